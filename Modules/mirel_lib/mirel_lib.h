@@ -1,0 +1,36 @@
+/*******************************************************************************
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 mirel_lib
+  vendor:             mirel
+  version:            2.0.2
+  name:               Mirel in-house library
+  description:        Sequence model, players, MIDI effects and note editor components.
+  minimumCppStandard: 17
+
+  dependencies:       juce_audio_basics, juce_gui_basics, juce_data_structures
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define MIREL_LIB_H_INCLUDED
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Each topic folder has its own unity source (mirel_lib_<topic>.cpp) and its
+// own block of includes below, so topics can grow independently.
+
+//==============================================================================
+// sequence
+
+//==============================================================================
+// playback
+
+//==============================================================================
+// effects
+
+//==============================================================================
+// editor

@@ -1,0 +1,8 @@
+# Benchmarks: Google Benchmark executables linking the shared code.
+file(GLOB RIFFLOOM_BENCHMARK_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Benchmarks/*.cpp")
+
+if(RIFFLOOM_BENCHMARK_SOURCES)
+    add_executable(riffloom_benchmarks ${RIFFLOOM_BENCHMARK_SOURCES})
+    riffloom_use_shared_code(riffloom_benchmarks)
+    target_link_libraries(riffloom_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endif()

@@ -1,0 +1,1 @@
+# The integration host is added here.

@@ -1,0 +1,3 @@
+# Our two JUCE modules: the maker's frame and the in-house library.
+juce_add_module("${CMAKE_SOURCE_DIR}/Modules/mirel_lib")
+juce_add_module("${CMAKE_SOURCE_DIR}/Modules/tarnwick_module")

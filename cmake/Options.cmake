@@ -1,0 +1,25 @@
+# Build-wide settings: language level, optional tools, sanitizers.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+option(RIFFLOOM_BUILD_TESTS "Build the test suites" ON)
+option(RIFFLOOM_BUILD_BENCHMARKS "Build the benchmarks" ON)
+set(RIFFLOOM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address;undefined or thread")
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+if(RIFFLOOM_SANITIZE)
+    list(JOIN RIFFLOOM_SANITIZE "," _riffloom_sanitizers)
+    add_compile_options(-fsanitize=${_riffloom_sanitizers} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${_riffloom_sanitizers})
+endif()

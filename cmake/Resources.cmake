@@ -1,0 +1,1 @@
+# Compiled-in resources (themes, fonts, icons) are added here.

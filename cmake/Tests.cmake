@@ -1,0 +1,32 @@
+# Test suites: one GoogleTest executable per module, all discovered into CTest.
+# Each process runs with a temporary HOME (see Tests/Support/TestMain.cpp).
+include(GoogleTest)
+enable_testing()
+
+add_library(riffloom_test_support STATIC
+    "${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp"
+    "${CMAKE_SOURCE_DIR}/Tests/Support/TestEnvironment.cpp")
+riffloom_use_shared_code(riffloom_test_support)
+target_include_directories(riffloom_test_support PUBLIC "${CMAKE_SOURCE_DIR}/Tests/Support")
+target_compile_definitions(riffloom_test_support
+    PUBLIC RIFFLOOM_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/Tests/data"
+           RIFFLOOM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+target_link_libraries(riffloom_test_support PUBLIC GTest::gtest GTest::gmock)
+
+# riffloom_add_test_suite(<name> <folder under Tests/>)
+function(riffloom_add_test_suite name folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    riffloom_use_shared_code(${name})
+    target_link_libraries(${name} PRIVATE riffloom_test_support)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+riffloom_add_test_suite(mirel_lib_tests mirel_lib)
+riffloom_add_test_suite(tarnwick_module_tests tarnwick_module)
+riffloom_add_test_suite(riffloom2_tests Riffloom2)
+
+include(cmake/IntegrationTests.cmake)
