@@ -1,0 +1,47 @@
+#pragma once
+
+/** The product's saved and host-visible names: parameter ids exactly as hosts and
+    presets store them. */
+namespace RiffloomIds
+{
+namespace Parameters
+{
+    inline constexpr const char* enable = "enable";
+    inline constexpr const char* keyswitchEnable = "keyswitch_enable";
+    inline constexpr const char* keyswitchHold = "keyswitch_hold";
+    inline constexpr const char* keyswitchRetrigger = "keyswitch_retrigger";
+    inline constexpr const char* keyswitchRange = "keyswitch_range";
+    inline constexpr const char* inputLatch = "input_latch";
+    inline constexpr const char* inputFill = "input_fill";
+    inline constexpr const char* inputRetrigger = "input_retrigger";
+    inline constexpr const char* inputCcPassthrough = "input_cc_passthrough";
+    inline constexpr const char* lockToKey = "lock_to_key";
+    inline constexpr const char* swingAmount = "swing_amount";
+    inline constexpr const char* internal = "internal";
+    inline constexpr const char* dawTransportOnly = "daw_transport_only";
+    inline constexpr const char* randomVelocity = "random_velocity";
+    inline constexpr const char* velocityScaleLow = "velocity_scale_low";
+    inline constexpr const char* velocityScaleHigh = "velocity_scale_high";
+    inline constexpr const char* notePassthrough = "note_passthrough";
+    inline constexpr const char* velocityPassthrough = "velocity_passthrough";
+    inline constexpr const char* generationPolyphony = "g_note_polyphony";
+    inline constexpr const char* generationMode = "g_note_mode";
+    inline constexpr const char* generationChordDensity = "g_chord_density";
+    inline constexpr const char* generationNoteDensity = "g_note_density";
+    inline constexpr const char* generationNoteLength = "g_note_length";
+    inline constexpr const char* generationNoteLengthVariation = "g_note_length_variation";
+    inline constexpr const char* generationNoteChanceMin = "g_note_chance_min";
+    inline constexpr const char* generationNoteChanceMax = "g_note_chance_max";
+    inline constexpr const char* generationVelocityMin = "g_velocity_min";
+    inline constexpr const char* generationVelocityMax = "g_velocity_max";
+    inline constexpr const char* generationTransposeMin = "g_transpose_min";
+    inline constexpr const char* generationTransposeMax = "g_transpose_max";
+    inline constexpr const char* generationTransposeChance = "g_transpose_chance";
+    inline constexpr const char* generationOctaveMin = "g_octave_min";
+    inline constexpr const char* generationOctaveMax = "g_octave_max";
+    inline constexpr const char* generationOctaveChance = "g_octave_chance";
+    inline constexpr const char* notePassthroughScale = "note_passthrough_scale";
+    inline constexpr const char* noteOutputRangeLow = "note_output_range_low";
+    inline constexpr const char* noteOutputRangeHigh = "note_output_range_high";
+} // namespace Parameters
+} // namespace RiffloomIds
