@@ -8,7 +8,7 @@
   description:        Sequence model, players, MIDI effects and note editor components.
   minimumCppStandard: 17
 
-  dependencies:       juce_audio_basics, juce_gui_basics, juce_data_structures
+  dependencies:       juce_audio_basics, juce_audio_processors, juce_gui_basics, juce_data_structures
 
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
@@ -17,6 +17,7 @@
 #define MIREL_LIB_H_INCLUDED
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +29,9 @@
 
 //==============================================================================
 // playback
+#include "playback/TaggedNote.h"
+#include "playback/TransportClock.h"
+#include "playback/SoundingNoteTracker.h"
 
 //==============================================================================
 // effects

@@ -1,0 +1,5 @@
+#include "mirel_lib.h"
+
+#include "playback/TaggedNote.cpp"
+#include "playback/TransportClock.cpp"
+#include "playback/SoundingNoteTracker.cpp"

@@ -1,0 +1,93 @@
+namespace mirel
+{
+void TransportClock::setSampleRate (double newSampleRate)
+{
+    if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
+        sampleRate = newSampleRate;
+
+    reset();
+}
+
+void TransportClock::reset()
+{
+    expectedStartTick = -1.0;
+    wasPlaying = true;
+}
+
+bool TransportClock::hasUsableTiming (const juce::AudioPlayHead::PositionInfo& position)
+{
+    const auto bpm = position.getBpm();
+    const auto ppq = position.getPpqPosition();
+    return bpm.hasValue() && ppq.hasValue() && *bpm > 0.0 && std::isfinite (*bpm) && std::isfinite (*ppq);
+}
+
+bool TransportClock::isPlaying (const juce::AudioPlayHead::PositionInfo& position)
+{
+    return position.getIsPlaying() && hasUsableTiming (position);
+}
+
+TransportWindow TransportClock::getBlockWindow (int numSamples,
+                                                const juce::AudioPlayHead::PositionInfo& position)
+{
+    TransportWindow w;
+
+    if (!hasUsableTiming (position))
+        return w;
+
+    w.secondsPerBeat = 60.0 / *position.getBpm();
+    w.samplesPerBeat = sampleRate * w.secondsPerBeat;
+    w.beatsPerSample = 1.0 / w.samplesPerBeat;
+    w.ticksPerSecond = (1.0 / w.secondsPerBeat) * ticksPerQuarter;
+    w.ticksPerSample = w.ticksPerSecond / sampleRate;
+    w.samplesPerTick = sampleRate / w.ticksPerSecond;
+
+    w.ppqPosition = *position.getPpqPosition();
+    w.endPpq = w.ppqPosition + numSamples * w.beatsPerSample;
+    w.startTick = ticksPerQuarter * w.ppqPosition;
+    w.endTick = ticksPerQuarter * w.endPpq;
+
+    const auto loopPoints = position.getLoopPoints();
+
+    if (loopPoints.hasValue())
+    {
+        w.hostLoopStartTick = ticksPerQuarter * loopPoints->ppqStart;
+        w.hostLoopEndTick = ticksPerQuarter * loopPoints->ppqEnd;
+    }
+
+    // An empty or inverted host loop cannot be wrapped around; treat it as no loop.
+    const auto hostLoops =
+        position.getIsLooping() && loopPoints.hasValue() && loopPoints->ppqEnd > loopPoints->ppqStart;
+
+    if (hostLoops && w.startTick <= w.hostLoopEndTick)
+    {
+        const auto near = std::abs (w.endTick - w.hostLoopEndTick) < 1e-9;
+        w.wrapsInBlock = w.endTick > w.hostLoopEndTick && !near;
+        w.endsAtHostLoopEnd = near;
+    }
+
+    const auto playing = position.getIsPlaying();
+
+    if (playing && !wasPlaying)
+        w.jumped = true;
+    else if (playing)
+        w.jumped = expectedStartTick != -1.0 && std::abs (w.startTick - expectedStartTick) >= (double)0.1f;
+
+    wasPlaying = playing;
+    expectedStartTick = w.endTick;
+
+    if (w.wrapsInBlock)
+    {
+        w.jumped = true;
+        w.endsAtHostLoopEnd = false;
+        w.startTick -= w.hostLoopEndTick - w.hostLoopStartTick;
+        w.endTick -= w.hostLoopEndTick - w.hostLoopStartTick;
+        w.ppqPosition -= loopPoints->ppqEnd - loopPoints->ppqStart;
+        w.endPpq -= loopPoints->ppqEnd - loopPoints->ppqStart;
+        expectedStartTick = w.endTick;
+    }
+
+    w.ticksPerQuarter = ticksPerQuarter;
+    w.numSamples = numSamples;
+    return w;
+}
+} // namespace mirel

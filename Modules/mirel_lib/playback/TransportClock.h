@@ -1,0 +1,72 @@
+#pragma once
+
+namespace mirel
+{
+/** The host position of one audio block, expressed in ticks, with the conversion
+    factors between ticks, samples and beats. Made by TransportClock::getBlockWindow.
+
+    A window whose fields are all zero (jumped false) means that the host gave no
+    usable transport information.
+*/
+struct TransportWindow
+{
+    bool jumped = false; ///< started, moved or wrapped at the host loop end since the last block
+    int ticksPerQuarter = 0;
+    double startTick = 0.0; ///< tick of the block's first sample
+    double endTick = 0.0;   ///< tick just after the block's last sample
+    double ticksPerSecond = 0.0;
+    double ticksPerSample = 0.0;
+    double samplesPerTick = 0.0;
+    double hostLoopEndTick = 0.0; ///< 0 without loop points
+    double hostLoopStartTick = 0.0;
+    bool endsAtHostLoopEnd = false; ///< the block ends exactly at the host loop end
+    bool wrapsInBlock = false;      ///< the host loop end lies inside the block
+    double secondsPerBeat = 0.0;
+    double samplesPerBeat = 0.0;
+    double beatsPerSample = 0.0;
+    double ppqPosition = 0.0; ///< block start in quarter notes
+    double endPpq = 0.0;
+    int numSamples = 0;
+};
+
+/** Turns the host's transport position of each block into a TransportWindow and
+    notices jumps: a start after a stop, a move of more than 0.1 tick away from where
+    the previous block ended, or a wrap at the host loop end. A block that straddles
+    the host loop end is described as if the host had already jumped back, so its
+    start tick lies before the loop start.
+
+    A plain value with no locking: one thread at a time (the audio thread, or a
+    thread holding the owning player's lock).
+*/
+class TransportClock
+{
+public:
+    TransportClock() = default;
+
+    /** Stores the rate (a rate that is not positive is ignored) and starts afresh. */
+    void setSampleRate (double newSampleRate);
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Forgets the previous block, so the next playing block is not seen as a jump. */
+    void reset();
+
+    /** The window of a block of numSamples at the given host position; updates the
+        clock's idea of where the next block should start. A position without a
+        usable tempo or PPQ position gives the all-zero window and changes nothing. */
+    TransportWindow getBlockWindow (int numSamples, const juce::AudioPlayHead::PositionInfo& position);
+
+    /** True when the host says it is playing and gives a usable tempo and PPQ
+        position. A host that claims to play without them is treated as stopped,
+        so nothing is started that could not be placed and stopped again. */
+    static bool isPlaying (const juce::AudioPlayHead::PositionInfo& position);
+
+    /** True when the position has a positive, finite tempo and a finite PPQ position. */
+    static bool hasUsableTiming (const juce::AudioPlayHead::PositionInfo& position);
+
+private:
+    double sampleRate = 44100.0;
+    int ticksPerQuarter = 960;
+    double expectedStartTick = -1.0;
+    bool wasPlaying = true;
+};
+} // namespace mirel

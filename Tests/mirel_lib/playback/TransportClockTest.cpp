@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <mirel_lib/mirel_lib.h>
+
+namespace
+{
+juce::AudioPlayHead::PositionInfo playingAt (double ppq, double bpm = 120.0)
+{
+    juce::AudioPlayHead::PositionInfo p;
+    p.setIsPlaying (true);
+    p.setBpm (bpm);
+    p.setPpqPosition (ppq);
+    return p;
+}
+
+juce::AudioPlayHead::PositionInfo loopingAt (double ppq, double loopStart, double loopEnd)
+{
+    auto p = playingAt (ppq);
+    p.setIsLooping (true);
+    p.setLoopPoints (juce::AudioPlayHead::LoopPoints{loopStart, loopEnd});
+    return p;
+}
+
+double ppqForTick (double tick) { return tick / 960.0; }
+} // namespace
+
+TEST (TransportClock, ConvertsTempoAndBlockLengthIntoTicks)
+{
+    mirel::TransportClock clock;
+    const auto w = clock.getBlockWindow (512, playingAt (0.0));
+
+    EXPECT_FALSE (w.jumped);
+    EXPECT_DOUBLE_EQ (w.ticksPerSecond, 1920.0);
+    EXPECT_DOUBLE_EQ (w.samplesPerTick, 22.96875);
+    EXPECT_NEAR (w.endTick - w.startTick, 22.29, 0.005);
+    EXPECT_DOUBLE_EQ (w.secondsPerBeat, 0.5);
+    EXPECT_EQ (w.ticksPerQuarter, 960);
+    EXPECT_EQ (w.numSamples, 512);
+}
+
+TEST (TransportClock, UnusableTimingGivesTheEmptyWindowAndKeepsState)
+{
+    mirel::TransportClock clock;
+    clock.getBlockWindow (512, playingAt (0.0));
+
+    juce::AudioPlayHead::PositionInfo noTempo;
+    noTempo.setIsPlaying (true);
+    noTempo.setPpqPosition (8.0);
+
+    auto noPpq = playingAt (0.0);
+    noPpq.setPpqPosition ({});
+
+    for (const auto& p : {noTempo, noPpq, playingAt (8.0, 0.0), playingAt (8.0, -120.0)})
+    {
+        const auto w = clock.getBlockWindow (512, p);
+        EXPECT_FALSE (w.jumped);
+        EXPECT_EQ (w.endTick, 0.0);
+        EXPECT_EQ (w.ticksPerSample, 0.0);
+        EXPECT_EQ (w.numSamples, 0);
+        EXPECT_FALSE (mirel::TransportClock::isPlaying (p));
+    }
+
+    // Still expects the block that follows the first one: no jump.
+    EXPECT_FALSE (clock.getBlockWindow (512, playingAt (512.0 / 22050.0)).jumped);
+}
+
+TEST (TransportClock, DetectsJumpsAndStarts)
+{
+    mirel::TransportClock clock;
+    const auto first = clock.getBlockWindow (441, playingAt (ppqForTick (1000.0)));
+    EXPECT_FALSE (first.jumped); // the first block after construction
+
+    // 0.09 tick off is no jump; from the single-precision 0.1 on it is.
+    EXPECT_FALSE (clock.getBlockWindow (441, playingAt (ppqForTick (first.endTick + 0.09))).jumped);
+    const auto expected = clock.getBlockWindow (441, playingAt (ppqForTick (2000.0))).endTick;
+    EXPECT_TRUE (clock.getBlockWindow (441, playingAt (ppqForTick (expected + 0.1001))).jumped);
+
+    auto stopped = playingAt (0.0);
+    stopped.setIsPlaying (false);
+    EXPECT_FALSE (clock.getBlockWindow (441, stopped).jumped);
+    EXPECT_TRUE (clock.getBlockWindow (441, playingAt (ppqForTick (0.0) + 441.0 / 22050.0)).jumped);
+
+    clock.reset();
+    EXPECT_FALSE (clock.getBlockWindow (441, playingAt (50.0)).jumped);
+    clock.setSampleRate (48000.0);
+    EXPECT_FALSE (clock.getBlockWindow (441, playingAt (10.0)).jumped);
+}
+
+TEST (TransportClock, BlockAcrossTheHostLoopEndIsMovedBackOneLoop)
+{
+    mirel::TransportClock clock;
+    const auto samples = (int)std::round (0.2 * 22050.0); // 0.2 quarter notes at 120 bpm
+    const auto w = clock.getBlockWindow (samples, loopingAt (3.9, 0.0, 4.0));
+
+    EXPECT_TRUE (w.wrapsInBlock);
+    EXPECT_TRUE (w.jumped);
+    EXPECT_FALSE (w.endsAtHostLoopEnd);
+    EXPECT_NEAR (w.startTick, -96.0, 1e-6);
+    EXPECT_NEAR (w.endTick, 96.0, 1e-6);
+    EXPECT_NEAR (w.ppqPosition, -0.1, 1e-9);
+    EXPECT_DOUBLE_EQ (w.hostLoopEndTick, 3840.0);
+    EXPECT_DOUBLE_EQ (w.hostLoopStartTick, 0.0);
+
+    // The next block is expected at tick 96.
+    EXPECT_FALSE (clock.getBlockWindow (samples, loopingAt (0.1, 0.0, 4.0)).jumped);
+}
+
+TEST (TransportClock, BlockEndingOnTheHostLoopEndDoesNotWrap)
+{
+    mirel::TransportClock clock;
+    const auto w = clock.getBlockWindow (2205, loopingAt (3.9, 0.0, 4.0)); // 2205 samples = 0.1 quarter
+
+    EXPECT_TRUE (w.endsAtHostLoopEnd);
+    EXPECT_FALSE (w.wrapsInBlock);
+    EXPECT_FALSE (w.jumped);
+}
+
+TEST (TransportClock, EmptyOrInvertedHostLoopsAreIgnored)
+{
+    for (const auto& [start, end] : {std::pair{0.0, 0.0}, {4.0, 2.0}})
+    {
+        mirel::TransportClock clock;
+        const auto w = clock.getBlockWindow (4410, loopingAt (0.0, start, end));
+        EXPECT_FALSE (w.wrapsInBlock);
+        EXPECT_FALSE (w.jumped);
+        EXPECT_NEAR (w.startTick, 0.0, 1e-9);
+    }
+}
