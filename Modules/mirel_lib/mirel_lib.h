@@ -26,6 +26,15 @@
 
 //==============================================================================
 // sequence
+#include "sequence/MirelIds.h"
+#include "sequence/NoteLength.h"
+#include "sequence/NoteRepeat.h"
+#include "sequence/RowLoop.h"
+#include "sequence/TimeSignature.h"
+#include "sequence/ControllerPoint.h"
+#include "sequence/ControllerLane.h"
+#include "sequence/SequenceNote.h"
+#include "sequence/MidiSequence.h"
 
 //==============================================================================
 // playback

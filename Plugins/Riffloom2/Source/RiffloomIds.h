@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_data_structures/juce_data_structures.h>
+
 /** The product's saved and host-visible names: parameter ids exactly as hosts and
     presets store them. */
 namespace RiffloomIds
@@ -44,4 +46,30 @@ namespace Parameters
     inline constexpr const char* noteOutputRangeLow = "note_output_range_low";
     inline constexpr const char* noteOutputRangeHigh = "note_output_range_high";
 } // namespace Parameters
+
+/** The row list: "riffloom_rows" holding one "riffloom_row" per row. */
+namespace Rows
+{
+    inline const juce::Identifier riffloomRows{"riffloom_rows"};
+    inline const juce::Identifier riffloomRow{"riffloom_row"};
+    inline const juce::Identifier transpose{"transpose"};
+    inline const juce::Identifier octave{"octave"};
+    inline const juce::Identifier channel{"channel"};
+    inline const juce::Identifier type{"type"};
+    inline const juce::Identifier value{"value"};
+    inline const juce::Identifier name{"name"};
+    inline const juce::Identifier colour{"colour"};
+    inline const juce::Identifier muted{"muted"};
+    inline const juce::Identifier generationLock{"generation_lock"};
+} // namespace Rows
+
+/** The key signature: "key_signature" with its "scale" child. */
+namespace Keys
+{
+    inline const juce::Identifier keySignature{"key_signature"};
+    inline const juce::Identifier name{"name"};
+    inline const juce::Identifier root{"root"};
+    inline const juce::Identifier scale{"scale"};
+    inline const juce::Identifier intervals{"intervals"};
+} // namespace Keys
 } // namespace RiffloomIds

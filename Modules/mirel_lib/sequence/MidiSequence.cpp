@@ -1,0 +1,485 @@
+namespace mirel
+{
+namespace
+{
+    // The length control's limit, in bars of the phrase's own time signature.
+    constexpr int maximumBars = 9999;
+    constexpr int maximumNumerator = 32;
+
+    bool isReadableTimeSignature (int numerator, int denominator)
+    {
+        return numerator >= 1 && numerator <= maximumNumerator
+               && (denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8
+                   || denominator == 16 || denominator == 32);
+    }
+
+    bool isValidRow (int row) { return juce::isPositiveAndBelow (row, MidiSequence::numRows); }
+
+    int clampToInt (juce::int64 value)
+    {
+        return (int)juce::jlimit ((juce::int64)std::numeric_limits<int>::min(),
+                                  (juce::int64)std::numeric_limits<int>::max(), value);
+    }
+
+    // Scaled times stay within int even for the longest phrases the length control allows.
+    int scaleTicks (int ticks, float factor)
+    {
+        auto scaled = (float)ticks * factor;
+
+        if (!(std::abs (scaled) < 2.0e9f))
+            return scaled > 0.0f ? std::numeric_limits<int>::max()
+                                 : (scaled < 0.0f ? std::numeric_limits<int>::min() : 0);
+
+        return juce::roundToInt (scaled);
+    }
+} // namespace
+
+MidiSequence::MidiSequence() { rowLoops.insertMultiple (0, RowLoop::none(), numRows); }
+
+MidiSequence::MidiSequence (const MidiSequence& other)
+    : notes (other.notes)
+    , rowLoops (other.rowLoops)
+    , lanes (other.lanes)
+    , taggedOutput (other.taggedOutput)
+    , length (other.length)
+    , timeSignature (other.timeSignature)
+    , name (other.name)
+    , loopCount (other.loopCount)
+{
+    sortAndUpdate();
+}
+
+MidiSequence::MidiSequence (MidiSequence&& other)
+    : notes (std::move (other.notes))
+    , rowLoops (other.rowLoops)
+    , lanes (other.lanes)
+    , taggedOutput (other.taggedOutput)
+    , length (other.length)
+    , timeSignature (other.timeSignature)
+    , name (other.name)
+    , loopCount (other.loopCount)
+{
+    sortAndUpdate();
+}
+
+MidiSequence& MidiSequence::operator= (const MidiSequence& other)
+{
+    if (this != &other)
+    {
+        MidiSequence copy (other);
+        swapWith (copy);
+    }
+
+    return *this;
+}
+
+MidiSequence& MidiSequence::operator= (MidiSequence&& other)
+{
+    if (this != &other)
+    {
+        notes = std::move (other.notes);
+        rowLoops = other.rowLoops;
+        lanes = other.lanes;
+        taggedOutput = other.taggedOutput;
+        length = other.length;
+        timeSignature = other.timeSignature;
+        name = other.name;
+        loopCount = other.loopCount;
+        sortAndUpdate();
+    }
+
+    return *this;
+}
+
+void MidiSequence::swapWith (MidiSequence& other)
+{
+    notes.swapWith (other.notes);
+    lanes.swapWith (other.lanes);
+    rowLoops.swapWith (other.rowLoops);
+    timeSignature = other.timeSignature;
+    length = other.length;
+    name = other.name;
+    loopCount = other.loopCount;
+    taggedOutput = other.taggedOutput;
+    sortAndUpdate();
+}
+
+void MidiSequence::sortAndUpdate()
+{
+    if (notes.size() > 1)
+        std::sort (notes.begin(), notes.end(),
+                   [] (const SequenceNote& a, const SequenceNote& b) { return a.timestamp < b.timestamp; });
+
+    contentEnd = 0;
+
+    for (auto& note : notes)
+        contentEnd =
+            clampToInt (juce::jmax ((juce::int64)contentEnd, (juce::int64)note.timestamp + note.length));
+
+    for (auto& lane : lanes)
+        for (auto& point : lane.getPoints())
+            contentEnd = juce::jmax (contentEnd, point.timestamp);
+
+    if (rowLoops.size() > numRows)
+        rowLoops.removeRange (numRows, rowLoops.size() - numRows);
+    else if (rowLoops.size() < numRows)
+        rowLoops.insertMultiple (-1, RowLoop::none(), numRows - rowLoops.size());
+
+    for (auto& loop : rowLoops)
+        if (loop.start == 0 && loop.end == length)
+            loop = RowLoop::none();
+}
+
+void MidiSequence::copyNotesFrom (const MidiSequence& other) { notes.addArray (other.notes); }
+
+void MidiSequence::appendLanes (const juce::Array<ControllerLane>& lanesToAppend)
+{
+    lanes.addArray (lanesToAppend);
+}
+
+void MidiSequence::setLength (int newLength)
+{
+    length = newLength;
+    sortAndUpdate();
+}
+
+void MidiSequence::setTimeSignature (const TimeSignature& newTimeSignature)
+{
+    timeSignature = newTimeSignature;
+    sortAndUpdate();
+}
+
+RowLoop MidiSequence::getRowLoop (int row) const
+{
+    return isValidRow (row) ? rowLoops.getReference (row) : RowLoop();
+}
+
+void MidiSequence::setRowLoop (int row, RowLoop loop)
+{
+    if (!isValidRow (row))
+        return;
+
+    rowLoops.set (row, loop);
+    sortAndUpdate();
+}
+
+void MidiSequence::setRowLoops (const juce::Array<RowLoop>& newLoops)
+{
+    rowLoops = newLoops;
+    sortAndUpdate();
+}
+
+void MidiSequence::setAllRowLoops (RowLoop loop)
+{
+    rowLoops.fill (loop);
+    sortAndUpdate();
+}
+
+void MidiSequence::appendRowLoops (const juce::Array<RowLoop>& loopsToAppend)
+{
+    rowLoops.addArray (loopsToAppend);
+}
+
+//==============================================================================
+void MidiSequence::quantise (const NoteLength& grid)
+{
+    auto gridTicks = (float)grid.getTicks();
+
+    if (!(gridTicks > 0.0f))
+        return;
+
+    for (auto& note : notes)
+        note.timestamp =
+            juce::roundToInt ((float)juce::roundToInt ((float)note.timestamp / gridTicks) * gridTicks);
+
+    sortAndUpdate();
+}
+
+void MidiSequence::makeLegato()
+{
+    if (notes.isEmpty())
+        return;
+
+    juce::Array<SequenceNote> kept;
+    kept.add (notes.getReference (0));
+
+    for (int i = 1; i < notes.size(); ++i)
+        if (notes.getReference (i).timestamp != notes.getReference (i - 1).timestamp)
+            kept.add (notes.getReference (i));
+
+    for (int i = 0; i < kept.size() - 1; ++i)
+        kept.getReference (i).length = kept.getReference (i + 1).timestamp - kept.getReference (i).timestamp;
+
+    notes.swapWith (kept);
+    sortAndUpdate();
+}
+
+void MidiSequence::scaleTime (float factor)
+{
+    auto scale = [factor] (int ticks) { return scaleTicks (ticks, factor); };
+
+    for (auto& note : notes)
+    {
+        note.timestamp = scale (note.timestamp);
+        note.length = scale (note.length);
+    }
+
+    for (auto& loop : rowLoops)
+    {
+        if (loop.start > 0)
+            loop.start = scale (loop.start);
+
+        if (loop.end > 0)
+            loop.end = scale (loop.end);
+
+        if (loop.end < loop.start)
+            loop.start = loop.end;
+    }
+
+    for (auto& lane : lanes)
+        for (auto& point : lane.getPoints())
+            point.timestamp = scale (point.timestamp);
+
+    length = scale (length);
+    sortAndUpdate();
+}
+
+void MidiSequence::deleteRow (int row)
+{
+    if (!isValidRow (row))
+        return;
+
+    notes.removeIf ([row] (const SequenceNote& note) { return note.number == row; });
+
+    for (auto& note : notes)
+        if (note.number > row)
+            --note.number;
+
+    rowLoops.remove (row);
+    rowLoops.add (RowLoop::none());
+    sortAndUpdate();
+}
+
+void MidiSequence::moveRow (int from, int to)
+{
+    if (!isValidRow (from) || !isValidRow (to))
+        return;
+
+    if (from != to)
+    {
+        for (auto& note : notes)
+        {
+            if (note.number == from)
+                note.number = to;
+            else if (from < to && note.number > from && note.number <= to)
+                --note.number;
+            else if (to < from && note.number >= to && note.number < from)
+                ++note.number;
+        }
+
+        rowLoops.move (from, to);
+    }
+
+    sortAndUpdate();
+}
+
+std::pair<int, int> MidiSequence::getRowRange() const
+{
+    if (notes.isEmpty())
+        return {-1, -1};
+
+    std::pair<int, int> range{notes.getReference (0).number, notes.getReference (0).number};
+
+    for (auto& note : notes)
+    {
+        range.first = juce::jmin (range.first, note.number);
+        range.second = juce::jmax (range.second, note.number);
+    }
+
+    return range;
+}
+
+ControllerLane MidiSequence::getControllerLane (const ControllerLane::LaneType& type) const
+{
+    for (auto& lane : lanes)
+    {
+        auto& laneType = lane.getType();
+
+        if (laneType.kind == type.kind
+            && (type.kind != ControllerLane::ControllerChange || laneType.number == type.number))
+            return lane;
+    }
+
+    return ControllerLane (type);
+}
+
+void MidiSequence::saveControllerLane (const ControllerLane& lane)
+{
+    auto& type = lane.getType();
+
+    for (auto& existing : lanes)
+    {
+        auto& existingType = existing.getType();
+
+        if (existingType.kind == type.kind && existingType.channel == type.channel
+            && (type.kind != ControllerLane::ControllerChange || existingType.number == type.number))
+        {
+            existing = lane;
+            return;
+        }
+    }
+
+    lanes.add (lane);
+}
+
+void MidiSequence::setControllerType (int laneIndex, const ControllerLane::LaneType& type)
+{
+    if (!juce::isPositiveAndBelow (laneIndex, lanes.size()))
+        return;
+
+    auto& lane = lanes.getReference (laneIndex);
+    auto oldKind = lane.getType().kind;
+    lane.setType (type);
+
+    if (oldKind == type.kind)
+        return;
+
+    for (auto& point : lane.getPoints())
+    {
+        if (type.kind == ControllerLane::PitchBend)
+            point.value = point.value * 129 - 8192;
+        else if (type.kind == ControllerLane::ControllerChange)
+            point.value = (point.value + 8192) * 127 / 16383;
+    }
+}
+
+void MidiSequence::copyLanePoints (int source, int destination)
+{
+    if (!juce::isPositiveAndBelow (source, lanes.size())
+        || !juce::isPositiveAndBelow (destination, lanes.size()) || source == destination)
+        return;
+
+    lanes.getReference (destination).getPoints() = lanes.getReference (source).getPoints();
+}
+
+bool MidiSequence::isEqualTo (const MidiSequence& other) const
+{
+    if (notes.size() != other.notes.size() || rowLoops != other.rowLoops)
+        return false;
+
+    if (length != other.length || timeSignature != other.timeSignature || name != other.name
+        || loopCount != other.loopCount)
+        return false;
+
+    for (int i = 0; i < notes.size(); ++i)
+        if (notes.getReference (i).isNotEqualTo (other.notes.getReference (i)))
+            return false;
+
+    return toValueTree().toXmlString() == other.toValueTree().toXmlString();
+}
+
+//==============================================================================
+juce::ValueTree MidiSequence::toValueTree() const
+{
+    juce::ValueTree tree (ids::sequence);
+    tree.setProperty (ids::length, length, nullptr);
+    tree.setProperty (ids::timeSignatureNumerator, timeSignature.numerator, nullptr);
+    tree.setProperty (ids::timeSignatureDenominator, timeSignature.denominator, nullptr);
+
+    if (name.isNotEmpty())
+        tree.setProperty (ids::name, name, nullptr);
+
+    if (loopCount != -1)
+        tree.setProperty (ids::loopCount, loopCount, nullptr);
+
+    if (!notes.isEmpty())
+    {
+        juce::ValueTree notesTree (ids::notes);
+
+        for (auto& note : notes)
+            notesTree.appendChild (note.toValueTree(), nullptr);
+
+        tree.appendChild (notesTree, nullptr);
+    }
+
+    // Row 127 is left out of the saved form; stored phrases have always had 127 loop rows.
+    juce::ValueTree loopsTree (ids::loops);
+
+    for (int row = 0; row < numRows - 1; ++row)
+    {
+        auto& loop = rowLoops.getReference (row);
+
+        if (loop.start == -1 && loop.end == -1)
+            continue;
+
+        juce::ValueTree loopTree (ids::loop);
+        loopTree.setProperty (ids::row, row, nullptr);
+        loopTree.setProperty (ids::start, loop.start, nullptr);
+        loopTree.setProperty (ids::end, loop.end, nullptr);
+        loopsTree.appendChild (loopTree, nullptr);
+    }
+
+    if (loopsTree.getNumChildren() > 0)
+        tree.appendChild (loopsTree, nullptr);
+
+    juce::ValueTree controllersTree (ids::controllers);
+
+    for (auto& lane : lanes)
+        controllersTree.appendChild (lane.toValueTree(), nullptr);
+
+    tree.appendChild (controllersTree, nullptr);
+    return tree;
+}
+
+MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
+{
+    MidiSequence sequence;
+
+    if (!tree.hasType (ids::sequence))
+        return sequence;
+
+    int numerator = tree.getProperty (ids::timeSignatureNumerator, 0);
+    int denominator = tree.getProperty (ids::timeSignatureDenominator, 0);
+
+    if (isReadableTimeSignature (numerator, denominator))
+        sequence.timeSignature = {numerator, denominator};
+
+    int storedLength = tree.getProperty (ids::length, 0);
+    auto longest = maximumBars * sequence.timeSignature.getBarTicks();
+    sequence.length = storedLength > 0 ? juce::jmin (storedLength, longest) : defaultLength;
+
+    sequence.name = tree.getProperty (ids::name).toString();
+    sequence.loopCount = tree.getProperty (ids::loopCount, -1);
+
+    for (auto noteTree : tree.getChildWithName (ids::notes))
+        sequence.notes.add (SequenceNote::fromValueTree (noteTree));
+
+    for (auto loopsTree : tree)
+    {
+        if (!loopsTree.hasType (ids::loops))
+            continue;
+
+        for (auto loopTree : loopsTree)
+        {
+            int row = loopTree.getProperty (ids::row, 0);
+            int start = loopTree.getProperty (ids::start, 0);
+            int end = loopTree.getProperty (ids::end, 0);
+
+            if (!isValidRow (row))
+                continue;
+
+            // A loop without a positive span could never advance when played.
+            RowLoop loop{start, juce::jmax (start, end)};
+            sequence.rowLoops.set (row, loop.isPlayable() ? loop : RowLoop::none());
+        }
+    }
+
+    for (auto controllersTree : tree)
+        if (controllersTree.hasType (ids::controllers))
+            for (auto laneTree : controllersTree)
+                sequence.lanes.add (ControllerLane::fromValueTree (laneTree));
+
+    sequence.sortAndUpdate();
+    return sequence;
+}
+} // namespace mirel

@@ -1,0 +1,164 @@
+#pragma once
+
+namespace mirel
+{
+/** One phrase: notes on numbered rows, one loop region per row, controller lanes, a length, a time
+    signature, a name and a loop count.
+
+    A value type: copies are deep and independent, moves take the notes over. Every constructor, assignment
+    and setter of length, time signature or row loops ends with sortAndUpdate, which keeps the invariants:
+    notes in ascending timestamp order, contentEnd up to date, a row loop equal to {0, length} stored as
+    "no loop", exactly 128 row loops. Whoever edits notes or lanes through the mutable accessors calls
+    sortAndUpdate afterwards.
+
+    Nothing here locks: a sequence is owned by one thread at a time (players and editors hold their own
+    copies). Times are ticks at 960 per quarter note.
+*/
+class MidiSequence
+{
+public:
+    static constexpr int numRows = 128;
+    static constexpr int defaultLength = 3840;
+
+    /** No notes, 128 rows without loops, no lanes, length 3840, 4/4, no name, loop count -1. */
+    MidiSequence();
+
+    MidiSequence (const MidiSequence& other);
+    MidiSequence (MidiSequence&& other);
+    MidiSequence& operator= (const MidiSequence& other);
+    MidiSequence& operator= (MidiSequence&& other);
+
+    /** Exchanges notes, lanes and row loops with other and takes over its time signature, length, name,
+        loop count and tagged-output flag. */
+    void swapWith (MidiSequence& other);
+
+    /** Sorts the notes by timestamp (equal timestamps keep no particular order), recomputes contentEnd and
+        clears every row loop equal to {0, length}. */
+    void sortAndUpdate();
+
+    //==============================================================================
+    juce::Array<SequenceNote>& getNotes() noexcept { return notes; }
+    const juce::Array<SequenceNote>& getNotes() const noexcept { return notes; }
+    int getNumNotes() const noexcept { return notes.size(); }
+
+    /** Appends copies of the other's notes; the caller runs sortAndUpdate. */
+    void copyNotesFrom (const MidiSequence& other);
+
+    juce::Array<ControllerLane>& getLanes() noexcept { return lanes; }
+    const juce::Array<ControllerLane>& getLanes() const noexcept { return lanes; }
+
+    /** Appends copies of the lanes; the caller runs sortAndUpdate. */
+    void appendLanes (const juce::Array<ControllerLane>& lanesToAppend);
+
+    //==============================================================================
+    int getLength() const noexcept { return length; }
+    void setLength (int newLength);
+
+    /** The latest note end or controller point, at least 0. */
+    int getContentEnd() const noexcept { return contentEnd; }
+
+    const TimeSignature& getTimeSignature() const noexcept { return timeSignature; }
+    void setTimeSignature (const TimeSignature& newTimeSignature);
+
+    const juce::String& getName() const noexcept { return name; }
+    void setName (const juce::String& newName) { name = newName; }
+
+    /** -1: the phrase repeats without end; n >= 0: the number of passes the loop player plays. */
+    int getLoopCount() const noexcept { return loopCount; }
+    void setLoopCount (int newLoopCount) noexcept { loopCount = newLoopCount; }
+
+    /** When set, rendering sends row notes with a non-zero drawn offset as tagged notes. Neither saved nor
+        compared; copied with the sequence. */
+    bool isTaggedOutput() const noexcept { return taggedOutput; }
+    void setTaggedOutput (bool shouldTag) noexcept { taggedOutput = shouldTag; }
+
+    //==============================================================================
+    /** The row's loop; {0, 0} for a row outside 0 to 127. */
+    RowLoop getRowLoop (int row) const;
+
+    /** All 128 row loops, indexed by row. */
+    const juce::Array<RowLoop>& getRowLoops() const noexcept { return rowLoops; }
+
+    /** Sets one row's loop; a row outside 0 to 127 is ignored. */
+    void setRowLoop (int row, RowLoop loop);
+
+    /** Replaces all row loops (the list is cut or padded with "no loop" to 128 entries). */
+    void setRowLoops (const juce::Array<RowLoop>& newLoops);
+
+    /** Gives every row the same loop; RowLoop::none() clears them all. */
+    void setAllRowLoops (RowLoop loop);
+
+    /** Appends copies of the loops; the caller runs sortAndUpdate, which keeps the first 128. */
+    void appendRowLoops (const juce::Array<RowLoop>& loopsToAppend);
+
+    /** The bar or beat start ticks of the time signature below the length. */
+    juce::Array<int> getBarStarts() const { return timeSignature.getBarStarts (length); }
+    juce::Array<int> getBeatStarts() const { return timeSignature.getBeatStarts (length); }
+
+    //==============================================================================
+    /** Moves every note start to the nearest line of the grid (exact halves to the even line). */
+    void quantise (const NoteLength& grid);
+
+    /** Keeps one note per start tick and stretches every note but the last to the start of the next one,
+        whatever their rows. */
+    void makeLegato();
+
+    /** Multiplies every time (notes, row loops, controller points, the length) by factor. */
+    void scaleTime (float factor);
+
+    /** Removes row's notes and loop; the rows above move down by one. A row outside 0..127 is ignored. */
+    void deleteRow (int row);
+
+    /** Moves the notes and loop of row from to row to; the rows in between shift by one towards from.
+        Rows outside 0..127 are ignored. */
+    void moveRow (int from, int to);
+
+    /** The lowest and highest row used by a note; (-1, -1) without notes. */
+    std::pair<int, int> getRowRange() const;
+
+    /** A copy of the first lane of the same kind (and, for ControllerChange, the same number; channel and
+        name are not compared), or a new empty lane of that type. */
+    ControllerLane getControllerLane (const ControllerLane::LaneType& type) const;
+
+    /** Overwrites the first lane with the same kind, channel and (for ControllerChange) number, or appends
+        the lane. No sortAndUpdate. */
+    void saveControllerLane (const ControllerLane& lane);
+
+    /** Gives lane laneIndex a new type; when the kind changes its values are converted between the
+        controller range 0..127 and the pitch-bend range -8192..8191. An invalid index is ignored.
+        No sortAndUpdate. */
+    void setControllerType (int laneIndex, const ControllerLane::LaneType& type);
+
+    /** Replaces the points of lane destination with a copy of those of lane source; the destination keeps
+        its type. Invalid indices are ignored. No sortAndUpdate. */
+    void copyLanePoints (int source, int destination);
+
+    /** Equal when note counts, row loops, length, time signature, name, loop count and every note match
+        and both saved trees print the same; the tagged-output flag is not compared. */
+    bool isEqualTo (const MidiSequence& other) const;
+
+    //==============================================================================
+    /** The "sequence" tree: a new tree without undo manager or listeners. */
+    juce::ValueTree toValueTree() const;
+
+    /** Reads a "sequence" tree into a new sequence; a tree of another type gives the default sequence.
+        The result is always safe to play: lengths of 0 or less read as 3840 and longer than 9999 bars are
+        cut there, time signatures other than 1..32 over 1, 2, 4, 8, 16 or 32 read as 4/4, loops on rows
+        outside 0..127 or without a positive span are dropped, and notes and lanes are clamped by their own
+        readers. */
+    static MidiSequence fromValueTree (const juce::ValueTree& tree);
+
+private:
+    juce::Array<SequenceNote> notes;
+    juce::Array<RowLoop> rowLoops;
+    juce::Array<ControllerLane> lanes;
+    bool taggedOutput = false;
+    int length = defaultLength;
+    int contentEnd = 0;
+    TimeSignature timeSignature;
+    juce::String name;
+    int loopCount = -1;
+
+    JUCE_LEAK_DETECTOR (MidiSequence)
+};
+} // namespace mirel

@@ -1,0 +1,43 @@
+#pragma once
+
+namespace mirel
+{
+/** One note of a phrase. It has no pitch of its own: `number` is its row (0 to 127), and the row's
+    settings decide the pitches at playback.
+
+    Each rendered occurrence draws its velocity, transpose and octave from the [min, max] ranges and
+    plays with `chance` percent probability. Times are ticks at 960 per quarter note.
+*/
+struct SequenceNote
+{
+    /** Row 0, velocity 100, at tick 0, length 0, channel 1 (what juce::Array answers out of range). */
+    SequenceNote() = default;
+
+    /** Chance 100, no transpose, octave or repeat. The velocity range's end is never below its start. */
+    SequenceNote (int number, juce::Range<int> velocity, int timestamp, int length, int channel);
+
+    int chance = 100;
+    int transposeMin = 0, transposeMax = 0;
+    int octaveMin = 0, octaveMax = 0;
+    int velocityMin = 100, velocityMax = 100;
+    int number = 0;
+    int timestamp = 0;
+    int length = 0;
+    int channel = 1;
+    NoteRepeat repeat;
+
+    /** The "note" tree; a "mods" child holds chance, transpose, octave and repeat where they differ from
+        the defaults. */
+    juce::ValueTree toValueTree() const;
+
+    /** Reads a "note" tree. Fields are clamped to the ranges the editors allow (row 0..127,
+        velocity 1..127, chance 0..100, transpose -24..24, octave -4..4, channel 1..16, start >= 0,
+        length >= 1, Equal repeat counts 2..16), so a note read from outside input is always playable. */
+    static SequenceNote fromValueTree (const juce::ValueTree& tree);
+
+    /** Equal when both notes' saved trees print as the same text: fields the saved form leaves out
+        (a chance of 100 or more, the repeat rate) do not count. */
+    bool isEqualTo (const SequenceNote& other) const;
+    bool isNotEqualTo (const SequenceNote& other) const { return !isEqualTo (other); }
+};
+} // namespace mirel
