@@ -1,4 +1,5 @@
 #include "ExpectedParameters.h"
+#include "JucePrinters.h"
 #include "Riffloom2AudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,153 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace riffloom::test
+{
+ScriptedPlayHead::ScriptedPlayHead()
+{
+    position.setTimeSignature (TimeSignature{4, 4});
+    stop();
+}
+
+void ScriptedPlayHead::play (double bpm, double ppqPosition)
+{
+    position.setIsPlaying (true);
+    position.setBpm (bpm);
+    position.setPpqPosition (ppqPosition);
+    position.setPpqPositionOfLastBarStart (std::floor (ppqPosition / 4.0) * 4.0);
+    position.setTimeInSeconds (ppqPosition * 60.0 / bpm);
+}
+
+void ScriptedPlayHead::stop() { position.setIsPlaying (false); }
+
+void ScriptedPlayHead::advance (int numSamples, double sampleRate)
+{
+    if (!position.getIsPlaying())
+        return;
+
+    const auto bpm = position.getBpm().orFallback (120.0);
+    const auto seconds = numSamples / sampleRate;
+    const auto ppq = position.getPpqPosition().orFallback (0.0) + seconds * bpm / 60.0;
+    const auto beatsPerBar = position.getTimeSignature().orFallback (TimeSignature{}).numerator;
+
+    position.setPpqPosition (ppq);
+    position.setPpqPositionOfLastBarStart (std::floor (ppq / beatsPerBar) * beatsPerBar);
+    position.setTimeInSeconds (position.getTimeInSeconds().orFallback (0.0) + seconds);
+    position.setTimeInSamples (position.getTimeInSamples().orFallback (0) + numSamples);
+}
+
+//==============================================================================
+juce::File HostedPlugin::getBundle() { return juce::File (RIFFLOOM_VST3_BUNDLE); }
+
+juce::PluginDescription HostedPlugin::describe()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, getBundle().getFullPathName());
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in " << getBundle().getFullPathName() << ", found "
+                      << found.size();
+        return {};
+    }
+
+    return *found.getFirst();
+}
+
+HostedPlugin::HostedPlugin (double rate, int size)
+    : sampleRate (rate)
+    , blockSize (size)
+    , audio (2, size)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    // A scan instantiates the plug-in as well, so it runs once per process.
+    static const auto description = describe();
+    plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+
+    if (plugin == nullptr)
+        throw std::runtime_error ("cannot create the plug-in: " + error.toStdString());
+
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (sampleRate, blockSize);
+}
+
+HostedPlugin::~HostedPlugin()
+{
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+}
+
+juce::String HostedPlugin::vst3ParameterId (const juce::String& id)
+{
+    // The wrapper hashes the id and clears the top bit for hosts that dislike negative ids.
+    return juce::String ((juce::uint32)id.hashCode() & 0x7fffffffu);
+}
+
+juce::AudioProcessorParameter* HostedPlugin::findParameter (const juce::String& id) const
+{
+    const auto wanted = vst3ParameterId (id);
+
+    for (auto* parameter : plugin->getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (withId->getParameterID() == wanted)
+                return parameter;
+
+    return nullptr;
+}
+
+juce::MidiBuffer HostedPlugin::process (const juce::MidiBuffer& input, int numSamples)
+{
+    if (numSamples < 0)
+        numSamples = blockSize;
+
+    jassert (numSamples <= blockSize);
+    audio.setSize (2, numSamples, false, false, true);
+    audio.clear();
+
+    juce::MidiBuffer midi (input);
+    plugin->processBlock (audio, midi);
+    playHead.advance (numSamples, sampleRate);
+    return midi;
+}
+
+juce::MemoryBlock HostedPlugin::getState()
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    return state;
+}
+
+void HostedPlugin::setState (const juce::MemoryBlock& state)
+{
+    plugin->setStateInformation (state.getData(), (int)state.getSize());
+}
+
+// JUCE's hosting stores the component state base64-encoded under this child of its
+// own state XML.
+static constexpr const char* componentStateTag = "IComponent";
+
+juce::MemoryBlock HostedPlugin::getComponentState()
+{
+    const auto state = getState();
+    juce::MemoryBlock component;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize()))
+        if (auto* child = xml->getChildByName (componentStateTag))
+            component.fromBase64Encoding (child->getAllSubText());
+
+    return component;
+}
+
+void HostedPlugin::setComponentState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement (componentStateTag)->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    setState (state);
+}
+} // namespace riffloom::test

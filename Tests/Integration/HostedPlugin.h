@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace riffloom::test
+{
+/** A host transport that a test scripts: set `position` (playing, tempo, PPQ, bar
+    start, time signature) before a block; HostedPlugin::process advances it by the
+    block's length while it plays, as a DAW's transport would.
+*/
+class ScriptedPlayHead final : public juce::AudioPlayHead
+{
+public:
+    ScriptedPlayHead();
+
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    /** Starts playing at the given PPQ position and tempo in 4/4; the last bar start
+        follows the position. */
+    void play (double bpm, double ppqPosition = 0.0);
+
+    /** Stops the transport where it is. */
+    void stop();
+
+    /** Moves a playing transport on by a block, keeping the bar start in step. */
+    void advance (int numSamples, double sampleRate);
+
+    PositionInfo position;
+};
+
+/** The built "Riffloom 2.vst3" bundle loaded through JUCE's VST3 hosting, prepared to
+    play at a fixed sample rate and block size with a ScriptedPlayHead. Construct one
+    per test on the message thread (the test main's thread); each is a fresh instance.
+*/
+class HostedPlugin
+{
+public:
+    static constexpr double defaultSampleRate = 44100.0;
+    static constexpr int defaultBlockSize = 512;
+
+    explicit HostedPlugin (double sampleRate = defaultSampleRate, int blockSize = defaultBlockSize);
+    ~HostedPlugin();
+
+    /** What a host's scan finds in the bundle: exactly one description, or a failed test. */
+    static juce::PluginDescription describe();
+
+    /** The bundle folder under test. */
+    static juce::File getBundle();
+
+    juce::AudioPluginInstance& instance() noexcept { return *plugin; }
+
+    /** The hosted parameter for a product parameter id (VST3 carries a hash of the id),
+        or nullptr. */
+    juce::AudioProcessorParameter* findParameter (const juce::String& id) const;
+
+    /** The VST3 parameter id that the wrapper derives from a product parameter id. */
+    static juce::String vst3ParameterId (const juce::String& id);
+
+    /** Runs one block: the MIDI goes in, the plug-in's MIDI comes back. The audio buffer
+        is silent stereo; the play head moves on by the block while playing. */
+    juce::MidiBuffer process (const juce::MidiBuffer& input, int numSamples = -1);
+
+    /** The host's whole saved state for this instance (JUCE's hosting wraps the
+        plug-in's component and controller states in its own XML). */
+    juce::MemoryBlock getState();
+    void setState (const juce::MemoryBlock& state);
+
+    /** The bytes the plug-in itself hands a VST3 host as its component state: the
+        product's chunk, then the wrapper's private data. */
+    juce::MemoryBlock getComponentState();
+
+    /** Gives the plug-in exactly these bytes as its component state, as a DAW does when
+        it reopens a project. */
+    void setComponentState (const juce::MemoryBlock& componentState);
+
+    ScriptedPlayHead playHead;
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    double sampleRate;
+    int blockSize;
+    juce::AudioBuffer<float> audio;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPlugin)
+};
+} // namespace riffloom::test
