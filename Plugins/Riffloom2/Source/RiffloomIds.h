@@ -72,4 +72,16 @@ namespace Keys
     inline const juce::Identifier scale{"scale"};
     inline const juce::Identifier intervals{"intervals"};
 } // namespace Keys
+
+/** The controller-lane generation settings: a "generation" tree with one "cc_generator" child per
+    controller lane, in lane order. */
+namespace Generation
+{
+    inline const juce::Identifier generation{"generation"};
+    inline const juce::Identifier ccGenerator{"cc_generator"};
+    inline const juce::Identifier enable{"enable"};
+    inline const juce::Identifier density{"density"};
+    inline const juce::Identifier rangeMin{"range_min"};
+    inline const juce::Identifier rangeMax{"range_max"};
+} // namespace Generation
 } // namespace RiffloomIds
