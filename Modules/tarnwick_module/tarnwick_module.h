@@ -20,20 +20,41 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <mirel_lib/mirel_lib.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// Order matters in the blocks below: each header builds on the ones above it.
+#include "TarnwickIds.h"
+
+#include "FrameLocations.h"
+
 // Each topic folder has its own unity source (tarnwick_module_<topic>.cpp) and
 // its own block of includes below, so topics can grow independently.
 
 //==============================================================================
 // log
+#include "log/TarnwickLogger.h"
 
 //==============================================================================
 // toasts
+#include "toasts/ToastLevel.h"
+
+#include "toasts/Toast.h"
+#include "toasts/ToastManager.h"
 
 //==============================================================================
 // presets
+#include "presets/PresetRecord.h"
+#include "presets/StateTreeType.h"
+
+#include "presets/PresetManager.h"
 
 //==============================================================================
 // processor
+#include "processor/FrameSettingsFile.h"
+#include "processor/TarnwickProcessor.h"
 
 //==============================================================================
 // themes

@@ -1,0 +1,528 @@
+namespace tarnwick
+{
+namespace
+{
+    juce::Identifier folderNodeType (const juce::String& folderName)
+    {
+        return "f_" + folderName.replace (" ", "_").toLowerCase();
+    }
+
+    /** Presets before folders, "Initial Patch" before everything; names by code point. */
+    struct PresetNodeComparator
+    {
+        static int compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
+        {
+            const auto aIsInitial = a[ids::name].toString() == texts::initialPatch;
+            const auto bIsInitial = b[ids::name].toString() == texts::initialPatch;
+
+            if (aIsInitial != bIsInitial)
+                return aIsInitial ? -1 : 1;
+
+            const auto aIsPreset = a.hasType (ids::preset);
+            const auto bIsPreset = b.hasType (ids::preset);
+
+            if (aIsPreset != bIsPreset)
+                return aIsPreset ? -1 : 1;
+
+            const auto& key = aIsPreset ? ids::name : ids::folderName;
+            return a[key].toString().compare (b[key].toString());
+        }
+    };
+
+    juce::ValueTree makeInitialPatchNode()
+    {
+        juce::ValueTree node (ids::preset);
+        node.setProperty (ids::name, texts::initialPatch, nullptr);
+        node.setProperty (ids::author, product::maker, nullptr);
+        node.setProperty (ids::factory, true, nullptr);
+        node.setProperty (ids::description, texts::initialPatchDescription, nullptr);
+        node.setProperty (ids::categories, texts::initialPatchCategories, nullptr);
+        return node;
+    }
+} // namespace
+
+PresetManager::PresetManager (TarnwickProcessor& owner, std::function<void (juce::ValueTree&)>& hook,
+                              ToastManager* toastManager, const FrameLocations& locations)
+    : folders (getPresetFolders (product::name, locations))
+    , stateType (getStateTreeType (product::name))
+    , processor (owner)
+    , parameters (owner.getValueTreeState())
+    , toasts (toastManager)
+    , stateHook (hook)
+    , presets (ids::presets)
+    , saveFileChooser ([this] (const juce::File& start, std::function<void (const juce::File&)> completion)
+                       { launchSaveDialog (start, std::move (completion)); })
+{
+    rescanPresets();
+
+    if (!presetList.isEmpty())
+        setCurrentPreset (presetList.getReference (0));
+}
+
+PresetManager::~PresetManager() = default;
+
+PresetFolders PresetManager::getPresetFolders (const juce::String& productName,
+                                               const FrameLocations& locations)
+{
+    return {locations.getUserProductFolder (productName).getChildFile (files::presetsFolder),
+            locations.getCommonProductFolder (productName).getChildFile (files::presetsFolder)};
+}
+
+//==============================================================================
+void PresetManager::rescanPresets()
+{
+    presets = juce::ValueTree (ids::presets);
+    presets.appendChild (scanPresetFolder (folders.factory, texts::factoryRoot), nullptr);
+    presets.appendChild (scanPresetFolder (folders.user, texts::userRoot), nullptr);
+
+    presetList.clearQuick();
+    int count = 0;
+    indexPresetNodes (presets, count);
+
+    // The numbering may have moved: the current preset keeps its file, not its old number.
+    PresetRecord relocated;
+
+    if (findPresetByPath (getCurrentPreset().path, relocated))
+        setCurrentPreset (relocated);
+}
+
+juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const juce::String& rootName)
+{
+    juce::ValueTree rootNode (folderNodeType (rootName));
+    rootNode.setProperty (ids::folderName, rootName, nullptr);
+
+    if (!root.isDirectory())
+        return rootNode;
+
+    const auto isFactoryRoot = rootName == texts::factoryRoot;
+
+    // Hidden files are left-overs such as the temporary file of an interrupted save, and
+    // links are followed only where they do not lead back into a folder already walked.
+    const auto found = root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
+                                            files::presetPattern, juce::File::FollowSymlinks::noCycles);
+
+    if (root == folders.factory)
+        rootNode.appendChild (makeInitialPatchNode(), nullptr);
+
+    for (const auto& file : found)
+    {
+        auto parts = juce::StringArray::fromTokens (file.getRelativePathFrom (root),
+                                                    juce::File::getSeparatorString(), {});
+        parts.removeEmptyStrings();
+
+        auto current = rootNode;
+        auto folder = root;
+
+        for (int i = 0; i < parts.size() - 1; ++i)
+        {
+            folder = folder.getChildFile (parts[i]);
+            const auto type = folderNodeType (parts[i]);
+            auto child = current.getChildWithName (type);
+
+            if (!child.isValid())
+            {
+                child = juce::ValueTree (type);
+                current.appendChild (child, nullptr);
+            }
+
+            child.setProperty (ids::folderName, parts[i], nullptr);
+
+            const auto descriptionFile = folder.getChildFile (files::folderDescription);
+
+            if (descriptionFile.existsAsFile())
+                child.setProperty (ids::description, descriptionFile.loadFileAsString(), nullptr);
+
+            current = child;
+        }
+
+        juce::ValueTree presetNode (ids::preset);
+        presetNode.setProperty (ids::path, file.getFullPathName(), nullptr);
+        presetNode.setProperty (ids::name, file.getFileNameWithoutExtension(), nullptr);
+        presetNode.setProperty (ids::factory, isFactoryRoot, nullptr);
+
+        if (isFactoryRoot)
+            factoryPresetsFound = true;
+
+        const auto xml = juce::parseXML (file);
+
+        if (xml == nullptr)
+            continue;
+
+        for (const auto* id : {&ids::author, &ids::categories, &ids::description})
+            presetNode.setProperty (*id,
+                                    xml->hasAttribute (id->toString())
+                                        ? juce::var (xml->getStringAttribute (id->toString()))
+                                        : juce::var(),
+                                    nullptr);
+
+        if (xml->getTagName() == stateType)
+            current.appendChild (presetNode, nullptr);
+    }
+
+    sortPresetTree (rootNode);
+    return rootNode;
+}
+
+void PresetManager::sortPresetTree (juce::ValueTree node)
+{
+    PresetNodeComparator comparator;
+    node.sort (comparator, nullptr, false);
+
+    for (auto child : node)
+        sortPresetTree (child);
+}
+
+void PresetManager::indexPresetNodes (const juce::ValueTree& node, int& count)
+{
+    for (auto child : node)
+    {
+        if (child.hasType (ids::preset))
+        {
+            child.setProperty (ids::presetIndex, count++, nullptr);
+            presetList.add (PresetRecord (child));
+        }
+        else
+        {
+            indexPresetNodes (child, count);
+        }
+    }
+}
+
+juce::PopupMenu PresetManager::getPresetMenu() const
+{
+    juce::PopupMenu menu;
+    addMenuLevel (menu, presets.getChildWithName (folderNodeType (texts::factoryRoot)));
+    menu.addSeparator();
+
+    juce::PopupMenu userMenu;
+    addMenuLevel (userMenu, presets.getChildWithName (folderNodeType (texts::userRoot)));
+    menu.addSubMenu (texts::userRoot, userMenu);
+    return menu;
+}
+
+void PresetManager::addMenuLevel (juce::PopupMenu& menu, const juce::ValueTree& folderNode)
+{
+    for (const auto& child : folderNode)
+    {
+        if (child.hasType (ids::preset))
+        {
+            menu.addItem (static_cast<int> (child[ids::presetIndex]) + 1, child[ids::name].toString());
+        }
+        else
+        {
+            juce::PopupMenu subMenu;
+            addMenuLevel (subMenu, child);
+            menu.addSubMenu (child[ids::folderName].toString(), subMenu);
+        }
+    }
+}
+
+juce::StringArray PresetManager::getAllCategories() const
+{
+    juce::StringArray all;
+
+    for (const auto& record : presetList)
+    {
+        all.addArray (record.categories);
+        all.removeDuplicates (true);
+    }
+
+    return all;
+}
+
+bool PresetManager::ensureUserPresetFolder()
+{
+    const auto folder = folders.user;
+
+    if (folder.isDirectory() && !folder.hasWriteAccess() && toasts != nullptr)
+        toasts->showError ("Unable to write to user preset folder: " + folder.getFullPathName());
+
+    if (folder.isDirectory())
+        return true;
+
+    juce::Logger::writeToLog ("Creating user preset folder: " + folder.getFullPathName());
+    const auto result = folder.createDirectory();
+
+    if (result.wasOk())
+        return true;
+
+    if (toasts != nullptr)
+    {
+        toasts->showError ("Unable to create user preset folder: " + result.getErrorMessage());
+
+        const auto productFolder = folder.getParentDirectory();
+        const auto makerFolder = productFolder.getParentDirectory();
+
+        if (!makerFolder.hasWriteAccess())
+            toasts->showError ("No permission to write to top-level presets folder: "
+                               + makerFolder.getFullPathName());
+
+        if (productFolder.isDirectory() && !productFolder.hasWriteAccess())
+            toasts->showError ("No permission to write to exisitng Tarnwick preset folder: "
+                               + productFolder.getFullPathName());
+    }
+
+    return false;
+}
+
+//==============================================================================
+bool PresetManager::loadPreset (int index)
+{
+    processor.rememberGlobalParameters (true, index == 0);
+
+    if (index > getNumPresets() - 1)
+        return false;
+
+    std::unique_ptr<juce::XmlElement> xml;
+
+    if (index == 0)
+    {
+        setCurrentPreset (presetList.getReference (0));
+
+        if (defaultState != nullptr)
+            xml = std::make_unique<juce::XmlElement> (*defaultState);
+    }
+    else
+    {
+        const auto* record = std::find_if (presetList.begin(), presetList.end(),
+                                           [index] (const PresetRecord& r) { return r.index == index; });
+
+        if (record == presetList.end())
+            return false;
+
+        xml = juce::parseXML (juce::File (record->path));
+
+        // Telling the user a preset is loaded when its file could not be read would be a lie.
+        if (xml == nullptr)
+        {
+            if (toasts != nullptr)
+                toasts->showError ("Invalid preset");
+
+            return false;
+        }
+
+        setCurrentPreset (*record);
+    }
+
+    if (xml == nullptr)
+        return false;
+
+    xml->setTagName (xml->getTagName().toLowerCase());
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (!tree.hasType (stateType))
+    {
+        if (toasts != nullptr)
+            toasts->showError ("Invalid preset");
+
+        if (defaultState == nullptr)
+            return false;
+
+        tree = juce::ValueTree::fromXml (*defaultState);
+    }
+
+    if (stateHook)
+        stateHook (tree);
+
+    parameters.replaceState (tree);
+
+    const auto loaded = getCurrentPreset();
+    listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
+
+    processor.loadStateFromTree (true, index == 0);
+    return true;
+}
+
+bool PresetManager::loadPreviousPreset() { return loadPreset (getCurrentPresetIndex() - 1); }
+
+bool PresetManager::loadNextPreset() { return loadPreset (getCurrentPresetIndex() + 1); }
+
+bool PresetManager::loadRandomPreset (juce::Random& random)
+{
+    if (presetList.isEmpty())
+        return false;
+
+    return loadPreset (random.nextInt (presetList.size()));
+}
+
+PresetRecord PresetManager::getCurrentPreset() const
+{
+    const juce::ScopedLock sl (currentPresetLock);
+    return currentPreset;
+}
+
+int PresetManager::getCurrentPresetIndex() const
+{
+    const juce::ScopedLock sl (currentPresetLock);
+    return currentPreset.index;
+}
+
+void PresetManager::setCurrentPreset (const PresetRecord& record)
+{
+    const juce::ScopedLock sl (currentPresetLock);
+    currentPreset = record;
+}
+
+PresetRecord PresetManager::getFirstPreset() const
+{
+    return presetList.isEmpty() ? getCurrentPreset() : presetList.getFirst();
+}
+
+PresetRecord PresetManager::getPresetByIndex (int index) const
+{
+    if (index == 0)
+        return getFirstPreset();
+
+    for (const auto& record : presetList)
+        if (record.index == index)
+            return record;
+
+    if (toasts != nullptr)
+        toasts->showError ("Invalid preset index: " + juce::String (index));
+    else
+        juce::Logger::writeToLog ("ERROR: Invalid preset to get by index: " + juce::String (index));
+
+    return {};
+}
+
+bool PresetManager::findPresetByPath (const juce::String& path, PresetRecord& result) const
+{
+    for (const auto& record : presetList)
+    {
+        if (record.path == path)
+        {
+            result = record;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void PresetManager::setCurrentPresetByPath (const juce::String& path)
+{
+    PresetRecord found;
+
+    if (findPresetByPath (path, found))
+        setCurrentPreset (found);
+    else if (!presetList.isEmpty())
+        setCurrentPreset (presetList.getReference (0));
+}
+
+bool PresetManager::findPresetByName (const juce::String& name, int factoryFilter) const
+{
+    const auto wanted = name.toLowerCase();
+
+    for (const auto& record : presetList)
+        if ((factoryFilter < 0 || record.isFactory == (factoryFilter == 1))
+            && record.name.toLowerCase() == wanted)
+            return true;
+
+    return false;
+}
+
+bool PresetManager::presetNameExists (const juce::String& name) const { return findPresetByName (name, -1); }
+
+bool PresetManager::factoryPresetNameExists (const juce::String& name) const
+{
+    return findPresetByName (name, 1);
+}
+
+bool PresetManager::userPresetNameExists (const juce::String& name) const
+{
+    return findPresetByName (name, 0);
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, juce::String description,
+                                                                  juce::String categories,
+                                                                  juce::String author)
+{
+    processor.saveStateToTree (true, false);
+
+    auto copy = parameters.copyState();
+    processor.stripNonPresetState (copy, false);
+
+    auto xml = copy.createXml();
+    xml->removeAttribute (ids::presetPath);
+    xml->setAttribute (ids::author, author);
+    xml->setAttribute (ids::description, description);
+    xml->setAttribute (ids::categories, categories);
+    return xml;
+}
+
+void PresetManager::captureDefaultState()
+{
+    processor.saveStateToTree (true, true);
+
+    auto copy = parameters.copyState();
+    processor.stripNonPresetState (copy, true);
+    defaultState = copy.createXml();
+
+    processor.stateSaved (true, true);
+}
+
+void PresetManager::savePreset (juce::String name, juce::String description, juce::String categories,
+                                juce::String author)
+{
+    const auto presetText = createPresetXml (name, description, categories, author)->toString();
+
+    saveFileChooser (folders.user.getChildFile (name),
+                     [this, presetText] (const juce::File& chosen) { completeSave (chosen, presetText); });
+}
+
+void PresetManager::setSaveFileChooser (SaveFileChooser chooser) { saveFileChooser = std::move (chooser); }
+
+void PresetManager::launchSaveDialog (const juce::File& startingFile,
+                                      std::function<void (const juce::File&)> completion)
+{
+    saveChooser = std::make_unique<juce::FileChooser> ("Choose the location to save...", startingFile,
+                                                       files::presetPattern);
+
+    saveChooser->launchAsync (juce::FileBrowserComponent::saveMode
+                                  | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [completion = std::move (completion)] (const juce::FileChooser& chooser)
+                              { completion (chooser.getResult()); });
+}
+
+void PresetManager::completeSave (const juce::File& chosenFile, const juce::String& presetText)
+{
+    if (chosenFile.getFullPathName().isEmpty())
+        return;
+
+    if (!chosenFile.replaceWithText (presetText, false, false, "\r\n"))
+    {
+        if (toasts != nullptr)
+            toasts->showError ("Couldn't save preset!");
+
+        return;
+    }
+
+    processor.stateSaved (true, false);
+    processor.updateHostDisplay();
+
+    rescanPresets();
+
+    PresetRecord saved;
+
+    if (findPresetByPath (chosenFile.getFullPathName(), saved))
+        setCurrentPreset (saved);
+
+    processor.updateHostDisplay();
+
+    if (toasts != nullptr)
+        toasts->showToast ("Preset saved", ToastLevel::success, true);
+
+    const auto current = getCurrentPreset();
+    listeners.call ([&current] (Listener& l) { l.presetSaved (current); });
+}
+
+void PresetManager::addListener (Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void PresetManager::removeListener (Listener* listener) { listeners.remove (listener); }
+} // namespace tarnwick

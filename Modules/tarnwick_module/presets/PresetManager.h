@@ -1,0 +1,176 @@
+#pragma once
+
+namespace tarnwick
+{
+class TarnwickProcessor;
+class ToastManager;
+
+/**
+    The frame's preset service, a member of TarnwickProcessor. It keeps the two preset
+    folders, the presets tree and the flat preset list (factory presets first, index 0
+    being "Initial Patch" when the factory folder exists), the current preset and the
+    default state that "Initial Patch" stands for. It loads presets into the processor's
+    state and saves the state as preset files, calling the processor's state hooks
+    around both, and tells its listeners after every save and load.
+
+    Message thread only, except getCurrentPreset and setCurrentPresetByPath, which the
+    host's state calls may use from another thread (the current record is guarded by a
+    lock of its own). Nothing here is locked against a rescan: never keep references
+    into the list.
+*/
+class PresetManager
+{
+public:
+    /** Told after a preset was saved or loaded; remove yourself before you are destroyed. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** A preset file was written; the record is the current preset afterwards. */
+        virtual void presetSaved (PresetRecord) {}
+
+        /** A state was applied; the record is the current preset. */
+        virtual void presetLoaded (PresetRecord) {}
+    };
+
+    /**
+        Asks the user where to save a preset, starting at the given file, and later calls
+        the completion on the message thread with the chosen file, or with an empty File
+        when the user cancelled. The default opens the native save dialog.
+    */
+    using SaveFileChooser = std::function<void (const juce::File& startingFile,
+                                                std::function<void (const juce::File&)> completion)>;
+
+    /**
+        Works out the preset folders below the given locations, scans them and makes the
+        first preset current. The processor's hooks are not called here; the default
+        state comes later through captureDefaultState.
+    */
+    PresetManager (TarnwickProcessor& processor, std::function<void (juce::ValueTree&)>& stateHook,
+                   ToastManager* toasts,
+                   const FrameLocations& locations = FrameLocations::getSystemLocations());
+    ~PresetManager();
+
+    //==============================================================================
+    /** The user and factory preset folders of a product: "Tarnwick" / product / "Presets"
+        below the per-user and the all-users application-data folders. */
+    static PresetFolders
+    getPresetFolders (const juce::String& productName,
+                      const FrameLocations& locations = FrameLocations::getSystemLocations());
+
+    const PresetFolders& getFolders() const noexcept { return folders; }
+
+    /** Rebuilds the presets tree and the flat list from both folders; the current preset
+        is looked up again by its path so that its index follows the new numbering. */
+    void rescanPresets();
+
+    /** True once a scan met a "*.tpre" file below the factory folder. */
+    bool wereFactoryPresetsFound() const noexcept { return factoryPresetsFound; }
+
+    /** The presets tree; a rescan replaces it, so fetch it again afterwards. */
+    juce::ValueTree getPresetsTree() const { return presets; }
+
+    int getNumPresets() const noexcept { return presetList.size(); }
+
+    /** The factory level, a separator and a "User" sub-menu; item ids are preset index + 1. */
+    juce::PopupMenu getPresetMenu() const;
+
+    /** Every category of every preset, in list order, duplicates dropped regardless of case. */
+    juce::StringArray getAllCategories() const;
+
+    /** Makes sure the user preset folder exists, reporting problems as error toasts. */
+    bool ensureUserPresetFolder();
+
+    //==============================================================================
+    /**
+        Applies the preset with that index: 0 is the stored default state, any other index
+        that preset's file. Calls the processor's rememberGlobalParameters first and its
+        loadStateFromTree last. A file that cannot be read leaves state and current preset
+        as they were and shows "Invalid preset"; a file with another root applies the
+        default state after the same toast. Returns true when a state was applied.
+    */
+    bool loadPreset (int index);
+
+    bool loadPreviousPreset();
+    bool loadNextPreset();
+
+    /** Loads a preset drawn from the whole list; does nothing on an empty list. */
+    bool loadRandomPreset (juce::Random& random = juce::Random::getSystemRandom());
+
+    PresetRecord getCurrentPreset() const;
+    int getCurrentPresetIndex() const;
+
+    /** The first record of the list, or the current one when the list is empty. */
+    PresetRecord getFirstPreset() const;
+
+    /** The record with that index; an index no record has gives an empty record and the
+        error toast "Invalid preset index: " with the number. */
+    PresetRecord getPresetByIndex (int index) const;
+
+    /** Makes the first record with exactly that path current (the list's first record
+        when none has it), without loading anything or telling listeners. */
+    void setCurrentPresetByPath (const juce::String& path);
+
+    bool presetNameExists (const juce::String& name) const;
+    bool factoryPresetNameExists (const juce::String& name) const;
+    bool userPresetNameExists (const juce::String& name) const;
+
+    //==============================================================================
+    /**
+        Saves the current state as a preset: the text is made now, then the save file
+        chooser asks for the location (the user folder and the name to start with); when
+        a file is chosen it is written, both folders are rescanned, the saved file becomes
+        current, "Preset saved" is shown and the listeners are told.
+    */
+    void savePreset (juce::String name, juce::String description, juce::String categories,
+                     juce::String author);
+
+    /** The preset XML of the current state: "preset_path" removed, then "author",
+        "description" and "categories" set on the root. The name is not stored. */
+    std::unique_ptr<juce::XmlElement> createPresetXml (juce::String name, juce::String description,
+                                                       juce::String categories, juce::String author);
+
+    /** Stores the "Initial Patch" state; the processor calls it once its state is complete. */
+    void captureDefaultState();
+
+    /** The stored default state, or nullptr before captureDefaultState. */
+    std::shared_ptr<const juce::XmlElement> getDefaultState() const { return defaultState; }
+
+    /** Replaces how the save location is asked for (tests, other front ends). */
+    void setSaveFileChooser (SaveFileChooser chooser);
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+private:
+    juce::ValueTree scanPresetFolder (const juce::File& root, const juce::String& rootName);
+    void indexPresetNodes (const juce::ValueTree& node, int& count);
+    static void sortPresetTree (juce::ValueTree node);
+    static void addMenuLevel (juce::PopupMenu& menu, const juce::ValueTree& folderNode);
+    void setCurrentPreset (const PresetRecord& record);
+    bool findPresetByPath (const juce::String& path, PresetRecord& result) const;
+    bool findPresetByName (const juce::String& name, int factoryFilter) const;
+    void launchSaveDialog (const juce::File& startingFile,
+                           std::function<void (const juce::File&)> completion);
+    void completeSave (const juce::File& chosenFile, const juce::String& presetText);
+
+    bool factoryPresetsFound = false;
+    const PresetFolders folders;
+    const juce::String stateType;
+    TarnwickProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    std::shared_ptr<const juce::XmlElement> defaultState;
+    PresetRecord currentPreset;
+    mutable juce::CriticalSection currentPresetLock;
+    ToastManager* toasts;
+    std::function<void (juce::ValueTree&)>& stateHook;
+    juce::ValueTree presets;
+    juce::Array<PresetRecord> presetList;
+    SaveFileChooser saveFileChooser;
+    std::unique_ptr<juce::FileChooser> saveChooser;
+    juce::ListenerList<Listener> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};
+} // namespace tarnwick

@@ -1,0 +1,222 @@
+namespace tarnwick
+{
+TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameLocations& frameLocations)
+    : juce::AudioProcessor (buses)
+    , locations (frameLocations)
+    , logger (frameLocations)
+    , parameters (*this, nullptr)
+    , presetManager (*this, stateLoadedCallback, &toasts, frameLocations)
+    , settingsFile (frameLocations)
+{
+}
+
+TarnwickProcessor::~TarnwickProcessor()
+{
+    for (const auto& id : listenedParameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+//==============================================================================
+const juce::String TarnwickProcessor::getName() const { return product::name; }
+
+void TarnwickProcessor::prepareToPlay (double, int) {}
+
+void TarnwickProcessor::releaseResources() {}
+
+void TarnwickProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    processMidi (audio, midi);
+}
+
+double TarnwickProcessor::getTailLengthSeconds() const { return 0.0; }
+
+bool TarnwickProcessor::acceptsMidi() const { return true; }
+
+bool TarnwickProcessor::producesMidi() const { return true; }
+
+bool TarnwickProcessor::isMidiEffect() const { return false; }
+
+bool TarnwickProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    return !input.isDisabled() && input == output && input.size() <= 2;
+}
+
+void TarnwickProcessor::parameterChanged (const juce::String&, float) {}
+
+//==============================================================================
+int TarnwickProcessor::getNumPrograms() { return presetManager.getNumPresets(); }
+
+int TarnwickProcessor::getCurrentProgram() { return presetManager.getCurrentPresetIndex(); }
+
+void TarnwickProcessor::setCurrentProgram (int index)
+{
+    // Unsigned difference: the counter's wrap is harmless.
+    if (stateWasRestored && getMillisecondCounter() - lastStateRestoreTime.load() < 1000)
+        return;
+
+    presetManager.loadPreset (index);
+}
+
+const juce::String TarnwickProcessor::getProgramName (int index)
+{
+    return presetManager.getPresetByIndex (index).name;
+}
+
+void TarnwickProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::uint32 TarnwickProcessor::getMillisecondCounter() const { return juce::Time::getMillisecondCounter(); }
+
+//==============================================================================
+void TarnwickProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    saveStateToTree (false, false);
+
+    parameters.state.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
+    parameters.state.setProperty (ids::version, product::version, nullptr);
+
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+
+    stateSaved (false, false);
+}
+
+void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    lastStateRestoreTime = getMillisecondCounter();
+    stateWasRestored = true;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    xml->setTagName (xml->getTagName().toLowerCase());
+
+    if (!parameters.state.hasType (xml->getTagName()))
+        return;
+
+    rememberGlobalParameters (false, false);
+
+    auto newState = juce::ValueTree::fromXml (*xml);
+
+    if (stateLoadedCallback)
+        stateLoadedCallback (newState);
+
+    parameters.replaceState (newState);
+
+    presetManager.setCurrentPresetByPath (parameters.state[ids::presetPath].toString());
+    parameters.state.removeProperty (ids::presetPath, nullptr);
+
+    loadStateFromTree (false, false);
+}
+
+//==============================================================================
+void TarnwickProcessor::stripNonPresetState (juce::ValueTree&, bool) {}
+void TarnwickProcessor::saveStateToTree (bool, bool) {}
+void TarnwickProcessor::rememberGlobalParameters (bool, bool) {}
+void TarnwickProcessor::stateSaved (bool, bool) {}
+void TarnwickProcessor::loadStateFromTree (bool, bool) {}
+
+//==============================================================================
+bool TarnwickProcessor::getBoolParameter (const juce::String& parameterID) const
+{
+    auto* value = parameters.getRawParameterValue (parameterID);
+    jassert (value != nullptr);
+    return juce::roundToInt (value->load()) != 0;
+}
+
+juce::String TarnwickProcessor::floatValueToText (float value, const juce::String& unit)
+{
+    return juce::String (juce::roundToInt (value)) + unit;
+}
+
+juce::RangedAudioParameter* TarnwickProcessor::addParameter (const juce::String& parameterID,
+                                                             const juce::String& displayName,
+                                                             juce::NormalisableRange<float> range,
+                                                             float defaultValue, ValueToText valueToText,
+                                                             TextToValue textToValue, bool listen,
+                                                             bool automatable, bool meta)
+{
+    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                          .withMeta (meta)
+                          .withAutomatable (automatable)
+                          .withDiscrete (false)
+                          .withBoolean (false)
+                          .withCategory (juce::AudioProcessorParameter::genericParameter);
+
+    if (valueToText)
+        attributes = attributes.withStringFromValueFunction ([valueToText] (float value, int)
+                                                             { return valueToText (value); });
+
+    if (textToValue)
+        attributes = attributes.withValueFromStringFunction (textToValue);
+
+    auto* parameter =
+        parameters.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID{parameterID, 1}, displayName, range, defaultValue, attributes));
+
+    if (listen)
+    {
+        parameters.addParameterListener (parameterID, this);
+        listenedParameterIds.add (parameterID);
+    }
+
+    return parameter;
+}
+
+juce::RangedAudioParameter* TarnwickProcessor::addChoiceParameter (const juce::String& parameterID,
+                                                                   const juce::String& displayName,
+                                                                   const juce::StringArray& choices,
+                                                                   int defaultIndex, bool listen)
+{
+    return addParameter (
+        parameterID, displayName, {0.0f, static_cast<float> (choices.size() - 1), 0.0f, 1.0f},
+        static_cast<float> (defaultIndex),
+        [choices] (float value) { return choices[juce::roundToInt (value)]; }, {}, listen, true, false);
+}
+
+juce::RangedAudioParameter* TarnwickProcessor::addFloatParameter (const juce::String& parameterID,
+                                                                  const juce::String& displayName,
+                                                                  float minimum, float maximum,
+                                                                  float defaultValue,
+                                                                  const juce::String& unit, bool listen)
+{
+    return addParameter (
+        parameterID, displayName, {minimum, maximum, 0.0f, 1.0f}, defaultValue,
+        [unit] (float value) { return floatValueToText (value, unit); }, {}, listen, true, false);
+}
+
+juce::RangedAudioParameter* TarnwickProcessor::addBoolParameter (const juce::String& parameterID,
+                                                                 const juce::String& displayName,
+                                                                 const juce::String& offText,
+                                                                 const juce::String& onText,
+                                                                 bool defaultValue, bool listen)
+{
+    return addParameter (
+        parameterID, displayName, {0.0f, 1.0f, 0.0f, 1.0f}, defaultValue ? 1.0f : 0.0f,
+        [offText, onText] (float value) { return juce::roundToInt (value) != 0 ? onText : offText; }, {},
+        listen, true, false);
+}
+
+//==============================================================================
+void TarnwickProcessor::initialiseState()
+{
+    parameters.replaceState (juce::ValueTree (getStateTreeType (product::name)));
+    parameters.state.setProperty (ids::version, product::version, nullptr);
+
+    presetManager.captureDefaultState();
+
+    if (!presetManager.wereFactoryPresetsFound())
+        toasts.showError ("No factory presets found! Please reinstall the plugin.");
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            parameterChanged (ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()));
+}
+} // namespace tarnwick

@@ -1,0 +1,186 @@
+#pragma once
+
+namespace tarnwick
+{
+/**
+    The maker's product-independent processor base. It owns the host parameter tree,
+    the toasts, the presets, the frame settings file and a share of the process's
+    logger; answers the host's questions (name, MIDI, tail, buses, programs); writes and
+    reads the host state chunk; and hands each audio block to processMidi.
+
+    A product derives from it, passes its buses and (for tests) its locations to the
+    constructor, creates its parameters with the add...Parameter operations, overrides
+    the state hooks and processMidi, and calls initialiseState as the last step of its
+    own constructor.
+
+    Host programs are the presets: selecting one loads it, except within 1000 ms after a
+    host state restore (hosts re-send the old program right after restoring a project).
+
+    Threads: processBlock on the audio thread (it never takes the state lock); state and
+    program calls on whatever thread the host uses, save and restore serialised by the
+    state lock; preset operations on the message thread.
+*/
+class TarnwickProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** Called with the incoming state tree just before it replaces the current state. */
+    using StateLoadedCallback = std::function<void (juce::ValueTree&)>;
+
+    /** A function that turns a plain parameter value into its text. */
+    using ValueToText = std::function<juce::String (float)>;
+
+    /** A function that turns a text into a plain parameter value. */
+    using TextToValue = std::function<float (const juce::String&)>;
+
+    explicit TarnwickProcessor (const BusesProperties& buses,
+                                const FrameLocations& locations = FrameLocations::getSystemLocations());
+    ~TarnwickProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    using juce::AudioProcessor::processBlock;
+
+    /** Hands the buffers to processMidi; the audio is never touched here. Audio thread. */
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    /** The preset count. */
+    int getNumPrograms() override;
+
+    /** The current preset's index. */
+    int getCurrentProgram() override;
+
+    /** Loads that preset, unless within 1000 ms after the last host state restore. */
+    void setCurrentProgram (int index) override;
+
+    /** The name of the preset with that index (an unknown index shows an error toast). */
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    /**
+        Writes the host chunk: the product's save hook, then "preset_path" (the current
+        preset's file) and "version" on the live tree, then a copy of the parameter
+        state (values flushed, taken under the tree's lock) as the framework's binary XML.
+    */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /**
+        Restores a host chunk. A chunk that is too short, has the wrong magic or length,
+        does not parse or carries another root is ignored; the 1000 ms program guard
+        starts in any case. The preset named by "preset_path" becomes current without
+        being loaded.
+    */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Mono/mono or stereo/stereo: equal, non-empty main buses of at most 2 channels. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The frame's listener does nothing; products override it. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    // State hooks. The frame calls them; their defaults do nothing.
+
+    /** Removes from a copy of the state what a preset or the default state must not hold. */
+    virtual void stripNonPresetState (juce::ValueTree& stateCopy, bool isInitialPatch);
+
+    /** Writes the product's own data into the live state tree before it is saved. */
+    virtual void saveStateToTree (bool forPreset, bool isInitialPatch);
+
+    /** Keeps aside what must survive the coming load; called first by every load. */
+    virtual void rememberGlobalParameters (bool forPreset, bool isInitialPatch);
+
+    /** Called after the state was saved (host chunk, preset file or default state). */
+    virtual void stateSaved (bool forPreset, bool isInitialPatch);
+
+    /** Reads the product's data back from the live state tree after it was replaced. */
+    virtual void loadStateFromTree (bool forPreset, bool isInitialPatch);
+
+    /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
+    virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
+
+    //==============================================================================
+    /** True when the parameter's raw value, rounded to the nearest whole number, is not 0.
+        The id must exist. */
+    bool getBoolParameter (const juce::String& parameterID) const;
+
+    /** The rounded value followed directly by the unit: 12.6 with "%" gives "13%". */
+    static juce::String floatValueToText (float value, const juce::String& unit);
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    ToastManager& getToastManager() noexcept { return toasts; }
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    FrameSettingsFile& getSettingsFile() noexcept { return settingsFile; }
+    const FrameLocations& getFrameLocations() const noexcept { return locations; }
+
+protected:
+    /**
+        Creates a parameter (version hint 1, no unit label, not discrete) and adds it to
+        the parameter tree. An empty text function keeps the framework's default. With
+        listen set, this processor listens to it through parameterChanged.
+    */
+    juce::RangedAudioParameter* addParameter (const juce::String& parameterID,
+                                              const juce::String& displayName,
+                                              juce::NormalisableRange<float> range, float defaultValue,
+                                              ValueToText valueToText, TextToValue textToValue, bool listen,
+                                              bool automatable, bool meta);
+
+    /** A choice as a continuous parameter from 0 to choices - 1; its text is the choice
+        at the rounded value (empty outside the list). */
+    juce::RangedAudioParameter* addChoiceParameter (const juce::String& parameterID,
+                                                    const juce::String& displayName,
+                                                    const juce::StringArray& choices, int defaultIndex,
+                                                    bool listen);
+
+    /** A continuous parameter whose text is floatValueToText with the unit. */
+    juce::RangedAudioParameter* addFloatParameter (const juce::String& parameterID,
+                                                   const juce::String& displayName, float minimum,
+                                                   float maximum, float defaultValue,
+                                                   const juce::String& unit, bool listen);
+
+    /** A switch as a continuous parameter from 0 to 1; on when the rounded value is not 0. */
+    juce::RangedAudioParameter* addBoolParameter (const juce::String& parameterID,
+                                                  const juce::String& displayName,
+                                                  const juce::String& offText, const juce::String& onText,
+                                                  bool defaultValue, bool listen);
+
+    /**
+        The last step of the product's constructor: gives the state its type and version,
+        stores the "Initial Patch" state, raises "No factory presets found! ..." when the
+        factory folder held no preset file, and calls parameterChanged once for every
+        parameter with its current value, in creation order.
+    */
+    void initialiseState();
+
+    /** The millisecond counter the program guard compares with; tests may replace it. */
+    virtual juce::uint32 getMillisecondCounter() const;
+
+    const FrameLocations locations;
+
+private:
+    // First in, last out: everything below may log while it is built or destroyed.
+    TarnwickLogger::SharedInstallation logger;
+
+protected:
+    juce::AudioProcessorValueTreeState parameters;
+    ToastManager toasts;
+    StateLoadedCallback stateLoadedCallback;
+    PresetManager presetManager;
+    FrameSettingsFile settingsFile;
+
+private:
+    juce::CriticalSection stateLock;
+    juce::StringArray listenedParameterIds;
+    std::atomic<bool> stateWasRestored{false};
+    std::atomic<juce::uint32> lastStateRestoreTime{0};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwickProcessor)
+};
+} // namespace tarnwick

@@ -1,0 +1,9 @@
+namespace tarnwick
+{
+Toast::Toast (const juce::String& textToShow, ToastLevel levelToUse, bool canBeDismissed)
+    : text (textToShow)
+    , level (levelToUse)
+    , dismissable (canBeDismissed)
+{
+}
+} // namespace tarnwick
