@@ -5,6 +5,7 @@ namespace
     // The length control's limit, in bars of the phrase's own time signature.
     constexpr int maximumBars = 9999;
     constexpr int maximumNumerator = 32;
+    constexpr int maximumLoopCount = 5;
 
     bool isReadableTimeSignature (int numerator, int denominator)
     {
@@ -449,7 +450,8 @@ MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
     sequence.length = storedLength > 0 ? juce::jmin (storedLength, longest) : defaultLength;
 
     sequence.name = tree.getProperty (ids::name).toString();
-    sequence.loopCount = tree.getProperty (ids::loopCount, -1);
+    // The rendered stream carries the loop count in one data byte; the repeat box offers -1 to 5.
+    sequence.loopCount = juce::jlimit (-1, maximumLoopCount, (int)tree.getProperty (ids::loopCount, -1));
 
     for (auto noteTree : tree.getChildWithName (ids::notes))
         sequence.notes.add (SequenceNote::fromValueTree (noteTree));

@@ -144,8 +144,8 @@ public:
     /** Reads a "sequence" tree into a new sequence; a tree of another type gives the default sequence.
         The result is always safe to play: lengths of 0 or less read as 3840 and longer than 9999 bars are
         cut there, time signatures other than 1..32 over 1, 2, 4, 8, 16 or 32 read as 4/4, loops on rows
-        outside 0..127 or without a positive span are dropped, and notes and lanes are clamped by their own
-        readers. */
+        outside 0..127 or without a positive span are dropped, loop counts are kept in -1..5, and notes and
+        lanes are clamped by their own readers. */
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
 private:
