@@ -270,3 +270,18 @@ TEST (SequenceEdit, Equality)
     b.velocityMax = 101;
     EXPECT_TRUE (a.isNotEqualTo (b));
 }
+
+TEST (SequenceEdit, TimesAtTheLengthLimitDoNotOverflow)
+{
+    // 9999 bars of 32/1, the longest phrase the length control allows.
+    const int longest = 9999 * 32 * 3840;
+    auto sequence = makeSequence ({{1, longest - 3840}}, 3840);
+    sequence.setLength (longest);
+    sequence.getNotes().add ({2, {100, 100}, std::numeric_limits<int>::max() - 10, 1000, 1});
+    sequence.sortAndUpdate();
+    EXPECT_EQ (sequence.getContentEnd(), std::numeric_limits<int>::max());
+
+    sequence.scaleTime (2.0f);
+    EXPECT_GT (sequence.getLength(), longest);
+    EXPECT_GT (sequence.getNotes()[0].timestamp, 0);
+}
