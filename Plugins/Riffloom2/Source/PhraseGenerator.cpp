@@ -122,36 +122,40 @@ void PhraseGenerator::generateNotes (mirel::MidiSequence& phrase)
     const auto isTaken = [&takenStarts] (int tick)
     { return std::binary_search (takenStarts.begin(), takenStarts.end(), tick); };
 
+    // Placed notes are collected in this small form first, so a long phrase grows the note list once.
+    struct PlacedNote
+    {
+        int row, start, length;
+    };
+
+    std::vector<PlacedNote> placed;
     const auto isPoly = polyphony == static_cast<int> (PolyphonyMode::Poly);
     const auto passRows = isPoly ? rows : juce::Array<int>{-1};
-    const juce::Range<int> defaultVelocity{100, 100};
-    auto placed = 0;
+    juce::Array<int> chordRows;
 
-    for (auto attempt = 0; attempt < maxNoteAttempts && placed == 0; ++attempt)
+    for (auto attempt = 0; attempt < maxNoteAttempts && placed.empty(); ++attempt)
     {
         for (auto passRow : passRows)
         {
             for (auto t = 0; t < span;)
             {
-                auto length = randomNoteLength();
+                const auto length = juce::jmin (randomNoteLength(), span - t);
 
                 if (passesPercent (density))
                 {
-                    length = juce::jmin (length, span - t);
                     const auto row = isPoly ? passRow : randomRow();
 
                     if (isPoly || !isTaken (t))
                     {
-                        notes.add ({row, defaultVelocity, t, length, 1});
-                        ++placed;
-
-                        juce::Array<int> chordRows{row};
+                        placed.push_back ({row, t, length});
+                        chordRows.clearQuick();
+                        chordRows.add (row);
 
                         for (auto i = 0; i < extraChordNotes; ++i)
                         {
                             const auto chordRow = randomRowExcept (chordRows);
                             chordRows.add (chordRow);
-                            notes.add ({chordRow, defaultVelocity, t, length, 1});
+                            placed.push_back ({chordRow, t, length});
                         }
                     }
                 }
@@ -160,6 +164,11 @@ void PhraseGenerator::generateNotes (mirel::MidiSequence& phrase)
             }
         }
     }
+
+    notes.ensureStorageAllocated (notes.size() + static_cast<int> (placed.size()));
+
+    for (const auto& note : placed)
+        notes.add ({note.row, {100, 100}, note.start, note.length, 1});
 
     phrase.sortAndUpdate();
 }
@@ -188,7 +197,7 @@ void PhraseGenerator::applyNoteMode (mirel::MidiSequence& phrase)
         invertRows (copies);
     else if (noteMode == static_cast<int> (NoteGenerationMode::Reverse))
         for (auto& copy : copies)
-            copy.timestamp = phraseLength + half - copy.timestamp - copy.length;
+            copy.timestamp = phraseLength - (copy.timestamp - half) - copy.length;
 
     notes.addArray (copies);
     phrase.sortAndUpdate();
@@ -329,13 +338,14 @@ int PhraseGenerator::randomRowExcept (const juce::Array<int>& used)
 {
     // Drawing among the free rows gives the same distribution as redrawing until a free row comes up, but
     // always ends.
-    juce::Array<int> freeRows;
+    std::array<int, highestRow + 1> freeRows;
+    auto numFree = 0;
 
     for (auto row : rows)
         if (!used.contains (row))
-            freeRows.add (row);
+            freeRows[static_cast<size_t> (numFree++)] = row;
 
-    return freeRows.isEmpty() ? -1 : freeRows[random.nextInt (freeRows.size())];
+    return numFree == 0 ? -1 : freeRows[static_cast<size_t> (random.nextInt (numFree))];
 }
 
 int PhraseGenerator::randomNoteLength()
