@@ -44,6 +44,13 @@
 
 //==============================================================================
 // effects
+#include "effects/BaseEffectProcessor.h"
+#include "effects/MidiEffectProcessor.h"
+#include "effects/MidiNoteHelpers.h"
+#include "effects/NoteLatcher.h"
+#include "effects/NoteRangeClipper.h"
+#include "effects/VelocityRandomiser.h"
+#include "effects/VelocityScaler.h"
 
 //==============================================================================
 // editor

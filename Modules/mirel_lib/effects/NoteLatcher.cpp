@@ -1,0 +1,89 @@
+namespace mirel
+{
+namespace
+{
+    template <typename List>
+    int indexOfKey (const List& list, const juce::MidiMessage& m) noexcept
+    {
+        for (int i = 0; i < list.size(); ++i)
+            if (list.getReference (i).getChannel() == m.getChannel()
+                && list.getReference (i).getNoteNumber() == m.getNoteNumber())
+                return i;
+
+        return -1;
+    }
+} // namespace
+
+NoteLatcher::NoteLatcher()
+{
+    keysDown.ensureStorageAllocated (maxKeys);
+    withheldNoteOffs.ensureStorageAllocated (maxKeys);
+}
+
+void NoteLatcher::setLatchEnabled (bool shouldLatch) noexcept
+{
+    latchEnabled = shouldLatch;
+
+    if (!shouldLatch)
+        flushPending = true;
+}
+
+void NoteLatcher::flush (juce::MidiBuffer& buffer, int samplePosition)
+{
+    for (const auto& noteOff : withheldNoteOffs)
+        buffer.addEvent (noteOff, samplePosition);
+
+    withheldNoteOffs.clearQuick();
+}
+
+void NoteLatcher::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    if (flushPending.exchange (false))
+        flush (output, 0);
+
+    if (!latchEnabled)
+    {
+        const auto blockLength = audio.getNumSamples();
+
+        for (const auto metadata : midi)
+            if (metadata.samplePosition >= 0 && metadata.samplePosition < blockLength)
+                output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+    else
+    {
+        for (const auto metadata : midi)
+        {
+            if (isSoundingNoteOn (metadata.data, metadata.numBytes))
+                pressKey (metadata.getMessage(), metadata.samplePosition);
+            else if (isNoteOffLike (metadata.data, metadata.numBytes))
+                releaseKey (metadata.getMessage());
+            else
+                output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        }
+    }
+
+    replaceWith (midi);
+}
+
+void NoteLatcher::pressKey (const juce::MidiMessage& noteOn, int samplePosition)
+{
+    if (keysDown.isEmpty())
+        flush (output, samplePosition);
+
+    if (indexOfKey (keysDown, noteOn) < 0)
+        keysDown.add (noteOn);
+
+    output.addEvent (noteOn, samplePosition);
+}
+
+void NoteLatcher::releaseKey (const juce::MidiMessage& noteOff)
+{
+    const auto index = indexOfKey (keysDown, noteOff);
+
+    if (index >= 0)
+        keysDown.remove (index);
+
+    if (indexOfKey (withheldNoteOffs, noteOff) < 0)
+        withheldNoteOffs.add (noteOff);
+}
+} // namespace mirel
