@@ -140,6 +140,78 @@ HeldNote HeldNotePool::nthByPitch (int n) const
     return n < sortedScratch.size() ? sortedScratch.getReference (n) : HeldNote();
 }
 
+HeldNote HeldNotePool::selectByRank (int rank, int lastRankValue) const
+{
+    if (rank == lastRankValue && !sortedScratch.isEmpty())
+        return sortedScratch.getLast();
+
+    return juce::isPositiveAndBelow (rank, sortedScratch.size()) ? sortedScratch.getReference (rank)
+                                                                 : HeldNote();
+}
+
+juce::Array<HeldNote> HeldNotePool::selectForRow (const RowSettings& row) const
+{
+    juce::Array<HeldNote> result;
+    selectForRow (row, result);
+    return result;
+}
+
+void HeldNotePool::selectForRow (const RowSettings& row, juce::Array<HeldNote>& result) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto value = row.getSafeValue();
+    result.clearQuick();
+
+    switch (row.getTriggerType())
+    {
+        case RowTriggerType::Pitch:
+            if (value != 16)
+            {
+                result.add (nthByPitch (value));
+            }
+            else if (held.isEmpty())
+            {
+                result.add (HeldNote());
+            }
+            else
+            {
+                fillSortedByPitch (sortedScratch);
+                result.add (sortedScratch.getReference (held.size() - 1));
+            }
+            break;
+
+        case RowTriggerType::Velocity:
+            sortedScratch.clearQuick();
+            sortedScratch.addArray (held);
+            std::sort (sortedScratch.begin(), sortedScratch.end(),
+                       [] (const auto& a, const auto& b)
+                       {
+                           const auto va = a.getVelocityByte(), vb = b.getVelocityByte();
+                           return va != vb ? va < vb : a.note < b.note;
+                       });
+            result.add (selectByRank (value, 8));
+            break;
+
+        case RowTriggerType::Timing:
+            sortedScratch.clearQuick();
+            sortedScratch.addArray (held);
+            result.add (selectByRank (value, 8));
+            break;
+
+        case RowTriggerType::Fixed:
+            result.add (HeldNote (value, 1.0f, row.getSafeChannel()));
+            break;
+
+        case RowTriggerType::Random:
+            result.add (held.isEmpty() ? HeldNote() : held.getReference (random.nextInt (held.size())));
+            break;
+
+        case RowTriggerType::All:
+            result.addArray (held);
+            break;
+    }
+}
+
 int HeldNotePool::releaseScan (const juce::MidiBuffer& buffer) const
 {
     const juce::ScopedLock sl (lock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeldNote.h"
+#include "RowSettings.h"
 
 #include <atomic>
 
@@ -60,6 +61,24 @@ public:
     HeldNote nthByPitch (int n) const;
 
     /**
+        The held notes that drive a row, by its trigger type and value:
+        - Pitch: rank n of sortedByPitch (so with fill on it may reach into the ladder);
+          value 16 is always the highest held note itself.
+        - Velocity: rank n from the quietest (equal velocities lower note first); 8 the loudest.
+        - Timing: rank n from the oldest; 8 the latest.
+        - Fixed: the row's note at full velocity on the row's channel, held or not.
+        - Random: one held note chosen uniformly.
+        - All: every held note, oldest first (nothing when nothing is held).
+        Every type but All gives exactly one note, the empty note when there is none.
+        Stored types and values outside their ranges are read through the row's safe accessors.
+    */
+    juce::Array<HeldNote> selectForRow (const RowSettings& row) const;
+
+    /** The same into the caller's array, which is cleared first; with storage for 128
+        notes reserved in it, the audio thread allocates nothing here. */
+    void selectForRow (const RowSettings& row, juce::Array<HeldNote>& result) const;
+
+    /**
         The sample position of the first note-on in the block that arrives while
         no note is held, or -1. Events are taken in NoteEventComparator order,
         starting from the notes held now; the pool itself is not changed.
@@ -75,6 +94,7 @@ private:
 
     template <typename Destination>
     void fillSortedByPitch (Destination& sorted) const;
+    HeldNote selectByRank (int rank, int lastRankValue) const;
 
     juce::CriticalSection lock;
     juce::Random& random;
