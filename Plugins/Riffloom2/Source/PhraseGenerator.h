@@ -44,6 +44,11 @@ public:
 
     /** Returns the regenerated phrase. An empty row list (every row locked) returns it unchanged.
         Row numbers outside 0 to 127 are ignored and duplicates count once.
+
+        Phrase replaces the notes on the selected rows (with their velocity, chance, transpose and octave),
+        refills every enabled controller lane and clears all row loops; Notes does the same but keeps lanes
+        and loops; Controllers refills only the enabled lanes; Velocity, Chance, Transpose and Octave redraw
+        only that attribute of the notes on the selected rows.
     */
     mirel::MidiSequence generate (mirel::MidiSequence phrase,
                                   juce::AudioProcessorValueTreeState& parameterTree,
