@@ -15,6 +15,20 @@ void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* i
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Keeps the processor's log, settings and preset folders out of the real user folders. */
+struct TemporaryFolders
+{
+    ~TemporaryFolders() { root.deleteRecursively(); }
+
+    tarnwick::FrameLocations locations() const
+    {
+        return {root.getChildFile ("user"), root.getChildFile ("common")};
+    }
+
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("riffloom-benchmark", {}, false);
+};
+
 mirel::MidiSequence makePhrase (int length)
 {
     mirel::MidiSequence phrase;
@@ -40,8 +54,9 @@ juce::ValueTree makeGenerationTree()
 void generatePhrase (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    Riffloom2AudioProcessor processor;
-    auto& parameters = processor.getParameters();
+    const TemporaryFolders folders;
+    Riffloom2AudioProcessor processor (folders.locations());
+    auto& parameters = processor.getValueTreeState();
     setParameter (parameters, "g_note_polyphony", static_cast<float> (PolyphonyMode::Poly));
 
     const auto phrase = makePhrase (static_cast<int> (state.range (0)));

@@ -1,6 +1,7 @@
 #include "ExpectedParameters.h"
 #include "JucePrinters.h"
 #include "Riffloom2AudioProcessor.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,19 @@ juce::StringArray parameterIds (const juce::AudioProcessor& processor)
 
     return ids;
 }
+
+/** A processor whose frame folders lie in the temporary HOME. */
+class Riffloom2Parameters : public ::testing::Test
+{
+protected:
+    juce::File root = riffloom::test::makeTemporaryFolder ("parameters");
+    Riffloom2AudioProcessor processor{
+        tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")}};
+};
 } // namespace
 
-TEST (Riffloom2Parameters, AreCreatedInOrder)
+TEST_F (Riffloom2Parameters, AreCreatedInOrder)
 {
-    Riffloom2AudioProcessor processor;
-
     juce::StringArray expected;
     for (const auto& parameter : expectedParameters())
         expected.add (parameter.id);
@@ -31,14 +39,13 @@ TEST (Riffloom2Parameters, AreCreatedInOrder)
     EXPECT_EQ (parameterIds (processor), expected);
 }
 
-TEST (Riffloom2Parameters, HaveNamesRangesDefaultsFlagsAndTexts)
+TEST_F (Riffloom2Parameters, HaveNamesRangesDefaultsFlagsAndTexts)
 {
-    Riffloom2AudioProcessor processor;
 
     for (const auto& expected : expectedParameters())
     {
         SCOPED_TRACE (expected.id);
-        auto* parameter = processor.getParameters().getParameter (expected.id);
+        auto* parameter = processor.getValueTreeState().getParameter (expected.id);
         ASSERT_NE (parameter, nullptr);
 
         const auto& range = parameter->getNormalisableRange();
@@ -61,54 +68,21 @@ TEST (Riffloom2Parameters, HaveNamesRangesDefaultsFlagsAndTexts)
     }
 }
 
-TEST (Riffloom2Parameters, TypedTextIsReadAsItsLeadingNumber)
+TEST_F (Riffloom2Parameters, TypedTextIsReadAsItsLeadingNumber)
 {
-    Riffloom2AudioProcessor processor;
-    auto& parameters = processor.getParameters();
+    auto& parameters = processor.getValueTreeState();
 
     EXPECT_FLOAT_EQ (parameters.getParameter ("swing_amount")->getValueForText ("13%"), 0.13f);
     EXPECT_FLOAT_EQ (parameters.getParameter ("g_transpose_min")->getValueForText ("-24"), 0.0f);
     EXPECT_FLOAT_EQ (parameters.getParameter ("keyswitch_range")->getValueForText ("C0 : B0"), 0.0f);
 }
 
-TEST (Riffloom2Parameters, ChoiceListsNameEveryKeyswitchOctave)
+TEST_F (Riffloom2Parameters, ChoiceListsNameEveryKeyswitchOctave)
 {
-    Riffloom2AudioProcessor processor;
 
     EXPECT_EQ (processor.keyswitchRangeNames,
                juce::StringArray ({"C-2 : B-2", "C-1 : B-1", "C0 : B0", "C1 : B1", "C2 : B2", "C3 : B3",
                                    "C4 : B4", "C5 : B5", "C6 : B6", "C7 : B7", "C8 : G8"}));
     EXPECT_EQ (processor.inputRetriggerNames,
                juce::StringArray ({"Off", "Note On & Off", "Note On", "Note Off", "All Notes Off"}));
-}
-
-TEST (Riffloom2AudioProcessor, AcceptsOnlyEqualMonoOrStereoBuses)
-{
-    Riffloom2AudioProcessor processor;
-    using Set = juce::AudioChannelSet;
-
-    struct Case
-    {
-        Set input, output;
-        bool supported;
-    };
-
-    const Case cases[] = {
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::mono(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
-        {Set::create5point1(), Set::create5point1(), false},
-        {Set::disabled(), Set::disabled(), false},
-        {Set::stereo(), Set::disabled(), false},
-    };
-
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.input);
-        layout.outputBuses.add (c.output);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported)
-            << c.input.getDescription() << " / " << c.output.getDescription();
-    }
 }

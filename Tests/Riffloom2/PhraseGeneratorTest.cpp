@@ -81,7 +81,7 @@ protected:
     }
 
     Riffloom2AudioProcessor processor;
-    juce::AudioProcessorValueTreeState& parameters = processor.getParameters();
+    juce::AudioProcessorValueTreeState& parameters = processor.getValueTreeState();
     PhraseGenerator generator;
 };
 

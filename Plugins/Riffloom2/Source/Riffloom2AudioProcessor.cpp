@@ -19,25 +19,26 @@ juce::StringArray makeKeyswitchRangeNames()
     return names;
 }
 
-juce::String roundedValueText (float value, int) { return juce::String (juce::roundToInt (value)); }
+juce::String roundedValueText (float value) { return juce::String (juce::roundToInt (value)); }
 
-juce::String plusMinusText (float value, int)
+juce::String plusMinusText (float value)
 {
     return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1 ")) + juce::String (juce::roundToInt (value));
 }
 
-juce::String noteNameText (float value, int) { return noteName (juce::roundToInt (value)); }
+juce::String noteNameText (float value) { return noteName (juce::roundToInt (value)); }
 } // namespace
 
-Riffloom2AudioProcessor::Riffloom2AudioProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations& locations)
+    : TarnwickProcessor (BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                         locations)
     , keyswitchRangeNames (makeKeyswitchRangeNames())
     , inputRetriggerNames ({"Off", "Note On & Off", "Note On", "Note Off", "All Notes Off"})
-    , parameters (*this, nullptr)
 {
     createParameters();
+    initialiseState();
 }
 
 Riffloom2AudioProcessor::~Riffloom2AudioProcessor() = default;
@@ -105,62 +106,8 @@ void Riffloom2AudioProcessor::createParameters()
                   true, true, true);
 }
 
-// The four creation operations below stand in for the frame processor's own until the
-// product derives from it; the listen flag only matters there.
-void Riffloom2AudioProcessor::addParameter (const juce::String& id, const juce::String& name,
-                                            juce::NormalisableRange<float> range, float defaultValue,
-                                            std::function<juce::String (float, int)> valueToText,
-                                            std::function<float (const juce::String&)> textToValue, bool,
-                                            bool automatable, bool meta)
-{
-    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                          .withStringFromValueFunction (std::move (valueToText))
-                          .withValueFromStringFunction (std::move (textToValue))
-                          .withAutomatable (automatable)
-                          .withMeta (meta);
-
-    parameters.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID{id, 1}, name, range, defaultValue, attributes));
-}
-
-void Riffloom2AudioProcessor::addChoiceParameter (const juce::String& id, const juce::String& name,
-                                                  const juce::StringArray& choices, int defaultIndex,
-                                                  bool listen)
-{
-    auto choiceText = [choices] (float value, int) { return choices[juce::roundToInt (value)]; };
-    addParameter (id, name, {0.0f, (float)(choices.size() - 1)}, (float)defaultIndex, choiceText, {}, listen,
-                  true, false);
-}
-
-void Riffloom2AudioProcessor::addFloatParameter (const juce::String& id, const juce::String& name,
-                                                 float minimum, float maximum, float defaultValue,
-                                                 const juce::String& unit, bool listen)
-{
-    auto unitText = [unit] (float value, int) { return juce::String (juce::roundToInt (value)) + unit; };
-    addParameter (id, name, {minimum, maximum}, defaultValue, unitText, {}, listen, true, false);
-}
-
-void Riffloom2AudioProcessor::addBoolParameter (const juce::String& id, const juce::String& name,
-                                                const juce::String& offText, const juce::String& onText,
-                                                bool defaultValue, bool listen)
-{
-    auto switchText = [offText, onText] (float value, int)
-    { return juce::roundToInt (value) != 0 ? onText : offText; };
-    addParameter (id, name, {0.0f, 1.0f}, defaultValue ? 1.0f : 0.0f, switchText, {}, listen, true, false);
-}
-
-void Riffloom2AudioProcessor::prepareToPlay (double, int) {}
-void Riffloom2AudioProcessor::releaseResources() {}
-
-bool Riffloom2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto& input = layouts.getMainInputChannelSet();
-    const auto& output = layouts.getMainOutputChannelSet();
-    return input == output && !input.isDisabled() && input.size() <= 2;
-}
-
-// Until the MIDI road exists the input MIDI goes out unchanged, and the audio is never touched.
-void Riffloom2AudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+// Until the MIDI road exists the input goes out unchanged; the audio is never touched.
+void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
 
 juce::AudioProcessorEditor* Riffloom2AudioProcessor::createEditor()
 {
@@ -168,17 +115,5 @@ juce::AudioProcessorEditor* Riffloom2AudioProcessor::createEditor()
 }
 
 bool Riffloom2AudioProcessor::hasEditor() const { return true; }
-const juce::String Riffloom2AudioProcessor::getName() const { return JucePlugin_Name; }
-bool Riffloom2AudioProcessor::acceptsMidi() const { return true; }
-bool Riffloom2AudioProcessor::producesMidi() const { return true; }
-bool Riffloom2AudioProcessor::isMidiEffect() const { return false; }
-double Riffloom2AudioProcessor::getTailLengthSeconds() const { return 0.0; }
-int Riffloom2AudioProcessor::getNumPrograms() { return 1; }
-int Riffloom2AudioProcessor::getCurrentProgram() { return 0; }
-void Riffloom2AudioProcessor::setCurrentProgram (int) {}
-const juce::String Riffloom2AudioProcessor::getProgramName (int) { return {}; }
-void Riffloom2AudioProcessor::changeProgramName (int, const juce::String&) {}
-void Riffloom2AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void Riffloom2AudioProcessor::setStateInformation (const void*, int) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new Riffloom2AudioProcessor(); }
