@@ -38,6 +38,9 @@ void ScriptedPlayHead::advance (int numSamples, double sampleRate)
 }
 
 //==============================================================================
+// The framework's binary XML chunk starts with these bytes: 56 43 32 21.
+static constexpr juce::uint32 chunkMagic = 0x21324356;
+
 juce::File HostedPlugin::getBundle() { return juce::File (RIFFLOOM_VST3_BUNDLE); }
 
 juce::PluginDescription HostedPlugin::describe()
@@ -98,6 +101,26 @@ juce::AudioProcessorParameter* HostedPlugin::findParameter (const juce::String& 
     return nullptr;
 }
 
+void HostedPlugin::setParameter (const juce::String& id, float normalisedValue)
+{
+    if (auto* parameter = findParameter (id))
+        parameter->setValueNotifyingHost (normalisedValue);
+    else
+        ADD_FAILURE() << "no hosted parameter " << id;
+
+    flushParameterChanges();
+}
+
+void HostedPlugin::selectProgram (int index)
+{
+    plugin->setCurrentProgram (index);
+    flushParameterChanges();
+}
+
+// JUCE's hosting hands parameter changes to the plug-in's controller on a timer of the
+// message loop, which the tests do not run; saving the state hands them over at once.
+void HostedPlugin::flushParameterChanges() { getState(); }
+
 juce::MidiBuffer HostedPlugin::process (const juce::MidiBuffer& input, int numSamples)
 {
     if (numSamples < 0)
@@ -149,5 +172,46 @@ void HostedPlugin::setComponentState (const juce::MemoryBlock& componentState)
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (xml, state);
     setState (state);
+}
+
+std::unique_ptr<juce::XmlElement> HostedPlugin::parseProductChunk (const juce::MemoryBlock& componentState)
+{
+    constexpr size_t headerSize = 8;
+    const auto size = componentState.getSize();
+    const auto* bytes = static_cast<const juce::uint8*> (componentState.getData());
+
+    if (size < headerSize + 1 || juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
+        return {};
+
+    const auto length = (size_t)juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (headerSize + length >= size || bytes[headerSize + length] != 0)
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 ((const char*)bytes + headerSize, (int)length));
+}
+
+juce::MemoryBlock HostedPlugin::makeProductChunk (const juce::String& xmlText)
+{
+    const auto utf8 = xmlText.toRawUTF8();
+    const auto length = (juce::uint32)std::strlen (utf8);
+
+    juce::MemoryOutputStream out;
+    out.writeInt ((int)chunkMagic);
+    out.writeInt ((int)length);
+    out.write (utf8, length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+float HostedPlugin::getSavedValue (const juce::String& id)
+{
+    if (auto xml = parseProductChunk (getComponentState()))
+        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            if (child->getStringAttribute ("id") == id)
+                return (float)child->getDoubleAttribute ("value");
+
+    ADD_FAILURE() << "no saved value for " << id;
+    return 0.0f;
 }
 } // namespace riffloom::test

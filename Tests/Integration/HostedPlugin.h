@@ -56,6 +56,14 @@ public:
     /** The VST3 parameter id that the wrapper derives from a product parameter id. */
     static juce::String vst3ParameterId (const juce::String& id);
 
+    /** Sets a product parameter to a normalised value as a host's automation does, and
+        waits until the plug-in has taken it. */
+    void setParameter (const juce::String& id, float normalisedValue);
+
+    /** Selects a host program, as a DAW's program list does, and waits until the plug-in
+        has taken it. */
+    void selectProgram (int index);
+
     /** Runs one block: the MIDI goes in, the plug-in's MIDI comes back. The audio buffer
         is silent stereo; the play head moves on by the block while playing. */
     juce::MidiBuffer process (const juce::MidiBuffer& input, int numSamples = -1);
@@ -73,9 +81,21 @@ public:
         it reopens a project. */
     void setComponentState (const juce::MemoryBlock& componentState);
 
+    /** The product's part of a component state, checked against the chunk layout (magic,
+        length, XML text, zero byte) and parsed; nullptr when the layout does not hold. */
+    static std::unique_ptr<juce::XmlElement> parseProductChunk (const juce::MemoryBlock& componentState);
+
+    /** A product chunk around the given XML text, in the framework's layout. */
+    static juce::MemoryBlock makeProductChunk (const juce::String& xmlText);
+
+    /** The plain value the plug-in saves for a parameter, read from its component state. */
+    float getSavedValue (const juce::String& id);
+
     ScriptedPlayHead playHead;
 
 private:
+    void flushParameterChanges();
+
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     double sampleRate;
     int blockSize;

@@ -7,14 +7,6 @@
 using riffloom::test::expectedParameters;
 using riffloom::test::HostedPlugin;
 
-namespace
-{
-float normalised (const riffloom::test::ExpectedParameter& expected, float value)
-{
-    return (value - expected.minimum) / (expected.maximum - expected.minimum);
-}
-} // namespace
-
 TEST (HostedParameters, ShowTheirNamesDefaultsAndTexts)
 {
     HostedPlugin host;
@@ -26,12 +18,12 @@ TEST (HostedParameters, ShowTheirNamesDefaultsAndTexts)
         ASSERT_NE (parameter, nullptr);
 
         EXPECT_EQ (parameter->getName (100), expected.name);
-        EXPECT_NEAR (parameter->getDefaultValue(), normalised (expected, expected.defaultValue), 1.0e-6);
-        EXPECT_NEAR (parameter->getValue(), normalised (expected, expected.defaultValue), 1.0e-6);
+        EXPECT_NEAR (parameter->getDefaultValue(), expected.normalise (expected.defaultValue), 1.0e-6);
+        EXPECT_NEAR (parameter->getValue(), expected.normalise (expected.defaultValue), 1.0e-6);
         EXPECT_EQ (parameter->isAutomatable(), expected.automatable);
 
         for (const auto& [value, text] : expected.texts)
-            EXPECT_EQ (parameter->getText (normalised (expected, value), 100), juce::String::fromUTF8 (text))
+            EXPECT_EQ (parameter->getText (expected.normalise (value), 100), juce::String::fromUTF8 (text))
                 << "at " << value;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace riffloom::test
@@ -25,6 +27,9 @@ struct ExpectedParameter
     bool automatable;
     bool meta;
     std::vector<ValueText> texts;
+
+    /** A plain value as the 0 to 1 value a host sees. */
+    float normalise (float value) const { return (value - minimum) / (maximum - minimum); }
 };
 
 /** The 37 parameters in creation order. Halves round to the even neighbour, so the
@@ -168,5 +173,15 @@ inline const std::vector<ExpectedParameter>& expectedParameters()
          {{127, "G8"}, {60, "C3"}, {0, "C-2"}}},
     };
     return parameters;
+}
+
+/** The expectation for one id; the id must be one of the 37. */
+inline const ExpectedParameter& expectedParameter (const char* id)
+{
+    for (const auto& parameter : expectedParameters())
+        if (std::string_view (parameter.id) == id)
+            return parameter;
+
+    throw std::invalid_argument (id);
 }
 } // namespace riffloom::test
