@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 
 // Order matters in the blocks below: each header builds on the ones above it.
 #include "TarnwickIds.h"

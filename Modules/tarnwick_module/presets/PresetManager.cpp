@@ -86,6 +86,28 @@ void PresetManager::rescanPresets()
         setCurrentPreset (relocated);
 }
 
+void PresetManager::collectPresetFiles (const juce::File& folder, std::set<juce::uint64>& walkedFolders,
+                                        juce::Array<juce::File>& found)
+{
+    // A folder reached a second time (through a link) would start a cycle.
+    if (const auto identity = folder.getFileIdentifier();
+        identity != 0 && !walkedFolders.insert (identity).second)
+        return;
+
+    // Hidden files are left-overs such as the temporary file of an interrupted save.
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+    {
+        const auto file = entry.getFile();
+
+        if (entry.isDirectory())
+            collectPresetFiles (file, walkedFolders, found);
+        else if (file.getFileName().matchesWildcard (files::presetPattern,
+                                                     !juce::File::areFileNamesCaseSensitive()))
+            found.add (file);
+    }
+}
+
 juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const juce::String& rootName)
 {
     juce::ValueTree rootNode (folderNodeType (rootName));
@@ -96,10 +118,9 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
 
     const auto isFactoryRoot = rootName == texts::factoryRoot;
 
-    // Hidden files are left-overs such as the temporary file of an interrupted save, and
-    // links are followed only where they do not lead back into a folder already walked.
-    const auto found = root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
-                                            files::presetPattern, juce::File::FollowSymlinks::noCycles);
+    juce::Array<juce::File> found;
+    std::set<juce::uint64> walkedFolders;
+    collectPresetFiles (root, walkedFolders, found);
 
     if (root == folders.factory)
         rootNode.appendChild (makeInitialPatchNode(), nullptr);

@@ -144,6 +144,8 @@ public:
     void removeListener (Listener* listener);
 
 private:
+    static void collectPresetFiles (const juce::File& folder, std::set<juce::uint64>& walkedFolders,
+                                    juce::Array<juce::File>& found);
     juce::ValueTree scanPresetFolder (const juce::File& root, const juce::String& rootName);
     void indexPresetNodes (const juce::ValueTree& node, int& count);
     static void sortPresetTree (juce::ValueTree node);

@@ -1,0 +1,352 @@
+#include "../FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using riffloom::test::FrameTestProcessor;
+using riffloom::test::writePresetFile;
+
+namespace
+{
+struct RecordingListener : public tarnwick::PresetManager::Listener
+{
+    void presetSaved (tarnwick::PresetRecord record) override { saved.add (record.name); }
+    void presetLoaded (tarnwick::PresetRecord record) override { loaded.add (record.name); }
+
+    juce::StringArray saved, loaded;
+};
+
+class PresetLoadSaveTest : public ::testing::Test
+{
+protected:
+    tarnwick::FrameLocations locations = riffloom::test::makeFrameLocations ("loadsave");
+    juce::File factory = locations.getCommonProductFolder().getChildFile ("Presets");
+    juce::File user = locations.getUserProductFolder().getChildFile ("Presets");
+
+    /** A preset whose "level" parameter has the given value. */
+    static void writeLevelPreset (const juce::File& file, float level,
+                                  const juce::String& rootTag = "riffloom2")
+    {
+        juce::XmlElement root (rootTag);
+        root.setAttribute ("version", "2.0.2");
+        auto* param = root.createNewChildElement ("PARAM");
+        param->setAttribute ("id", "level");
+        param->setAttribute ("value", level);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (root.toString()));
+    }
+
+    static juce::String lastToast (FrameTestProcessor& processor)
+    {
+        auto& toasts = processor.getToastManager();
+        return toasts.getNumToasts() > 0 ? toasts.getToast (toasts.getNumToasts() - 1)->getText()
+                                         : juce::String();
+    }
+};
+} // namespace
+
+TEST_F (PresetLoadSaveTest, IndexZeroAppliesTheDefaultStateAndAFileItsOwn)
+{
+    writeLevelPreset (factory.getChildFile ("Loud.tpre"), 90.0f);
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    RecordingListener listener;
+    presets.addListener (&listener);
+
+    processor.calls.clear();
+    ASSERT_TRUE (presets.loadPreset (1));
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 90.0f);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Loud");
+    EXPECT_EQ (processor.calls, juce::StringArray ({"remember(true,false)", "load(true,false)"}));
+
+    processor.calls.clear();
+    ASSERT_TRUE (presets.loadPreset (0));
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 50.0f);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Initial Patch");
+    EXPECT_EQ (processor.calls, juce::StringArray ({"remember(true,true)", "load(true,true)"}));
+    EXPECT_EQ (listener.loaded, juce::StringArray ({"Loud", "Initial Patch"}));
+
+    // The loaded tree replaced the state: it carries the file's root attributes.
+    EXPECT_TRUE (processor.getValueTreeState().state.hasType ("riffloom2"));
+    presets.removeListener (&listener);
+}
+
+TEST_F (PresetLoadSaveTest, IndexZeroWithoutFactoryFolderAppliesTheDefaultToTheFirstUserPreset)
+{
+    writeLevelPreset (user.getChildFile ("Mine.tpre"), 10.0f);
+    FrameTestProcessor processor (locations);
+    processor.setPlainValue ("level", 33.0f);
+
+    ASSERT_TRUE (processor.getPresetManager().loadPreset (0));
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 50.0f);
+    EXPECT_EQ (processor.getPresetManager().getCurrentPreset().name, "Mine");
+}
+
+TEST_F (PresetLoadSaveTest, IndicesOutsideTheListLoadNothing)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    RecordingListener listener;
+    presets.addListener (&listener);
+
+    for (const auto& step : {std::function<bool()> ([&] { return presets.loadPreset (2); }),
+                             std::function<bool()> ([&] { return presets.loadPreset (-3); }),
+                             std::function<bool()> ([&] { return presets.loadPreviousPreset(); })})
+    {
+        processor.calls.clear();
+        EXPECT_FALSE (step());
+        EXPECT_EQ (processor.calls, juce::StringArray ({processor.calls[0]}));
+        EXPECT_TRUE (processor.calls[0].startsWith ("remember(true,"));
+    }
+
+    EXPECT_EQ (presets.getCurrentPresetIndex(), 0);
+    EXPECT_TRUE (listener.loaded.isEmpty());
+
+    EXPECT_TRUE (presets.loadNextPreset());
+    EXPECT_EQ (presets.getCurrentPresetIndex(), 1);
+    presets.removeListener (&listener);
+}
+
+TEST_F (PresetLoadSaveTest, AForeignRootShowsInvalidPresetAndAppliesTheDefaultState)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+
+    // Changed after the listing: now another product's file, or ours in capitals.
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 70.0f, "RIFFLOOM2");
+    ASSERT_TRUE (presets.loadPreset (1));
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 70.0f);
+
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f, "otherplugin");
+    processor.calls.clear();
+    ASSERT_TRUE (presets.loadPreset (1));
+
+    EXPECT_EQ (lastToast (processor), "ERROR: Invalid preset");
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 50.0f);
+    EXPECT_EQ (presets.getCurrentPreset().name, "A");
+    EXPECT_EQ (processor.calls, juce::StringArray ({"remember(true,false)", "load(true,false)"}));
+}
+
+TEST_F (PresetLoadSaveTest, AnUnreadableFileLeavesStateAndCurrentPresetAsTheyWere)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    writeLevelPreset (factory.getChildFile ("B.tpre"), 20.0f);
+    writeLevelPreset (factory.getChildFile ("C.tpre"), 30.0f);
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    RecordingListener listener;
+    presets.addListener (&listener);
+    ASSERT_TRUE (presets.loadPreset (1));
+    listener.loaded.clear();
+
+    factory.getChildFile ("B.tpre").replaceWithText ("garbage <");
+    factory.getChildFile ("C.tpre").deleteFile();
+
+    for (const int index : {2, 3})
+    {
+        processor.calls.clear();
+        EXPECT_FALSE (presets.loadPreset (index));
+        EXPECT_EQ (lastToast (processor), "ERROR: Invalid preset");
+        EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 90.0f);
+        EXPECT_EQ (presets.getCurrentPreset().name, "A");
+        EXPECT_EQ (processor.calls, juce::StringArray ({"remember(true,false)"}));
+    }
+
+    EXPECT_TRUE (listener.loaded.isEmpty());
+    presets.removeListener (&listener);
+}
+
+TEST_F (PresetLoadSaveTest, StateHookSeesTheIncomingTree)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+
+    struct HookedProcessor : public FrameTestProcessor
+    {
+        using FrameTestProcessor::FrameTestProcessor;
+        void setHook (StateLoadedCallback hook) { stateLoadedCallback = std::move (hook); }
+    };
+
+    HookedProcessor processor (locations);
+    juce::String seen;
+    processor.setHook ([&seen] (juce::ValueTree& tree) { seen = tree.getType().toString(); });
+
+    ASSERT_TRUE (processor.getPresetManager().loadPreset (1));
+    EXPECT_EQ (seen, "riffloom2");
+}
+
+TEST_F (PresetLoadSaveTest, RandomPresetDrawsFromTheWholeListAndNothingFromAnEmptyOne)
+{
+    {
+        FrameTestProcessor empty (locations);
+        empty.calls.clear();
+        juce::Random random (1);
+        EXPECT_FALSE (empty.getPresetManager().loadRandomPreset (random));
+        EXPECT_TRUE (empty.calls.isEmpty());
+    }
+
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    writeLevelPreset (factory.getChildFile ("B.tpre"), 20.0f);
+    FrameTestProcessor processor (locations);
+
+    juce::Random random (42);
+    const auto expected = juce::Random (42).nextInt (3);
+    ASSERT_TRUE (processor.getPresetManager().loadRandomPreset (random));
+    EXPECT_EQ (processor.getCurrentProgram(), expected);
+}
+
+//==============================================================================
+TEST_F (PresetLoadSaveTest, PresetXmlHoldsThePresetPartOfTheStateAndTheThreeTexts)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    FrameTestProcessor processor (locations);
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk); // leaves "preset_path" on the live tree
+    processor.calls.clear();
+
+    auto xml = processor.getPresetManager().createPresetXml ("Name", "Desc", "Bass, Lead", "Me");
+
+    ASSERT_EQ (xml->getNumAttributes(), 4);
+    const juce::StringArray order{"version", "author", "description", "categories"};
+    const juce::StringArray values{"2.0.2", "Me", "Desc", "Bass, Lead"};
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (xml->getAttributeName (i), order[i]);
+        EXPECT_EQ (xml->getAttributeValue (i), values[i]);
+    }
+
+    EXPECT_EQ (xml->getChildByName ("playback"), nullptr);
+    EXPECT_EQ (processor.calls, juce::StringArray ({"save(true,false)", "strip(false)"}));
+    EXPECT_TRUE (processor.getValueTreeState().state.hasProperty ("preset_path"));
+
+    // After loading a preset the texts are replaced in place, not repeated.
+    ASSERT_TRUE (processor.getPresetManager().loadPreset (1));
+    processor.getValueTreeState().state.setProperty ("author", "Old", nullptr);
+    xml = processor.getPresetManager().createPresetXml ("Name", "D2", "C2", "A2");
+    EXPECT_EQ (xml->getNumAttributes(), 4);
+    EXPECT_EQ (xml->getStringAttribute ("author"), "A2");
+}
+
+TEST_F (PresetLoadSaveTest, SavingWritesTheFileMakesItCurrentAndTellsEveryone)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    writeLevelPreset (user.getChildFile ("Zed.tpre"), 90.0f);
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    RecordingListener listener;
+    presets.addListener (&listener);
+
+    juce::File startingFile;
+    std::function<void (const juce::File&)> complete;
+    presets.setSaveFileChooser (
+        [&] (const juce::File& start, std::function<void (const juce::File&)> completion)
+        { startingFile = start, complete = std::move (completion); });
+
+    processor.setPlainValue ("level", 64.0f);
+    processor.calls.clear();
+    presets.savePreset ("Bass One", "Deep", "Bass,Dark", "Me");
+    EXPECT_EQ (startingFile, user.getChildFile ("Bass One"));
+
+    // The text was made when asked: a later change does not reach the file.
+    processor.setPlainValue ("level", 10.0f);
+    const auto target = user.getChildFile ("Bass One.tpre");
+    complete (target);
+
+    const auto text = target.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<riffloom2 "));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+    EXPECT_TRUE (text.endsWith ("\r\n"));
+    const auto saved = juce::parseXML (text);
+    EXPECT_FLOAT_EQ (
+        static_cast<float> (saved->getChildByAttribute ("id", "level")->getDoubleAttribute ("value")), 64.0f);
+
+    EXPECT_EQ (processor.calls,
+               juce::StringArray ({"save(true,false)", "strip(false)", "saved(true,false)"}));
+    EXPECT_EQ (presets.getCurrentPreset().name, "Bass One");
+    EXPECT_EQ (presets.getCurrentPresetIndex(), 2); // sorts before "Zed"
+    EXPECT_EQ (presets.getCurrentPreset().categories, juce::StringArray ({"Bass", "Dark"}));
+    EXPECT_EQ (lastToast (processor), "Preset saved");
+    EXPECT_EQ (
+        processor.getToastManager().getToast (processor.getToastManager().getNumToasts() - 1)->getLevel(),
+        tarnwick::ToastLevel::success);
+    EXPECT_EQ (listener.saved, juce::StringArray ({"Bass One"}));
+
+    // Saving over it again keeps one entry.
+    presets.savePreset ("Bass One", "Deeper", "Bass", "Me");
+    complete (target);
+    EXPECT_EQ (presets.getNumPresets(), 4);
+    EXPECT_EQ (presets.getCurrentPreset().description, "Deeper");
+    presets.removeListener (&listener);
+}
+
+TEST_F (PresetLoadSaveTest, CancelledOutsideOrFailedSavesChangeNothingTheyShouldNot)
+{
+    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    RecordingListener listener;
+    presets.addListener (&listener);
+    ASSERT_TRUE (presets.loadPreset (1));
+
+    juce::File answer;
+    presets.setSaveFileChooser (
+        [&answer] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (answer); });
+    const auto toastsBefore = processor.getToastManager().getNumToasts();
+
+    // Cancelled: nothing at all.
+    presets.savePreset ("X", "", "", "");
+    EXPECT_EQ (processor.getToastManager().getNumToasts(), toastsBefore);
+    EXPECT_TRUE (listener.saved.isEmpty());
+
+    // Outside both folders: written and announced, the current preset stays.
+    answer = riffloom::test::makeTemporaryFolder ("elsewhere").getChildFile ("Out.tpre");
+    presets.savePreset ("Out", "", "", "");
+    EXPECT_TRUE (answer.existsAsFile());
+    EXPECT_EQ (lastToast (processor), "Preset saved");
+    EXPECT_EQ (listener.saved, juce::StringArray ({"A"}));
+
+    // A folder that cannot be written to: an error and nothing else.
+    answer = riffloom::test::makeTemporaryFolder ("missing").getChildFile ("no/such/folder/P.tpre");
+    processor.calls.clear();
+    presets.savePreset ("P", "", "", "");
+    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset!");
+    EXPECT_EQ (listener.saved.size(), 1);
+    EXPECT_FALSE (processor.calls.contains ("saved(true,false)"));
+    presets.removeListener (&listener);
+}
+
+TEST_F (PresetLoadSaveTest, AnInterruptedSaveLeavesNoPresetBehind)
+{
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    ASSERT_TRUE (presets.ensureUserPresetFolder());
+
+    // What an interrupted replacement leaves: the hidden temporary file beside the target.
+    const auto text = presets.createPresetXml ("T", "", "", "")->toString();
+    user.getChildFile (".T_temp5f3a.tpre").replaceWithText (text);
+    presets.rescanPresets();
+    EXPECT_EQ (presets.getNumPresets(), 0);
+}
+
+TEST_F (PresetLoadSaveTest, UserFolderIsMadeWhenMissingAndFailuresAreReported)
+{
+    {
+        FrameTestProcessor processor (locations);
+        EXPECT_TRUE (processor.getPresetManager().ensureUserPresetFolder());
+        EXPECT_TRUE (user.isDirectory());
+        EXPECT_TRUE (locations.getLogFile().loadFileAsString().contains ("Creating user preset folder: "
+                                                                         + user.getFullPathName()));
+        EXPECT_TRUE (processor.getPresetManager().ensureUserPresetFolder());
+    }
+
+    // A file standing where the folder should be.
+    user.deleteRecursively();
+    user.create();
+    FrameTestProcessor processor (locations);
+    const auto before = processor.getToastManager().getNumToasts();
+    EXPECT_FALSE (processor.getPresetManager().ensureUserPresetFolder());
+    ASSERT_EQ (processor.getToastManager().getNumToasts(), before + 1);
+    EXPECT_TRUE (lastToast (processor).startsWith ("ERROR: Unable to create user preset folder: "));
+}

@@ -1,0 +1,74 @@
+#include "../FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST (FrameSettingsFile, DefaultsUntilSetThenStoredAsPropertiesXml)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings");
+    const auto file = locations.userDataFolder.getChildFile ("Tarnwick/Riffloom 2/settings.settings");
+
+    {
+        tarnwick::FrameSettingsFile settings (locations);
+        EXPECT_EQ (settings.getFile(), file);
+        EXPECT_EQ (settings.getScale(), 1.0);
+        EXPECT_EQ (settings.getTheme(), "Default");
+
+        settings.setScale (1.25);
+        settings.setTheme ("Night");
+        EXPECT_TRUE (settings.saveNow());
+    }
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    EXPECT_NE (xml->getChildByAttribute ("name", "scale"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("name", "theme")->getStringAttribute ("val"), "Night");
+
+    tarnwick::FrameSettingsFile reread (locations);
+    EXPECT_EQ (reread.getScale(), 1.25);
+    EXPECT_EQ (reread.getTheme(), "Night");
+
+    // Key names keep their case.
+    EXPECT_FALSE (reread.containsKey ("Scale"));
+}
+
+TEST (FrameSettingsFile, ProcessorOpensTheFileAndAnUnreadableOneLeavesDefaults)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings-bad");
+    locations.getSettingsFile().create();
+    locations.getSettingsFile().replaceWithText ("<PROPERTIES><VALUE");
+
+    riffloom::test::FrameTestProcessor processor (locations);
+    EXPECT_EQ (processor.getSettingsFile().getFile(), locations.getSettingsFile());
+    EXPECT_EQ (processor.getSettingsFile().getScale(), 1.0);
+    EXPECT_EQ (processor.getToastManager().getNumToasts(), 1); // only the factory-presets message
+}
+
+TEST (FrameSettingsFile, AFailedSaveLogsWhy)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings-fail");
+    riffloom::test::FrameTestProcessor processor (locations); // installs the log
+
+    // A folder standing where the file should be.
+    locations.getSettingsFile().createDirectory();
+    auto& settings = processor.getSettingsFile();
+    settings.setScale (2.0);
+    EXPECT_FALSE (settings.saveNow());
+
+    const auto lines = riffloom::test::readLines (locations.getLogFile());
+    juce::StringArray texts;
+
+    for (const auto& line : lines)
+        texts.add (line.substring (20));
+
+    EXPECT_EQ (
+        texts.joinIntoString ("\n"),
+        juce::StringArray ({"ERROR: No factory presets found! Please reinstall the plugin.",
+                            "Unable to save the custom settings...", "   ...Settings file doesn't exist",
+                            "   ...Parent folder has write access"})
+            .joinIntoString ("\n"));
+
+    // The value stays in force in memory.
+    EXPECT_EQ (settings.getScale(), 2.0);
+    locations.getSettingsFile().deleteRecursively();
+}
