@@ -41,6 +41,11 @@
 #include "playback/TaggedNote.h"
 #include "playback/TransportClock.h"
 #include "playback/SoundingNoteTracker.h"
+#include "playback/RealtimeListenerList.h"
+#include "playback/PlaybackOptions.h"
+#include "playback/KeyswitchEntry.h"
+#include "playback/MidiMessageSequencePlayer.h"
+#include "playback/SwitchableSequencePlayer.h"
 
 //==============================================================================
 // effects

@@ -148,6 +148,30 @@ public:
         lanes are clamped by their own readers. */
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
+    //==============================================================================
+    // Rendering into the stream the loop players consume (defined in playback/).
+
+    /** Renders the phrase into a MIDI message sequence in ticks: the loop-count marker at 0,
+        the row notes (rows 0 to 126; plain notes, or tagged notes for offset occurrences when
+        the tagged-output flag is set), repeats and row loops, the controller lanes, and the
+        end-of-track event at the length. Every chance, velocity, transpose and octave is drawn
+        from random, so each rendering is a new variation. Allocates; takes no lock; runs on
+        the message thread or, at a loop wrap, on the audio thread. */
+    juce::MidiMessageSequence toMidiMessageSequence (juce::Random& random) const;
+
+    /** The same with a generator seeded from the wall-clock time in milliseconds. */
+    juce::MidiMessageSequence toMidiMessageSequence() const;
+
+    /** Adds the loop-count marker F0 2A (loopCount + 2) F7 at tick 0. */
+    static void addLoopCountMarker (juce::MidiMessageSequence& sequence, int loopCount);
+
+    /** Removes the first loop-count marker and answers its loop count; -1, and the sequence
+        unchanged, when there is none. */
+    static int readLoopCountMarker (juce::MidiMessageSequence& sequence);
+
+    /** The time of the first end-of-track event, else of the last event; 0 when empty. */
+    static int getLoopLength (const juce::MidiMessageSequence& sequence);
+
 private:
     juce::Array<SequenceNote> notes;
     juce::Array<RowLoop> rowLoops;
@@ -158,6 +182,9 @@ private:
     TimeSignature timeSignature;
     juce::String name;
     int loopCount = -1;
+
+    void renderRow (int row, const std::vector<const SequenceNote*>& rowNotes, juce::Random& random,
+                    std::vector<juce::MidiMessage>& events) const;
 
     JUCE_LEAK_DETECTOR (MidiSequence)
 };

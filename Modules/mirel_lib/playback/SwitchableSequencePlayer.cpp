@@ -1,0 +1,221 @@
+namespace mirel
+{
+SwitchableSequencePlayer::SwitchableSequencePlayer() { createPlayers(); }
+
+SwitchableSequencePlayer::~SwitchableSequencePlayer()
+{
+    for (auto* player : players)
+        player->removeListener (this);
+}
+
+void SwitchableSequencePlayer::createPlayers()
+{
+    for (auto* player : players)
+        player->removeListener (this);
+
+    players.clear();
+
+    for (int i = 0; i < numPlayers; ++i)
+        players.add (new MidiMessageSequencePlayer())->addListener (this);
+}
+
+MidiMessageSequencePlayer* SwitchableSequencePlayer::playerOrCurrent (int n) const noexcept
+{
+    return players[n < 0 ? currentIndex.load() : n];
+}
+
+bool SwitchableSequencePlayer::isKeyswitchNote (const juce::Array<KeyswitchEntry>& table, int note)
+{
+    KeyswitchEntry unused;
+    return getKeyswitchForNote (table, note, unused);
+}
+
+bool SwitchableSequencePlayer::getKeyswitchForNote (const juce::Array<KeyswitchEntry>& table, int note,
+                                                    KeyswitchEntry& entry)
+{
+    for (const auto& candidate : table)
+    {
+        if (candidate.note == note)
+        {
+            entry = candidate;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+juce::Array<KeyswitchEvent>
+SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
+                                                  juce::MidiBuffer& buffer)
+{
+    juce::Array<KeyswitchEvent> events;
+
+    const auto isKeyswitch = [&table] (const juce::MidiMessage& m)
+    { return m.isNoteOnOrOff() && isKeyswitchNote (table, m.getNoteNumber()); };
+
+    // Most blocks hold no keyswitch note; leave those buffers untouched.
+    if (std::none_of (buffer.begin(), buffer.end(),
+                      [&isKeyswitch] (const juce::MidiMessageMetadata& m)
+                      { return isKeyswitch (m.getMessage()); }))
+        return events;
+
+    juce::MidiBuffer kept;
+
+    for (const auto metadata : buffer)
+    {
+        const auto message = metadata.getMessage();
+        KeyswitchEntry entry;
+
+        if (message.isNoteOnOrOff() && getKeyswitchForNote (table, message.getNoteNumber(), entry))
+        {
+            if (message.isNoteOn())
+                events.add ({entry.index, true, metadata.samplePosition});
+            else if (entry.reportRelease)
+                events.add ({entry.index, false, metadata.samplePosition});
+        }
+        else
+        {
+            kept.addEvent (message, metadata.samplePosition);
+        }
+    }
+
+    buffer.swapWith (kept);
+    return events;
+}
+
+void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSamples,
+                                             const juce::AudioPlayHead::PositionInfo& position,
+                                             const juce::Array<KeyswitchEvent>* keyswitchEvents)
+{
+    if (resetPending.exchange (false))
+        tracker.sendAllNotesOff (buffer, 0);
+
+    juce::Array<KeyswitchEvent> extracted;
+
+    if (keyswitchEvents == nullptr)
+    {
+        extracted = extractKeyswitchEvents (keyswitches, buffer);
+        keyswitchEvents = &extracted;
+    }
+
+    int pressOffset = -1;
+
+    for (const auto& event : *keyswitchEvents)
+    {
+        if (!event.isNoteOn)
+            continue;
+
+        pressOffset = event.sampleOffset;
+
+        if (juce::isPositiveAndBelow (event.index, players.size()) && event.index != currentIndex.load())
+        {
+            currentIndex.store (event.index);
+            tracker.sendAllNotesOff (buffer, pressOffset);
+            listeners.call ([this] (Listener& l) { l.currentSequenceSwitched (this); });
+        }
+
+        break;
+    }
+
+    const auto current = currentIndex.load();
+    int releaseOffset = -1;
+
+    for (const auto& event : *keyswitchEvents)
+    {
+        if (!event.isNoteOn && event.index == current)
+        {
+            releaseOffset = event.sampleOffset;
+            break;
+        }
+    }
+
+    if (auto* player = players[current])
+        player->renderNextBlock (buffer, numSamples, position, pressOffset, releaseOffset);
+
+    if (TransportClock::isPlaying (position))
+        tracker.trackBuffer (buffer);
+    else
+        tracker.sendAllNotesOff (buffer, 0);
+}
+
+void SwitchableSequencePlayer::setCurrentIndex (int index)
+{
+    if (!juce::isPositiveAndBelow (index, players.size()))
+    {
+        jassertfalse;
+        return;
+    }
+
+    resetPending.store (true);
+    currentIndex.store (index);
+    listeners.call ([this] (Listener& l) { l.currentSequenceSwitched (this); });
+}
+
+float SwitchableSequencePlayer::getCurrentLoopPosition() const
+{
+    if (auto* player = playerOrCurrent (-1))
+        return player->getLoopPosition();
+
+    return 0.0f;
+}
+
+juce::MidiMessageSequence SwitchableSequencePlayer::getSequence (int n) const
+{
+    if (auto* player = playerOrCurrent (n))
+        return player->getCurrentSequence();
+
+    return {};
+}
+
+void SwitchableSequencePlayer::setSequenceNow (int n, juce::MidiMessageSequence rendering)
+{
+    if (auto* player = playerOrCurrent (n))
+        player->setSequenceNow (std::move (rendering));
+}
+
+void SwitchableSequencePlayer::setSequenceNow (juce::MidiMessageSequence rendering)
+{
+    setSequenceNow (-1, std::move (rendering));
+}
+
+void SwitchableSequencePlayer::setPendingSequence (int n, juce::MidiMessageSequence rendering)
+{
+    if (auto* player = playerOrCurrent (n))
+        player->setPendingSequence (std::move (rendering));
+}
+
+void SwitchableSequencePlayer::setPendingSequence (juce::MidiMessageSequence rendering)
+{
+    setPendingSequence (-1, std::move (rendering));
+}
+
+void SwitchableSequencePlayer::setSampleRate (double newSampleRate)
+{
+    for (auto* player : players)
+        player->setSampleRate (newSampleRate);
+}
+
+void SwitchableSequencePlayer::restartCurrent()
+{
+    if (auto* player = playerOrCurrent (-1))
+        player->restart();
+}
+
+void SwitchableSequencePlayer::setPlaybackOptions (PlaybackOptions newOptions)
+{
+    for (auto* player : players)
+        player->setPlaybackOptions (newOptions);
+}
+
+void SwitchableSequencePlayer::sequenceSwapped (MidiMessageSequencePlayer* player)
+{
+    const auto index = players.indexOf (player);
+    listeners.call ([index] (Listener& l) { l.sequenceSwapped (index); });
+}
+
+void SwitchableSequencePlayer::sequenceLooped (MidiMessageSequencePlayer* player)
+{
+    listeners.call ([player] (Listener& l) { l.sequenceLooped (player); });
+}
+} // namespace mirel

@@ -1,0 +1,109 @@
+#pragma once
+
+namespace mirel
+{
+/** The twelve loop players of the twelve phrases, of which the current one is
+    rendered into each block. A keyswitch press makes its phrase current for the
+    whole block in which it arrives and releases the previous phrase's notes at the
+    press; the press and the release also go to the rendered player (hold, retrigger).
+    A tracker of everything output releases every sounding note when the phrase
+    changes or the transport stops.
+
+    Threads: processBlock runs on the audio thread; setCurrentIndex, setSequenceNow,
+    setPendingSequence and setSampleRate on the message thread. The current index and
+    the reset request cross as atomics; each player guards its renderings with its own
+    lock (see MidiMessageSequencePlayer for the lock order). Listeners are called on
+    the thread that caused the event (mostly the audio thread) through a lock-free
+    list; those that touch the user interface post to the message thread.
+*/
+class SwitchableSequencePlayer : public MidiMessageSequencePlayer::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** A player wrapped its loop. Audio thread. */
+        virtual void sequenceLooped (MidiMessageSequencePlayer*) {}
+
+        /** The current phrase changed (keyswitch on the audio thread, or
+            setCurrentIndex on the message thread). */
+        virtual void currentSequenceSwitched (SwitchableSequencePlayer*) {}
+
+        /** Player index swapped in its pending rendering. Audio thread, inside that
+            player's lock: the place to queue the next rendering. */
+        virtual void sequenceSwapped (int /*index*/) {}
+    };
+
+    static constexpr int numPlayers = 12;
+
+    SwitchableSequencePlayer();
+    ~SwitchableSequencePlayer() override;
+
+    /** Replaces the twelve players with fresh ones (default sample rate, no
+        rendering). Message thread, while no block is rendered. */
+    void createPlayers();
+
+    /** Renders one block of the current phrase into buffer. Without keyswitch events
+        the keyswitch notes of the own table are taken out of buffer instead.
+        Audio thread. */
+    void processBlock (juce::MidiBuffer& buffer, int numSamples,
+                       const juce::AudioPlayHead::PositionInfo& position,
+                       const juce::Array<KeyswitchEvent>* keyswitchEvents = nullptr);
+
+    /** Takes the keyswitch notes of the table out of buffer (on every channel) and
+        returns the presses, and the releases whose entry reports them. */
+    static juce::Array<KeyswitchEvent> extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
+                                                               juce::MidiBuffer& buffer);
+
+    static bool isKeyswitchNote (const juce::Array<KeyswitchEntry>& table, int note);
+    static bool getKeyswitchForNote (const juce::Array<KeyswitchEntry>& table, int note,
+                                     KeyswitchEntry& entry);
+
+    /** Makes phrase index current; the next block first releases every tracked note.
+        Message thread. */
+    void setCurrentIndex (int index);
+    int getCurrentIndex() const noexcept { return currentIndex.load(); }
+    int getNumPlayers() const noexcept { return players.size(); }
+
+    float getCurrentLoopPosition() const;
+
+    /** A copy of player n's current rendering; n = -1 means the current phrase. */
+    juce::MidiMessageSequence getSequence (int n = -1) const;
+
+    void setSequenceNow (int n, juce::MidiMessageSequence rendering);
+    void setSequenceNow (juce::MidiMessageSequence rendering);
+    void setPendingSequence (int n, juce::MidiMessageSequence rendering);
+    void setPendingSequence (juce::MidiMessageSequence rendering);
+
+    void setSampleRate (double newSampleRate);
+    void restartCurrent();
+    void setPlaybackOptions (PlaybackOptions newOptions);
+
+    /** Replaces the own keyswitch table (used when processBlock gets no events).
+        Message thread, while no block is rendered. */
+    void setKeyswitches (const juce::Array<KeyswitchEntry>& table) { keyswitches = table; }
+
+    /** Player n, or nullptr when n is out of range. */
+    MidiMessageSequencePlayer* getPlayer (int n) const noexcept { return players[n]; }
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    void sequenceSwapped (MidiMessageSequencePlayer* player) override;
+    void sequenceLooped (MidiMessageSequencePlayer* player) override;
+
+private:
+    MidiMessageSequencePlayer* playerOrCurrent (int n) const noexcept;
+
+    juce::OwnedArray<MidiMessageSequencePlayer> players;
+    juce::Array<KeyswitchEntry> keyswitches;
+    std::atomic<int> currentIndex{0};
+    SoundingNoteTracker tracker;
+    std::atomic<bool> resetPending{false};
+    RealtimeListenerList<Listener> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchableSequencePlayer)
+};
+} // namespace mirel
