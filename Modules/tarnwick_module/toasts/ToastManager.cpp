@@ -2,19 +2,14 @@ namespace tarnwick
 {
 ToastManager::ToastManager() = default;
 
-ToastManager::~ToastManager()
-{
-    for (auto* toast : toasts)
-        toast->removeChangeListener (this);
-}
+ToastManager::~ToastManager() = default;
 
 void ToastManager::showToast (const juce::String& text, ToastLevel level, bool dismissable)
 {
     const auto shownText = level == ToastLevel::error ? "ERROR: " + text : text;
     juce::Logger::writeToLog (shownText);
 
-    auto* toast = toasts.add (std::make_unique<Toast> (shownText, level, dismissable));
-    toast->addChangeListener (this);
+    toasts.add (std::make_unique<Toast> (shownText, level, dismissable));
     layoutToasts();
 }
 
@@ -27,10 +22,7 @@ void ToastManager::showMessage (const juce::String& text) { showToast (text, Toa
 void ToastManager::removeToast (int index)
 {
     if (juce::isPositiveAndBelow (index, toasts.size()))
-    {
-        toasts[index]->removeChangeListener (this);
         toasts.remove (index);
-    }
 
     layoutToasts();
 }
@@ -44,8 +36,13 @@ void ToastManager::layoutToasts()
     {
         auto* toast = toasts[i];
 
+        // Adopted here rather than when raised: a toast may be raised on a worker thread,
+        // and listener lists belong to the message thread.
         if (toast->getParentComponent() != this)
+        {
             addChildComponent (toast);
+            toast->addChangeListener (this);
+        }
 
         toast->setVisible (true);
         toast->setBounds (10, 20 + 60 * i, getWidth() - 20, 50);

@@ -65,7 +65,12 @@ TEST (ToastManager, ToastsWaitWithoutAWindowAndStackOnceAdopted)
     toasts.removeToast (3);
     EXPECT_EQ (toasts.getNumToasts(), 3);
 
-    toasts.removeToast (0);
+    // A toast asks to be dismissed through its change message; other broadcasters are ignored.
+    juce::ChangeBroadcaster stranger;
+    toasts.changeListenerCallback (&stranger);
+    EXPECT_EQ (toasts.getNumToasts(), 3);
+
+    toasts.getToast (0)->sendSynchronousChangeMessage();
     EXPECT_EQ (toasts.getToast (0)->getText(), "ERROR: two");
     EXPECT_EQ (toasts.getToast (0)->getY(), 20);
     EXPECT_EQ (toasts.getToast (1)->getY(), 80);
