@@ -59,3 +59,11 @@
 
 //==============================================================================
 // editor
+#include "editor/ThemeColourIds.h"
+#include "editor/Panel.h"
+#include "editor/TooltipPanel.h"
+#include "editor/MirelLibLookAndFeel.h"
+#include "editor/IconButton.h"
+#include "editor/FileChooserIconButton.h"
+#include "editor/BetterTextButton.h"
+#include "editor/ParameterChoiceButtons.h"
