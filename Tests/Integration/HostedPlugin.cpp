@@ -4,7 +4,8 @@
 
 namespace riffloom::test
 {
-ScriptedPlayHead::ScriptedPlayHead()
+ScriptedPlayHead::ScriptedPlayHead (double rate)
+    : sampleRate (rate)
 {
     position.setTimeSignature (TimeSignature{4, 4});
     stop();
@@ -12,16 +13,20 @@ ScriptedPlayHead::ScriptedPlayHead()
 
 void ScriptedPlayHead::play (double bpm, double ppqPosition)
 {
+    const auto beatsPerBar = position.getTimeSignature().orFallback (TimeSignature{}).numerator;
+    const auto seconds = ppqPosition * 60.0 / bpm;
+
     position.setIsPlaying (true);
     position.setBpm (bpm);
     position.setPpqPosition (ppqPosition);
-    position.setPpqPositionOfLastBarStart (std::floor (ppqPosition / 4.0) * 4.0);
-    position.setTimeInSeconds (ppqPosition * 60.0 / bpm);
+    position.setPpqPositionOfLastBarStart (std::floor (ppqPosition / beatsPerBar) * beatsPerBar);
+    position.setTimeInSeconds (seconds);
+    position.setTimeInSamples ((juce::int64)std::llround (seconds * sampleRate));
 }
 
 void ScriptedPlayHead::stop() { position.setIsPlaying (false); }
 
-void ScriptedPlayHead::advance (int numSamples, double sampleRate)
+void ScriptedPlayHead::advance (int numSamples)
 {
     if (!position.getIsPlaying())
         return;
@@ -60,7 +65,8 @@ juce::PluginDescription HostedPlugin::describe()
 }
 
 HostedPlugin::HostedPlugin (double rate, int size)
-    : sampleRate (rate)
+    : playHead (rate)
+    , sampleRate (rate)
     , blockSize (size)
     , audio (2, size)
 {
@@ -132,7 +138,7 @@ juce::MidiBuffer HostedPlugin::process (const juce::MidiBuffer& input, int numSa
 
     juce::MidiBuffer midi (input);
     plugin->processBlock (audio, midi);
-    playHead.advance (numSamples, sampleRate);
+    playHead.advance (numSamples);
     return midi;
 }
 

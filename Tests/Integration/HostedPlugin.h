@@ -11,26 +11,36 @@ namespace riffloom::test
 class ScriptedPlayHead final : public juce::AudioPlayHead
 {
 public:
-    ScriptedPlayHead();
+    explicit ScriptedPlayHead (double sampleRate);
 
     juce::Optional<PositionInfo> getPosition() const override { return position; }
 
-    /** Starts playing at the given PPQ position and tempo in 4/4; the last bar start
-        follows the position. */
+    /** Starts playing at the given PPQ position and tempo; the last bar start, the time
+        in seconds and in samples follow the position. */
     void play (double bpm, double ppqPosition = 0.0);
 
     /** Stops the transport where it is. */
     void stop();
 
     /** Moves a playing transport on by a block, keeping the bar start in step. */
-    void advance (int numSamples, double sampleRate);
+    void advance (int numSamples);
 
+    /** What the host reports; starts stopped, in 4/4. Tests may set any field. */
     PositionInfo position;
+
+private:
+    double sampleRate;
 };
 
 /** The built "Riffloom 2.vst3" bundle loaded through JUCE's VST3 hosting, prepared to
     play at a fixed sample rate and block size with a ScriptedPlayHead. Construct one
     per test on the message thread (the test main's thread); each is a fresh instance.
+
+    @code
+    HostedPlugin host;
+    host.playHead.play (120.0);                  // host transport at 120 bpm, bar 1
+    const auto output = host.process (input);    // one 512-sample block
+    @endcode
 */
 class HostedPlugin
 {
@@ -91,14 +101,15 @@ public:
     /** The plain value the plug-in saves for a parameter, read from its component state. */
     float getSavedValue (const juce::String& id);
 
+    /** The host transport the plug-in reads; script it before each block. */
     ScriptedPlayHead playHead;
 
 private:
     void flushParameterChanges();
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
     double sampleRate;
     int blockSize;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioBuffer<float> audio;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPlugin)

@@ -29,11 +29,11 @@ juce::String plusMinusText (float value)
 juce::String noteNameText (float value) { return noteName (juce::roundToInt (value)); }
 } // namespace
 
-Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations& locations)
+Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations& frameLocations)
     : TarnwickProcessor (BusesProperties()
                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                         locations)
+                         frameLocations)
     , keyswitchRangeNames (makeKeyswitchRangeNames())
     , inputRetriggerNames ({"Off", "Note On & Off", "Note On", "Note Off", "All Notes Off"})
 {

@@ -22,7 +22,7 @@ class Riffloom2AudioProcessor : public tarnwick::TarnwickProcessor
 {
 public:
     explicit Riffloom2AudioProcessor (
-        const tarnwick::FrameLocations& locations = tarnwick::FrameLocations::getSystemLocations());
+        const tarnwick::FrameLocations& frameLocations = tarnwick::FrameLocations::getSystemLocations());
     ~Riffloom2AudioProcessor() override;
 
     juce::AudioProcessorEditor* createEditor() override;
