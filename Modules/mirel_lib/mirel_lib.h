@@ -67,3 +67,8 @@
 #include "editor/FileChooserIconButton.h"
 #include "editor/BetterTextButton.h"
 #include "editor/ParameterChoiceButtons.h"
+
+//==============================================================================
+// manager
+#include "manager/SharedSnapshot.h"
+#include "manager/AdvancedSequenceManager.h"

@@ -84,4 +84,10 @@ namespace Generation
     inline const juce::Identifier rangeMin{"range_min"};
     inline const juce::Identifier rangeMax{"range_max"};
 } // namespace Generation
+
+/** The phrase manager's controller types: "controller_types" with one "controller_type" per type. */
+namespace Controllers
+{
+    inline const juce::Identifier controllerTypes{"controller_types"};
+} // namespace Controllers
 } // namespace RiffloomIds

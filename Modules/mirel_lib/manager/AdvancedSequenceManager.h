@@ -1,0 +1,108 @@
+#pragma once
+
+namespace mirel
+{
+/**
+    The twelve phrases together with the switchable player that plays them.
+
+    Storing a phrase (setSequence) renders it twice: one rendering plays from the player's next block,
+    the other waits for the next loop boundary. Every time a player swaps in its waiting rendering the
+    manager renders the phrase again and queues the result, so each loop pass plays a fresh random
+    variation. Listeners hear every stored change together with the object that made it.
+
+    Threads. Phrases are stored on one thread at a time, normally the message thread (edits, undo and
+    redo, state loads); listeners are called there. processBlock runs on the audio thread, and with it
+    sequenceSwapped, which renders on the audio thread as the loop wrap allows. Each phrase is published
+    as an immutable snapshot: the audio thread pins it without a lock while it renders and never sees
+    a phrase being changed.
+
+    Lock order: the audio thread holds a player's lock (inside the render) and then pins a phrase
+    snapshot. The storing thread publishes the snapshot first and calls into the player afterwards,
+    holding nothing of the manager's, so the two are never taken the other way round.
+*/
+class AdvancedSequenceManager : public SwitchableSequencePlayer::Listener
+{
+public:
+    static constexpr int numSequences = 12;
+
+    /** Listeners of the stored phrases. Called on the thread that stored the phrase. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** Phrase index changed; source is the object that made the change, or null (undo, redo,
+            regeneration). Editors use it to skip their own changes. */
+        virtual void sequenceManagerChanged (int index, void* source) = 0;
+    };
+
+    /** The seed feeds every rendering's random draws; the product seeds from the clock. */
+    explicit AdvancedSequenceManager (juce::int64 randomSeed = juce::Time::currentTimeMillis());
+    ~AdvancedSequenceManager() override;
+
+    /** Twelve default phrases and twelve new players. Only while no thread renders (construction). */
+    void clear();
+
+    /** Stores a phrase: unless it equals the stored one, it replaces phrase index, plays from the
+        player's next block, gets a second rendering queued and is announced with source. Storing
+        thread only; index 0 to 11, others are ignored. */
+    virtual void setSequence (int index, MidiSequence sequence, void* source);
+
+    /** setSequence at the player's current index. */
+    virtual void setCurrentSequence (MidiSequence sequence, void* source);
+
+    /** Copied into every stored phrase so that its renderings send offset notes as tagged notes.
+        Applies to the phrases already stored too (they are rendered afresh). Storing thread only. */
+    void setTaggedOutput (bool shouldTag);
+    bool getTaggedOutput() const noexcept { return taggedOutput; }
+
+    /** The listeners get sequenceManagerChanged with the current index and no source. */
+    void sendCurrentSequenceChanged();
+
+    /** Renders one block of the current phrase. Audio thread. */
+    void processBlock (juce::MidiBuffer& buffer, int numSamples,
+                       const juce::AudioPlayHead::PositionInfo& position,
+                       const juce::Array<KeyswitchEvent>* keyswitchEvents = nullptr);
+
+    /** Copies of the stored phrases; an index out of range gives a default phrase. Not the audio thread. */
+    MidiSequence getCurrentSequence() const;
+    MidiSequence getSequence (int index) const;
+    int getNumSequences() const noexcept { return numSequences; }
+
+    int getCurrentIndex() const;
+    void setCurrentIndex (int index);
+    float getCurrentLoopPosition() const;
+    void setSampleRate (double sampleRate);
+    void setPlaybackOptions (PlaybackOptions options);
+    /** Audio thread (input retrigger). */
+    void restartCurrent();
+
+    SwitchableSequencePlayer& getPlayer() noexcept { return player; }
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    void addSwitchListener (SwitchableSequencePlayer::Listener* listener);
+    void removeSwitchListener (SwitchableSequencePlayer::Listener* listener);
+
+    /** Called by the player on the audio thread after player index swapped in its queued rendering:
+        renders that phrase again and queues it. */
+    void sequenceSwapped (int index) override;
+
+private:
+    static bool isValidIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numSequences); }
+    juce::MidiMessageSequence render (const MidiSequence& sequence) const;
+    void playNowAndQueue (int index, const MidiSequence& sequence);
+
+    bool taggedOutput = false;
+    std::array<SharedSnapshot<MidiSequence>, numSequences> phrases;
+    SwitchableSequencePlayer player;
+    juce::ListenerList<Listener> listeners;
+
+    // Each rendering draws from its own generator, seeded from this base and a counter, so renderings
+    // on the storing thread and on the audio thread never share mutable state.
+    const juce::int64 seedBase;
+    mutable std::atomic<juce::uint64> renderCount{0};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedSequenceManager)
+};
+} // namespace mirel

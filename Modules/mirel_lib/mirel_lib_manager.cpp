@@ -1,0 +1,3 @@
+#include "mirel_lib.h"
+
+#include "manager/AdvancedSequenceManager.cpp"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <vector>
+
+namespace riffloom::test
+{
+/** Plays blocks into anything with processBlock (buffer, numSamples, position): a transport that runs
+    from tick 0 at a fixed tempo, block after block, and keeps every event with its tick. */
+struct BlockDriver
+{
+    struct Event
+    {
+        double tick;
+        juce::MidiMessage message;
+    };
+
+    double sampleRate = 44100.0;
+    double bpm = 120.0;
+    int blockSize = 512;
+    juce::int64 samplePosition = 0;
+
+    double ticksPerSample() const { return bpm / 60.0 * 960.0 / sampleRate; }
+    double currentTick() const { return (double)samplePosition * ticksPerSample(); }
+    int blocksFor (double ticks) const { return (int)std::ceil (ticks / ticksPerSample() / blockSize); }
+
+    template <typename Target>
+    std::vector<Event> play (Target& target, int numBlocks)
+    {
+        std::vector<Event> events;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            juce::AudioPlayHead::PositionInfo position;
+            position.setIsPlaying (true);
+            position.setBpm (bpm);
+            position.setTimeInSamples (samplePosition);
+            position.setPpqPosition (currentTick() / 960.0);
+
+            juce::MidiBuffer buffer;
+            target.processBlock (buffer, blockSize, position);
+
+            for (const auto metadata : buffer)
+                events.push_back ({(double)(samplePosition + metadata.samplePosition) * ticksPerSample(),
+                                   metadata.getMessage()});
+
+            samplePosition += blockSize;
+        }
+
+        return events;
+    }
+};
+} // namespace riffloom::test
