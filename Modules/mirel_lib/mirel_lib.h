@@ -62,11 +62,14 @@
 #include "editor/ThemeColourIds.h"
 #include "editor/Panel.h"
 #include "editor/TooltipPanel.h"
+#include "editor/MusicGridBase.h"
 #include "editor/MirelLibLookAndFeel.h"
 #include "editor/IconButton.h"
 #include "editor/FileChooserIconButton.h"
 #include "editor/BetterTextButton.h"
 #include "editor/ParameterChoiceButtons.h"
+#include "editor/SequenceLengthComponent.h"
+#include "editor/TimeSignatureComponent.h"
 
 //==============================================================================
 // manager

@@ -67,6 +67,25 @@ inline juce::MouseEvent makeMouseEvent (juce::Component& component, int x, int y
         juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
 }
 
+/** A left-button drag from one point to another: press, one move, release. */
+inline void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
+{
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto start = from.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::Point<int> p, bool dragged)
+    {
+        return juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &component, &component, now, start, now, 1, dragged);
+    };
+    component.mouseDown (event (from, false));
+    component.mouseDrag (event (to, true));
+    component.mouseUp (event (to, true));
+}
+
 /** A press and release at (x, y), with the modifiers also set as the current ones. */
 inline void click (juce::Component& component, int x, int y,
                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)

@@ -268,6 +268,44 @@ void MirelLibLookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<int> bou
     g.fillRect (bounds.reduced (1));
 }
 
+void MirelLibLookAndFeel::drawMusicGrid (juce::Graphics& g, MusicGridBase& grid)
+{
+    const auto lineColour = grid.findColour (MusicGridBase::gridLineColourId);
+    const auto faint = lineColour.darker (0.4f);
+    const auto length = grid.getLengthInTicks();
+    const auto step = grid.getGridTicks();
+    const auto clip = g.getClipBounds();
+    const auto lineHeight = clip.getHeight();
+
+    const auto line = [&] (int tick)
+    {
+        const auto x = grid.tickToX (tick);
+
+        // Lines outside the clip cost nothing to skip, and long phrases have many.
+        if (x >= clip.getX() - 1 && x <= clip.getRight())
+            g.fillRect (x, 0, 1, lineHeight);
+    };
+    const auto onGrid = [step] (int tick) { return step > 0 ? tick % step == 0 : tick == 0; };
+
+    g.setColour (faint.withAlpha ((juce::uint8)26));
+    for (int tick = 0; tick < length; tick += juce::jmax (1, step))
+    {
+        line (tick);
+
+        if (step <= 0)
+            break;
+    }
+
+    g.setColour (faint.withAlpha ((juce::uint8)128));
+    for (const auto beat : grid.getTimeSignature().getBeatStarts (length))
+        if (onGrid (beat))
+            line (beat);
+
+    g.setColour (lineColour);
+    for (const auto bar : grid.getTimeSignature().getBarStarts (length))
+        line (bar);
+}
+
 //==============================================================================
 juce::Font MirelLibLookAndFeel::getFont (float size) const
 {

@@ -3,12 +3,14 @@
 namespace mirel
 {
 /** The in-house look-and-feel: flat element boxes for buttons and combo boxes, plain menus,
-    labels and scroll bars, one embedded typeface for every font, and the drawing of panels.
+    labels and scroll bars, one embedded typeface for every font, and the drawing of panels and music grids.
 
     It sets no colour of its own: the frame's theme look-and-feel derives from it and fills
     the ThemeColourIds and the framework ids it reads. The embedded typeface only reaches
     text while an instance is the framework's default look-and-feel. Message thread only. */
-class MirelLibLookAndFeel : public juce::LookAndFeel_V4, public Panel::LookAndFeelMethods
+class MirelLibLookAndFeel : public juce::LookAndFeel_V4,
+                            public Panel::LookAndFeelMethods,
+                            public MusicGridBase::LookAndFeelMethods
 {
 public:
     MirelLibLookAndFeel();
@@ -63,6 +65,9 @@ public:
 
     //==============================================================================
     void drawPanel (juce::Graphics&, juce::Rectangle<int> bounds, juce::Component& panel) override;
+
+    /** Grid lines faint, beat lines on grid lines stronger, bar lines in the full grid-line colour. */
+    void drawMusicGrid (juce::Graphics&, MusicGridBase& grid) override;
 
     //==============================================================================
     /** The in-house font: the embedded typeface, style "Regular", height size x 1.6,

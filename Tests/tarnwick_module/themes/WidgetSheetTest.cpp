@@ -43,8 +43,33 @@ struct WidgetSheet : public juce::Component
         }
     };
 
+    /** Two bars of 4/4 on a 1/16 grid, over alternating row stripes. */
+    struct GridView : public mirel::MusicGridBase
+    {
+        int getLengthInTicks() const override { return 7680; }
+
+        void paint (juce::Graphics& g) override
+        {
+            setRowRange ({0, 8});
+            for (int row = 0; row < 8; ++row)
+            {
+                g.setColour (findColour (row % 2 == 0 ? 0x2000061 : 0x2000060));
+                g.fillRect (getRowBounds (row));
+            }
+
+            if (auto* lf = dynamic_cast<mirel::MusicGridBase::LookAndFeelMethods*> (&getLookAndFeel()))
+                lf->drawMusicGrid (g, *this);
+        }
+    };
+
     WidgetSheet()
     {
+        length.setLength (3840 + 960 + 240, {});
+        mirel::TimeSignature sixEight;
+        sixEight.numerator = 6;
+        sixEight.denominator = 8;
+        signature.setTimeSignature (sixEight);
+
         panel.setName ("Playback");
         collapsedPanel.setName ("Generation");
         collapsedPanel.collapsible = true;
@@ -115,7 +140,7 @@ struct WidgetSheet : public juce::Component
                  &textOff,   &textDisabled,   &combo,           &label,      &editor,
                  &rotary,    &rotaryDisabled, &linear,          &range,      &velocity,
                  &transpose, &chance,         &noteRange,       &scrollBar,  &menu,
-                 &tree})
+                 &tree,      &grid,           &length,          &signature})
             addAndMakeVisible (c);
 
         setSize (760, 470);
@@ -157,6 +182,10 @@ struct WidgetSheet : public juce::Component
 
         menu.setBounds (270, 180, 180, 92);
         tree.setBounds (470, 180, 44, 20);
+
+        length.setBounds (270, 290, 110, 24);
+        signature.setBounds (390, 290, 70, 24);
+        grid.setBounds (270, 325, 470, 100);
     }
 
     mirel::Panel panel, collapsedPanel, expandablePanel;
@@ -174,6 +203,9 @@ struct WidgetSheet : public juce::Component
     juce::ScrollBar scrollBar{false};
     MenuItems menu;
     TreeMarks tree;
+    GridView grid;
+    mirel::SequenceLengthComponent length;
+    mirel::TimeSignatureComponent signature;
 };
 } // namespace
 
