@@ -1,3 +1,5 @@
+#include "GuiTestSupport.h"
+
 #include <BinaryData.h>
 #include <TarnwickBinaryData.h>
 #include <gtest/gtest.h>
@@ -204,4 +206,41 @@ TEST (Resources, FontsAreTheNunitoFacesAndThemesParse)
         EXPECT_EQ (theme["version"].toString(), "0.0.1") << symbol;
         EXPECT_EQ (theme["name"].toString(), name) << symbol;
     }
+}
+
+TEST (Resources, IconSheetRendersForReview)
+{
+    struct Sheet : public juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::white);
+            int cell = 0;
+
+            for (const auto* table : {&frameTable, &productTable})
+            {
+                for (int i = 0; i < table->count; ++i, ++cell)
+                {
+                    int size = 0;
+                    const auto* data = table->byName (table->names[i], size);
+                    juce::Rectangle<float> area ((float)(cell % 8) * 90.0f, (float)(cell / 8) * 70.0f, 90.0f,
+                                                 70.0f);
+
+                    if (juce::String (table->originalNames[i]).endsWith (".svg"))
+                        if (auto icon = juce::Drawable::createFromImageData (data, (size_t)size))
+                            icon->drawWithin (
+                                g, area.withSizeKeepingCentre (32.0f, 32.0f).translated (0.0f, -8.0f),
+                                juce::RectanglePlacement::centred, 1.0f);
+
+                    g.setColour (juce::Colours::grey);
+                    g.setFont (10.0f);
+                    g.drawText (table->originalNames[i], area.removeFromBottom (16.0f),
+                                juce::Justification::centred);
+                }
+            }
+        }
+    } sheet;
+
+    sheet.setSize (720, 490);
+    EXPECT_TRUE (riffloom::test::renderToPng (sheet, "icons").existsAsFile());
 }
