@@ -39,6 +39,7 @@
 //==============================================================================
 // playback
 #include "playback/TaggedNote.h"
+#include "playback/MidiBufferAppender.h"
 #include "playback/TransportClock.h"
 #include "playback/SoundingNoteTracker.h"
 #include "playback/RealtimeListenerList.h"

@@ -166,13 +166,21 @@ int MidiMessageSequencePlayer::getSampleOffset (double samples) const
     return juce::roundToInt (samples);
 }
 
-void MidiMessageSequencePlayer::addEventToBuffer (juce::MidiBuffer& buffer, const juce::MidiMessage& message,
-                                                  int sampleOffset)
+void MidiMessageSequencePlayer::appendBlockTo (juce::MidiBuffer& out) const
+{
+    MidiBufferAppender appender (out);
+
+    for (const auto metadata : blockBuffer)
+        appender.add (metadata.data, metadata.numBytes, metadata.samplePosition);
+}
+
+void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
+                                                  const juce::MidiMessage& message, int sampleOffset)
 {
     if (isEndOfTrack (message))
         return;
 
-    buffer.addEvent (message, sampleOffset);
+    buffer.add (message, sampleOffset);
 
     int tag = 0;
     tracker.trackMessage (TaggedNote::decode (message, tag));
@@ -197,7 +205,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     if (allNotesOffPending)
     {
-        flush (out, 0);
+        tracker.sendAllNotesOff (out, 0);
         allNotesOffPending = false;
     }
 
@@ -213,8 +221,8 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     const auto w = clock.getBlockWindow (n, position);
     const auto L = loopLength;
-    auto& block = blockBuffer;
-    block.clear();
+    blockBuffer.clear();
+    MidiBufferAppender block (blockBuffer);
 
     if (a >= 0)
         keyswitchHeld = true;
@@ -259,7 +267,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     if (exhausted())
     {
-        out.addEvents (block, 0, -1, 0);
+        appendBlockTo (out);
         return;
     }
 
@@ -391,6 +399,6 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         }
     }
 
-    out.addEvents (block, 0, -1, 0);
+    appendBlockTo (out);
 }
 } // namespace mirel

@@ -99,11 +99,12 @@ private:
     void resetCounters();
     int findNextEventIndex (double tick);
     int getSampleOffset (double samples) const;
-    void addEventToBuffer (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int sampleOffset);
-    void flush (juce::MidiBuffer& buffer, int sampleOffset)
+    void addEventToBuffer (MidiBufferAppender& buffer, const juce::MidiMessage& message, int sampleOffset);
+    void flush (MidiBufferAppender& buffer, int sampleOffset)
     {
         tracker.sendAllNotesOff (buffer, sampleOffset);
     }
+    void appendBlockTo (juce::MidiBuffer& out) const;
     bool isValidEventIndex (int index) const noexcept;
     double eventTime (int index) const;
 

@@ -176,7 +176,7 @@ namespace
         std::vector<juce::MidiMessage> events;
         std::vector<int> noteOffIndex; ///< per event: the index of its note-off, or -1
 
-        explicit MatchedNotes (const std::vector<juce::MidiMessage>& notes)
+        explicit MatchedNotes (std::vector<juce::MidiMessage>&& notes)
         {
             const auto num = notes.size();
             std::vector<int> nextSameKey (num, -1);
@@ -216,18 +216,19 @@ namespace
                 }
 
                 indexOf[i] = (int)events.size();
-                events.push_back (m);
+                events.push_back (std::move (notes[i]));
             }
 
             noteOffIndex.assign (events.size(), -1);
 
             for (size_t i = 0; i < num; ++i)
             {
-                if (!notes[i].isNoteOn() || nextSameKey[i] < 0)
+                if (!events[(size_t)indexOf[i]].isNoteOn() || nextSameKey[i] < 0)
                     continue;
 
                 const auto j = (size_t)nextSameKey[i];
-                noteOffIndex[(size_t)indexOf[i]] = notes[j].isNoteOn() ? insertedOffIndex[j] : indexOf[j];
+                noteOffIndex[(size_t)indexOf[i]] =
+                    events[(size_t)indexOf[j]].isNoteOn() ? insertedOffIndex[j] : indexOf[j];
             }
         }
     };
@@ -272,7 +273,7 @@ juce::MidiMessageSequence MidiSequence::toMidiMessageSequence (juce::Random& ran
         std::stable_sort (noteEvents.begin(), noteEvents.end(), earlier);
     }
 
-    const MatchedNotes matched (noteEvents);
+    MatchedNotes matched (std::move (noteEvents));
 
     std::vector<juce::MidiMessage> laneEvents;
 
@@ -288,16 +289,16 @@ juce::MidiMessageSequence MidiSequence::toMidiMessageSequence (juce::Random& ran
     holders.reserve (matched.events.size());
     size_t nextLaneEvent = 0;
 
-    for (const auto& event : matched.events)
+    for (auto& event : matched.events)
     {
         while (nextLaneEvent < laneEvents.size() && earlier (laneEvents[nextLaneEvent], event))
-            result.addEvent (laneEvents[nextLaneEvent++]);
+            result.addEvent (std::move (laneEvents[nextLaneEvent++]));
 
-        holders.push_back (result.addEvent (event));
+        holders.push_back (result.addEvent (std::move (event)));
     }
 
     while (nextLaneEvent < laneEvents.size())
-        result.addEvent (laneEvents[nextLaneEvent++]);
+        result.addEvent (std::move (laneEvents[nextLaneEvent++]));
 
     for (size_t i = 0; i < holders.size(); ++i)
         if (matched.noteOffIndex[i] >= 0)

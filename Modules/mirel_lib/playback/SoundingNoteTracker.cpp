@@ -41,11 +41,17 @@ void SoundingNoteTracker::trackBuffer (const juce::MidiBuffer& buffer)
 
 void SoundingNoteTracker::sendAllNotesOff (juce::MidiBuffer& out, int sampleOffset)
 {
+    MidiBufferAppender appender (out);
+    sendAllNotesOff (appender, sampleOffset);
+}
+
+void SoundingNoteTracker::sendAllNotesOff (MidiBufferAppender& out, int sampleOffset)
+{
     for (const auto& entry : entries)
     {
         const auto noteOff =
             juce::MidiMessage (0x80 | juce::jlimit (0, 15, entry.channel - 1), entry.note & 0x7f, 0);
-        out.addEvent (entry.tag != 0 ? TaggedNote::encode (noteOff, entry.tag) : noteOff, sampleOffset);
+        out.add (entry.tag != 0 ? TaggedNote::encode (noteOff, entry.tag) : noteOff, sampleOffset);
     }
 
     entries.clearQuick();

@@ -45,6 +45,7 @@ public:
     /** Adds a note-off for every entry, in list order, at the sample offset (tagged
         entries get a tagged note-off), then empties the list. */
     void sendAllNotesOff (juce::MidiBuffer& out, int sampleOffset);
+    void sendAllNotesOff (MidiBufferAppender& out, int sampleOffset);
 
     const juce::Array<Entry>& getEntries() const noexcept { return entries; }
     bool isEmpty() const noexcept { return entries.isEmpty(); }

@@ -12,13 +12,16 @@ juce::MidiMessage TaggedNote::encode (const juce::MidiMessage& message, int tag)
     if (!message.isNoteOnOrOff())
         return message;
 
-    const juce::uint8 data[] = {message.isNoteOn() ? noteOnKind : noteOffKind,
-                                (juce::uint8)message.getChannel(), (juce::uint8)message.getNoteNumber(),
-                                message.getVelocity(),
-                                (juce::uint8) ((juce::jlimit (minTag, maxTag, tag) + tagBias) & 0xff)};
+    const juce::uint8 bytes[] = {0xf0,
+                                 message.isNoteOn() ? noteOnKind : noteOffKind,
+                                 (juce::uint8)message.getChannel(),
+                                 (juce::uint8)message.getNoteNumber(),
+                                 message.getVelocity(),
+                                 (juce::uint8) ((juce::jlimit (minTag, maxTag, tag) + tagBias) & 0xff),
+                                 0xf7};
 
-    return juce::MidiMessage::createSysExMessage (data, (int)sizeof (data))
-        .withTimeStamp (message.getTimeStamp());
+    // Seven bytes fit the message's own storage: no allocation.
+    return juce::MidiMessage (bytes, (int)sizeof (bytes), message.getTimeStamp());
 }
 
 bool TaggedNote::isTaggedNote (const juce::MidiMessage& message)

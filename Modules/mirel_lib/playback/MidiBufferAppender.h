@@ -1,0 +1,64 @@
+#pragma once
+
+namespace mirel
+{
+/** Adds events to a juce::MidiBuffer in constant time when they come in sample order.
+
+    juce::MidiBuffer::addEvent searches for its place from the buffer's start, so filling
+    a block with thousands of events in order costs quadratic time. An event at or after
+    the last one is written straight onto the end of the buffer's data here (in the
+    buffer's own layout: a 32-bit sample position, a 16-bit size, the bytes); any other
+    event goes through addEvent. The result is the same buffer either way, events of one
+    sample position in the order they were added. Allocation-free once the buffer's
+    storage is large enough.
+*/
+class MidiBufferAppender
+{
+public:
+    explicit MidiBufferAppender (juce::MidiBuffer& target)
+        : buffer (target)
+    {
+        lastSample = buffer.isEmpty() ? std::numeric_limits<int>::min() : buffer.getLastEventTime();
+    }
+
+    void add (const juce::MidiMessage& message, int samplePosition)
+    {
+        add (message.getRawData(), message.getRawDataSize(), samplePosition);
+    }
+
+    void add (const juce::uint8* bytes, int numBytes, int samplePosition)
+    {
+        if (numBytes <= 0)
+            return;
+
+        // addEvent keeps a message only up to its real end (a system-exclusive message up
+        // to its first F7); do the same, and leave meta events to it.
+        if (bytes[0] == 0xf0)
+            numBytes = (int)(std::find (bytes + 1, bytes + numBytes, (juce::uint8)0xf7) + 1 - bytes);
+        else if (bytes[0] < 0xf0)
+            numBytes = juce::jmin (numBytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]));
+
+        if (samplePosition < lastSample || bytes[0] > 0xf0 || numBytes > 0xffff)
+        {
+            buffer.addEvent (bytes, numBytes, samplePosition);
+            lastSample = juce::jmax (lastSample, samplePosition);
+            return;
+        }
+
+        const auto position = (juce::int32)samplePosition;
+        const auto size = (juce::uint16)numBytes;
+        auto& data = buffer.data;
+        const auto start = data.size();
+        data.insertMultiple (start, 0, (int)(sizeof (position) + sizeof (size)) + numBytes);
+        auto* d = data.begin() + start;
+        std::memcpy (d, &position, sizeof (position));
+        std::memcpy (d + sizeof (position), &size, sizeof (size));
+        std::memcpy (d + sizeof (position) + sizeof (size), bytes, (size_t)numBytes);
+        lastSample = samplePosition;
+    }
+
+private:
+    juce::MidiBuffer& buffer;
+    int lastSample;
+};
+} // namespace mirel

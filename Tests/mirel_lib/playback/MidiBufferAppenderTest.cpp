@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+#include <mirel_lib/mirel_lib.h>
+
+namespace
+{
+std::vector<std::pair<int, std::vector<juce::uint8>>> contentsOf (const juce::MidiBuffer& buffer)
+{
+    std::vector<std::pair<int, std::vector<juce::uint8>>> result;
+
+    for (const auto metadata : buffer)
+        result.push_back ({metadata.samplePosition, {metadata.data, metadata.data + metadata.numBytes}});
+
+    return result;
+}
+} // namespace
+
+TEST (MidiBufferAppender, GivesTheSameBufferAsAddEventInAnyOrder)
+{
+    const std::vector<std::pair<juce::MidiMessage, int>> events{
+        {juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 5},
+        {juce::MidiMessage::noteOff (1, 60), 5},
+        {juce::MidiMessage::controllerEvent (2, 7, 3), 9},
+        {mirel::TaggedNote::encode (juce::MidiMessage::noteOn (3, 61, (juce::uint8)90), -4), 9},
+        {juce::MidiMessage::noteOn (1, 62, (juce::uint8)100), 2}, // earlier than the last: goes into place
+        {juce::MidiMessage::pitchWheel (1, 100), 40},
+        {juce::MidiMessage::allNotesOff (4), 40},
+    };
+
+    juce::MidiBuffer expected, appended;
+    expected.addEvent (juce::MidiMessage::noteOn (5, 1, (juce::uint8)1), 3);
+    appended.addEvent (juce::MidiMessage::noteOn (5, 1, (juce::uint8)1), 3);
+    mirel::MidiBufferAppender appender (appended);
+
+    for (const auto& [message, sample] : events)
+    {
+        expected.addEvent (message, sample);
+        appender.add (message, sample);
+    }
+
+    EXPECT_EQ (contentsOf (appended), contentsOf (expected));
+    EXPECT_EQ (appended.getNumEvents(), expected.getNumEvents());
+    EXPECT_EQ (appended.getLastEventTime(), 40);
+}
