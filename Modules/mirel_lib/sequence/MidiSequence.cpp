@@ -39,28 +39,14 @@ MidiSequence::MidiSequence() { rowLoops.insertMultiple (0, RowLoop::none(), numR
 
 MidiSequence::MidiSequence (const MidiSequence& other)
     : notes (other.notes)
-    , rowLoops (other.rowLoops)
-    , lanes (other.lanes)
-    , taggedOutput (other.taggedOutput)
-    , length (other.length)
-    , timeSignature (other.timeSignature)
-    , name (other.name)
-    , loopCount (other.loopCount)
 {
-    sortAndUpdate();
+    copyAllButNotesFrom (other);
 }
 
 MidiSequence::MidiSequence (MidiSequence&& other)
     : notes (std::move (other.notes))
-    , rowLoops (other.rowLoops)
-    , lanes (other.lanes)
-    , taggedOutput (other.taggedOutput)
-    , length (other.length)
-    , timeSignature (other.timeSignature)
-    , name (other.name)
-    , loopCount (other.loopCount)
 {
-    sortAndUpdate();
+    copyAllButNotesFrom (other);
 }
 
 MidiSequence& MidiSequence::operator= (const MidiSequence& other)
@@ -79,17 +65,22 @@ MidiSequence& MidiSequence::operator= (MidiSequence&& other)
     if (this != &other)
     {
         notes = std::move (other.notes);
-        rowLoops = other.rowLoops;
-        lanes = other.lanes;
-        taggedOutput = other.taggedOutput;
-        length = other.length;
-        timeSignature = other.timeSignature;
-        name = other.name;
-        loopCount = other.loopCount;
-        sortAndUpdate();
+        copyAllButNotesFrom (other);
     }
 
     return *this;
+}
+
+void MidiSequence::copyAllButNotesFrom (const MidiSequence& other)
+{
+    rowLoops = other.rowLoops;
+    lanes = other.lanes;
+    taggedOutput = other.taggedOutput;
+    length = other.length;
+    timeSignature = other.timeSignature;
+    name = other.name;
+    loopCount = other.loopCount;
+    sortAndUpdate();
 }
 
 void MidiSequence::swapWith (MidiSequence& other)

@@ -173,6 +173,9 @@ public:
     static int getLoopLength (const juce::MidiMessageSequence& sequence);
 
 private:
+    /** Copies everything but the notes (moves take the notes over, copies copy them), then sortAndUpdate. */
+    void copyAllButNotesFrom (const MidiSequence& other);
+
     juce::Array<SequenceNote> notes;
     juce::Array<RowLoop> rowLoops;
     juce::Array<ControllerLane> lanes;
