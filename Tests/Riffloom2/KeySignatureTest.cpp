@@ -1,19 +1,9 @@
 #include "KeySignature.h"
+#include "ScaleTestHelpers.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::String flagsText (const Scale& scale)
-{
-    juce::StringArray flags;
-
-    for (auto flag : scale.intervals)
-        flags.add (flag ? "1" : "0");
-
-    return flags.joinIntoString (" ");
-}
-} // namespace
+using riffloom::test::flagsText;
 
 TEST (KeySignature, DefaultIsMajorOnC)
 {

@@ -1,19 +1,12 @@
 #include "ScaleTable.h"
+#include "ScaleTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+using riffloom::test::flagsText;
+
 namespace
 {
-juce::String flagsText (const Scale& scale)
-{
-    juce::StringArray flags;
-
-    for (auto flag : scale.intervals)
-        flags.add (flag ? "1" : "0");
-
-    return flags.joinIntoString (" ");
-}
-
 struct CapturingLogger : juce::Logger
 {
     CapturingLogger() { juce::Logger::setCurrentLogger (this); }

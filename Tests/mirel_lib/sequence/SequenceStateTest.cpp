@@ -94,7 +94,9 @@ TEST (SequenceState, NoteModsAreWrittenOnlyWhereTheyDifferFromTheDefaults)
         EXPECT_EQ (mods.isValid(), c.modsKeys != nullptr) << c.what;
 
         if (c.modsKeys != nullptr)
+        {
             EXPECT_EQ (propertyNames (mods).joinIntoString (","), c.modsKeys) << c.what;
+        }
     }
 
     SequenceNote synced (1, {100, 100}, 0, 960, 1);
