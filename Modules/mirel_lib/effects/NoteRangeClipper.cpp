@@ -2,24 +2,27 @@ namespace mirel
 {
 void NoteRangeClipper::setLow (int note) noexcept
 {
-    lowNote = note;
+    auto current = range.load();
 
-    if (highNote < note)
-        highNote = note;
+    while (!range.compare_exchange_weak (current, pack (note, juce::jmax (note, highOf (current)))))
+    {
+    }
 }
 
 void NoteRangeClipper::setHigh (int note) noexcept
 {
-    highNote = note;
+    auto current = range.load();
 
-    if (lowNote > note)
-        lowNote = note;
+    while (!range.compare_exchange_weak (current, pack (juce::jmin (note, lowOf (current)), note)))
+    {
+    }
 }
 
 void NoteRangeClipper::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
 {
-    const int low = lowNote;
-    const int high = highNote;
+    const auto ends = range.load();
+    const auto low = lowOf (ends);
+    const auto high = highOf (ends);
 
     for (const auto metadata : midi)
         if (!isNoteEvent (metadata.data, metadata.numBytes)

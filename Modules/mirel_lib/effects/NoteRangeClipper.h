@@ -20,12 +20,21 @@ public:
     void setLow (int note) noexcept;
     void setHigh (int note) noexcept;
 
-    int getLow() const noexcept { return lowNote.load(); }
-    int getHigh() const noexcept { return highNote.load(); }
+    int getLow() const noexcept { return lowOf (range.load()); }
+    int getHigh() const noexcept { return highOf (range.load()); }
 
 private:
-    std::atomic<int> lowNote{0};
-    std::atomic<int> highNote{127};
+    // Both ends live in one word, so the audio thread never sees one end moved and the
+    // other not yet dragged along (a block in which even released notes were dropped).
+    static juce::uint64 pack (int low, int high) noexcept
+    {
+        return ((juce::uint64) (juce::uint32)low << 32) | (juce::uint32)high;
+    }
+
+    static int lowOf (juce::uint64 packed) noexcept { return (int)(juce::uint32) (packed >> 32); }
+    static int highOf (juce::uint64 packed) noexcept { return (int)(juce::uint32)packed; }
+
+    std::atomic<juce::uint64> range{pack (0, 127)};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteRangeClipper)
 };
