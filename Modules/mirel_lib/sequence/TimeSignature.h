@@ -6,6 +6,7 @@ namespace mirel
 
     A beat lasts 4 / denominator quarter notes of 960 ticks; a bar is numerator beats.
     Both fields are expected to be above 0; with either at 0 or below the position lists are empty.
+    A plain value, safe on any thread; the position lists allocate.
 */
 struct TimeSignature
 {

@@ -6,7 +6,9 @@
 
 /** A Scale placed on a root note (pitch class 0 = C to 11 = B); by default "Major" on C.
 
-    A plain value. The processor keeps one and replaces it as a whole.
+    A plain value. The processor keeps one and replaces it as a whole. Snapping runs on the audio thread and
+    allocates nothing, except the snapBuffer overload without a spare buffer; naming and the tree are for the
+    message thread.
 */
 struct KeySignature
 {

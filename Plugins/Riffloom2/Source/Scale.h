@@ -4,7 +4,7 @@
 
 /** A named set of pitch classes: one flag per semitone above the root (index 0, the root, to 11).
 
-    A plain value; copies are independent.
+    A plain value; copies are independent. Nothing here locks: each thread works on its own copy.
 */
 struct Scale
 {
