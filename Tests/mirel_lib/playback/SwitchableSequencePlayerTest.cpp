@@ -292,3 +292,57 @@ TEST (RealtimeListenerList, AddAndRemoveWhileAnotherThreadCalls)
     caller.join();
     EXPECT_TRUE (list.contains (&permanent));
 }
+
+TEST (SwitchableConcurrency, MessageThreadCallsWhileAnotherThreadRenders)
+{
+    struct Counting : mirel::SwitchableSequencePlayer::Listener
+    {
+        std::atomic<int> calls{0};
+        void currentSequenceSwitched (mirel::SwitchableSequencePlayer*) override { ++calls; }
+        void sequenceSwapped (int) override { ++calls; }
+    };
+
+    mirel::SwitchableSequencePlayer player;
+    Counting permanent;
+    player.addListener (&permanent);
+    std::atomic<bool> stop{false};
+
+    std::thread audio (
+        [&]
+        {
+            ScriptedHost host;
+            juce::Random random (1);
+            double tick = 0.0;
+            juce::MidiBuffer buffer;
+
+            while (!stop)
+            {
+                buffer.clear();
+                const juce::Array<mirel::KeyswitchEvent> keys{
+                    mirel::KeyswitchEvent{random.nextInt (12), true, 10}};
+                player.processBlock (buffer, 256, host.atTick (tick), (int)tick % 7 == 0 ? &keys : nullptr);
+                tick += 256 / host.samplesPerTick();
+            }
+        });
+
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto stream = makeStream (960, {on (60, (i * 7) % 960), off (60, (i * 7 + 50) % 960 + 1)});
+        player.setSequenceNow (i % 12, stream);
+        player.setPendingSequence (i % 12, stream);
+        player.setCurrentIndex ((i * 5) % 12);
+        player.setPlaybackOptions ({i % 2 == 0, i % 3 == 0, i % 5 == 0});
+        player.setSampleRate (i % 2 == 0 ? 44100.0 : 48000.0);
+        (void)player.getSequence (i % 12);
+        (void)player.getCurrentLoopPosition();
+
+        Counting transient;
+        player.addListener (&transient);
+        player.removeListener (&transient);
+    }
+
+    stop = true;
+    audio.join();
+    player.removeListener (&permanent);
+    EXPECT_GT (permanent.calls.load(), 0);
+}
