@@ -75,6 +75,11 @@ void MidiSequence::copyAllButNotesFrom (const MidiSequence& other)
 {
     rowLoops = other.rowLoops;
     lanes = other.lanes;
+    takeScalarsFrom (other);
+}
+
+void MidiSequence::takeScalarsFrom (const MidiSequence& other)
+{
     taggedOutput = other.taggedOutput;
     length = other.length;
     timeSignature = other.timeSignature;
@@ -88,12 +93,7 @@ void MidiSequence::swapWith (MidiSequence& other)
     notes.swapWith (other.notes);
     lanes.swapWith (other.lanes);
     rowLoops.swapWith (other.rowLoops);
-    timeSignature = other.timeSignature;
-    length = other.length;
-    name = other.name;
-    loopCount = other.loopCount;
-    taggedOutput = other.taggedOutput;
-    sortAndUpdate();
+    takeScalarsFrom (other);
 }
 
 void MidiSequence::sortAndUpdate()

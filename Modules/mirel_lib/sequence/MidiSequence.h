@@ -176,6 +176,9 @@ private:
     /** Copies everything but the notes (moves take the notes over, copies copy them), then sortAndUpdate. */
     void copyAllButNotesFrom (const MidiSequence& other);
 
+    /** Takes the tagged-output flag, length, time signature, name and loop count, then sortAndUpdate. */
+    void takeScalarsFrom (const MidiSequence& other);
+
     juce::Array<SequenceNote> notes;
     juce::Array<RowLoop> rowLoops;
     juce::Array<ControllerLane> lanes;
