@@ -1,6 +1,6 @@
 namespace mirel
 {
-SoundingNoteTracker::SoundingNoteTracker() { entries.ensureStorageAllocated (256); }
+SoundingNoteTracker::SoundingNoteTracker() { entries.ensureStorageAllocated (reservedEntries); }
 
 void SoundingNoteTracker::add (int channel, int note, int tag)
 {

@@ -47,11 +47,15 @@ public:
     void sendAllNotesOff (juce::MidiBuffer& out, int sampleOffset);
     void sendAllNotesOff (MidiBufferAppender& out, int sampleOffset);
 
-    const juce::Array<Entry>& getEntries() const noexcept { return entries; }
+    /** Storage for this many entries is kept for good: removals never shrink it. */
+    static constexpr int reservedEntries = 256;
+    using EntryList = juce::Array<Entry, juce::DummyCriticalSection, reservedEntries>;
+
+    const EntryList& getEntries() const noexcept { return entries; }
     bool isEmpty() const noexcept { return entries.isEmpty(); }
 
 private:
-    juce::Array<Entry> entries;
+    EntryList entries;
 
     JUCE_LEAK_DETECTOR (SoundingNoteTracker)
 };

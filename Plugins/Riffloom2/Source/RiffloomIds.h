@@ -90,4 +90,23 @@ namespace Controllers
 {
     inline const juce::Identifier controllerTypes{"controller_types"};
 } // namespace Controllers
+/** The product's trees under the state root and the few properties the processor writes itself (a phrase's
+    own "sequence" tree uses mirel::ids). */
+namespace State
+{
+    inline const juce::Identifier sequences{"sequences"};
+    inline const juce::Identifier current{"current"};
+    inline const juce::Identifier playback{"playback"};
+    inline const juce::Identifier settings{"settings"};
+    inline const juce::Identifier swing{"swing"};
+    inline const juce::Identifier rate{"rate"};
+    inline const juce::Identifier generation{"generation"};
+    inline const juce::Identifier pianoRoll{"piano_roll"};
+    inline const juce::Identifier editorSettings{"editor_settings"};
+    inline const juce::Identifier velocityRange{"velocity_range"};
+    inline const juce::Identifier transposeRange{"transpose_range"};
+    inline const juce::Identifier octaveRange{"octave_range"};
+    inline const juce::Identifier laneName{"name"}; ///< of a "cc_generator"
+    inline const juce::Identifier laneKind{"type"}; ///< of a "cc_generator"
+} // namespace State
 } // namespace RiffloomIds

@@ -1,0 +1,489 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+namespace ids = RiffloomIds::Parameters;
+
+namespace
+{
+/** Row 0 plays a quarter note at the phrase start, row 1 one at the second beat. */
+struct PlayingHarness : ProcessorHarness
+{
+    PlayingHarness()
+    {
+        setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1, 2)});
+        setPhrase (0, makePhrase ({{0, 0, 960}, {1, 960, 960, 90}}));
+        playHead.play();
+    }
+
+    /** Holds the notes at sample 0 of the next block and returns that block. */
+    Lines hold (std::initializer_list<int> notes)
+    {
+        juce::MidiBuffer input;
+
+        for (auto note : notes)
+            input.addEvent (on (1, note, 100), 0);
+
+        return processLines (input);
+    }
+};
+
+Lines linesOf (const juce::MidiBuffer& buffer) { return describe (buffer); }
+} // namespace
+
+TEST (ProcessMidi, HeldChordPlaysThePhraseInTime)
+{
+    PlayingHarness h;
+    EXPECT_EQ (h.hold ({60, 64}), (Lines{"0: on 1 60 100"}));
+
+    Lines all;
+
+    for (int block = 1; block < 100; ++block)
+        for (const auto& line : h.processLines())
+            all.push_back (std::to_string (block) + "/" + line);
+
+    // 960 ticks = 22050 samples = block 43, sample 34.
+    EXPECT_EQ (all, (Lines{"43/34: off 1 60 0", "43/34: on 2 64 90", "86/68: off 2 64 0"}));
+}
+
+namespace
+{
+/** Every event of `blocks` blocks as "absolute sample: event". */
+Lines run (ProcessorHarness& h, int blocks, juce::MidiBuffer firstInput = {})
+{
+    Lines all;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        const auto output = h.process (block == 0 ? firstInput : juce::MidiBuffer{});
+
+        for (const auto metadata : output)
+            all.push_back (describe (block * ProcessorHarness::blockSize + metadata.samplePosition,
+                                     metadata.data, metadata.numBytes));
+    }
+
+    return all;
+}
+
+Lines panicPattern()
+{
+    Lines lines;
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        for (int note = 0; note < 128; ++note)
+            lines.push_back (describe (0, off (channel, note).getRawData(), 3));
+
+        lines.push_back (describe (0, cc (channel, 123, 0).getRawData(), 3));
+    }
+
+    return lines;
+}
+} // namespace
+
+TEST (ProcessMidi, PanicReleasesEverythingAfterTheInputAndEndsTheBlock)
+{
+    PlayingHarness h;
+    h.hold ({60});
+    h.processor.panicRequested = true;
+
+    Lines expected{"0: on 1 70 100", "0: off 1 60 0"};
+    const auto pattern = panicPattern();
+    expected.insert (expected.end(), pattern.begin(), pattern.end());
+    expected.insert (expected.end(), {"5: on 1 71 100", "10: off 1 72 0"});
+
+    const auto lines =
+        h.processLines (makeBuffer ({{0, on (1, 70, 100)}, {5, on (1, 71, 100)}, {10, off (1, 72)}}));
+    EXPECT_EQ (lines.size(), 2u + 16u * 129u + 2u);
+    EXPECT_EQ (lines, expected);
+    EXPECT_FALSE (h.processor.panicRequested);
+
+    // The held notes and the row notes are gone: the next note of the phrase finds nothing to play.
+    EXPECT_TRUE (run (h, 90).empty());
+}
+
+TEST (ProcessMidi, PendingMessageGoesOutAloneWithTheInput)
+{
+    PlayingHarness h;
+    EXPECT_TRUE (h.processor.setPendingMessage (on (3, 50, 20)));
+    EXPECT_FALSE (h.processor.setPendingMessage (juce::MidiMessage::createSysExMessage ("12345678", 8)));
+
+    EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 60, 100)}, {7, off (1, 61)}})),
+               (Lines{"0: on 1 60 100", "0: on 3 50 20", "7: off 1 61 0"}));
+
+    // Nothing else ran: the note at the input was not taken into the held notes.
+    EXPECT_TRUE (h.processLines().empty());
+}
+
+TEST (ProcessMidi, DisablingWhilePlayingReleasesOnceThenPassesTheInput)
+{
+    PlayingHarness h;
+    h.hold ({60});
+    h.set (ids::enable, 0.0f);
+
+    const auto input = makeBuffer ({{0, on (1, 62, 100)}, {9, cc (1, 7, 3)}});
+    EXPECT_EQ (h.processLines (input), (Lines{"0: on 1 62 100", "0: off 1 60 0", "9: cc 1 7 3"}));
+    EXPECT_EQ (h.processLines (input), describe (input));
+}
+
+TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
+{
+    PlayingHarness h;
+    h.set (ids::notePassthrough, 1.0f);
+    h.set (ids::inputCcPassthrough, 1.0f);
+    h.hold ({60});
+    h.playHead.stop();
+
+    const auto input = makeBuffer ({{3, on (1, 62, 100)}, {4, cc (1, 1, 1)}});
+    EXPECT_EQ (h.processLines (input), (Lines{"0: off 1 60 0"}));
+    EXPECT_TRUE (h.processLines (input).empty());
+
+    h.playHead.available = false;
+    EXPECT_TRUE (h.processLines (input).empty());
+}
+
+TEST (ProcessMidi, InternalTransportPlaysWhileTheHostIsStopped)
+{
+    PlayingHarness h;
+    h.set (ids::dawTransportOnly, 0.0f);
+    h.playHead.stop();
+    h.playHead.setPpq (37.25); // where the host stopped; the internal transport has its own position
+
+    EXPECT_EQ (run (h, 44, makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, 64, 100)}})),
+               (Lines{"0: on 1 60 100", "22050: off 1 60 0", "22050: on 2 64 90"}));
+
+    // The host starts while the internal transport runs: the switch releases what sounds, and
+    // those note-offs come before what the host's position plays in the same block.
+    h.playHead.play (16.0);
+    EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 60, 100)}})),
+               (Lines{"0: off 2 64 0", "0: on 1 60 100"}));
+
+    // The host stops again and the internal transport takes over, with its own reset.
+    h.playHead.stop();
+    EXPECT_EQ (h.processLines(), (Lines{"0: off 1 60 0"}));
+}
+
+TEST (ProcessMidi, SwitchingDawTransportOnlyOnReleasesTheInternalTransportsNotes)
+{
+    PlayingHarness h;
+    h.set (ids::dawTransportOnly, 0.0f);
+    h.playHead.stop();
+    h.hold ({60});
+
+    h.set (ids::dawTransportOnly, 1.0f);
+    EXPECT_EQ (h.processLines(), (Lines{"0: off 1 60 0"}));
+    EXPECT_TRUE (h.processLines().empty());
+}
+
+namespace
+{
+/** The restarted phrase's first note-on, -1 when there is none. The player rounds a sample
+    offset up, so it may land one sample after the retrigger point. */
+int restartSample (const juce::MidiBuffer& output)
+{
+    for (const auto metadata : output)
+        if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes))
+            return metadata.samplePosition;
+
+    return -1;
+}
+} // namespace
+
+TEST (ProcessMidi, InputRetriggerRestartsThePhraseAtTheFirstQualifyingNote)
+{
+    struct Case
+    {
+        InputRetriggerMode mode;
+        juce::MidiBuffer input;
+        int expectedSample;
+    };
+
+    const Case cases[] = {
+        {InputRetriggerMode::NoteOn,
+         makeBuffer ({{50, off (1, 61)}, {100, on (1, 64, 100)}, {200, on (1, 67, 100)}}), 100},
+        {InputRetriggerMode::NoteOff, makeBuffer ({{100, on (1, 64, 100)}, {300, off (1, 61)}}), 300},
+        {InputRetriggerMode::NoteOnAndOff, makeBuffer ({{150, off (1, 61)}, {200, on (1, 64, 100)}}), 150},
+        {InputRetriggerMode::Off, makeBuffer ({{100, on (1, 64, 100)}}), -1},
+        // Keyswitch notes never retrigger (here with keyswitches off, so note 24 is simply held).
+        {InputRetriggerMode::NoteOn, makeBuffer ({{100, on (1, 24, 100)}}), -1},
+    };
+
+    for (const auto& c : cases)
+    {
+        PlayingHarness h;
+        h.set (ids::keyswitchEnable, 0.0f);
+        h.set (ids::inputRetrigger, (float)c.mode);
+        h.hold ({60});
+        run (h, 10);
+
+        const auto output = h.process (c.input);
+        const auto sample = restartSample (output);
+
+        if (c.expectedSample < 0)
+        {
+            EXPECT_TRUE (output.isEmpty()) << "mode " << (int)c.mode;
+            continue;
+        }
+
+        // The restart moves the phrase's timeline: what sounded is released, and the phrase
+        // start plays again at the note.
+        EXPECT_EQ (describe (output).front(), "0: off 1 60 0") << "mode " << (int)c.mode;
+        EXPECT_NEAR (sample, c.expectedSample, 1) << "mode " << (int)c.mode;
+    }
+}
+
+TEST (ProcessMidi, AllNotesOffRetriggerWaitsForTheFirstKeyAfterAllWereReleased)
+{
+    PlayingHarness h;
+    h.set (ids::inputRetrigger, (float)InputRetriggerMode::AllNotesOff);
+    h.hold ({60});
+    run (h, 10);
+
+    EXPECT_EQ (h.processLines (makeBuffer ({{20, on (1, 64, 100)}})), Lines{});
+    const auto output =
+        h.process (makeBuffer ({{20, off (1, 60)}, {30, off (1, 64)}, {40, on (1, 62, 100)}}));
+    EXPECT_EQ (describe (output).front(), "0: off 1 60 0");
+    EXPECT_NEAR (restartSample (output), 40, 1);
+}
+
+TEST (ProcessMidi, KeyswitchesSwitchPhrasesAndNeverReachTheOutput)
+{
+    PlayingHarness h;
+    h.set (ids::notePassthrough, 1.0f);
+    h.setPhrase (1, makePhrase ({{1, 0, 480, 70}}, 960));
+    EXPECT_EQ (h.hold ({60, 64}), (Lines{"0: on 1 60 100", "0: on 1 60 100", "0: on 1 64 100"}));
+
+    // Note 25 (C#0) is phrase 2's key in the default range "C0 : B0".
+    EXPECT_EQ (h.processLines (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})),
+               (Lines{"10: off 1 60 0"}));
+    EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 1);
+
+    // Phrase 2 plays its one-beat loop from the next beat on; row 1 takes the second held note.
+    EXPECT_EQ (run (h, 70), (Lines{"21026: on 2 64 70", "32051: off 2 64 0"}));
+}
+
+TEST (ProcessMidi, WithKeyswitchesOffKeyswitchNotesAreHeldAndPassedThrough)
+{
+    PlayingHarness h;
+    h.set (ids::keyswitchEnable, 0.0f);
+    h.set (ids::notePassthrough, 1.0f);
+
+    EXPECT_EQ (h.hold ({25}), (Lines{"0: on 1 25 100", "0: on 1 25 100"}));
+    EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 0);
+}
+
+TEST (ProcessMidi, LatchKeepsReleasedKeysHeld)
+{
+    for (const auto latch : {true, false})
+    {
+        PlayingHarness h;
+        h.set (ids::inputLatch, latch ? 1.0f : 0.0f);
+        h.hold ({60});
+        h.process (makeBuffer ({{5, off (1, 60)}}));
+
+        // Row 1 (second held pitch) at the second beat: with fill on, one held note gives 72.
+        const auto lines = run (h, 44);
+
+        if (latch)
+            EXPECT_EQ (lines, (Lines{"21026: off 1 60 0", "21026: on 2 72 90"}));
+        else
+            EXPECT_EQ (lines, (Lines{"21026: off 1 60 0"}));
+    }
+}
+
+TEST (ProcessMidi, PassthroughNotesFollowTheGeneratedOnesSnappedWithKeyLock)
+{
+    struct Case
+    {
+        bool lockToKey, passthroughScale;
+        Lines expected;
+    };
+
+    const Case cases[] = {
+        {false, false, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 63 0"}},
+        {true, false, {"0: on 1 62 100", "5: on 1 61 100", "9: off 1 63 0"}},
+        {true, true, {"0: on 1 62 100", "5: on 1 62 100", "9: off 1 64 0"}},
+        {false, true, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 63 0"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        PlayingHarness h;
+        h.set (ids::notePassthrough, 1.0f);
+        h.set (ids::lockToKey, c.lockToKey ? 1.0f : 0.0f);
+        h.set (ids::notePassthroughScale, c.passthroughScale ? 1.0f : 0.0f);
+
+        EXPECT_EQ (h.processLines (makeBuffer ({{5, on (1, 61, 100)}, {9, off (1, 63)}})), c.expected)
+            << c.lockToKey << c.passthroughScale;
+    }
+}
+
+TEST (ProcessMidi, KeyLockSnapsToTheKeySignatureSetAsAWhole)
+{
+    PlayingHarness h;
+    h.set (ids::lockToKey, 1.0f);
+
+    juce::Array<bool> octaves;
+    octaves.resize (12);
+    octaves.set (0, true);
+    h.processor.setKeySignature (KeySignature (Scale ("Octaves", octaves), 2));
+
+    EXPECT_EQ (h.hold ({65}), (Lines{"0: on 1 62 100"}));
+    EXPECT_EQ (h.processor.getKeySignature().getName(), "D Octaves");
+}
+
+TEST (ProcessMidi, ChangingTheKeyReleasesWhatSoundsBeforeTheNewKeyApplies)
+{
+    PlayingHarness h;
+    h.set (ids::lockToKey, 1.0f);
+    EXPECT_EQ (h.hold ({61}), (Lines{"0: on 1 62 100"}));
+
+    juce::Array<bool> octaves;
+    octaves.resize (12);
+    octaves.set (0, true);
+    h.processor.setKeySignature (KeySignature (Scale ("Octaves", octaves), 0));
+
+    // The note-off of the note snapped to the old key goes out now, not snapped to the new key;
+    // the next note plays in the new key (row 1 takes the fill note 73, which snaps to 72).
+    EXPECT_EQ (h.processLines(), (Lines{"0: off 1 62 0"}));
+    EXPECT_EQ (run (h, 44), (Lines{"21026: on 2 72 90"}));
+}
+
+TEST (ProcessMidi, VelocityEffectsRowVelocityAndScaling)
+{
+    PlayingHarness h;
+    h.set (ids::velocityScaleLow, 64.0f);
+    h.set (ids::velocityScaleHigh, 64.0f);
+    EXPECT_EQ (h.hold ({60}), (Lines{"0: on 1 60 64"}));
+
+    h.set (ids::velocityScaleLow, 100.0f);
+    h.set (ids::velocityScaleHigh, 20.0f);
+    h.set (ids::velocityPassthrough, 1.0f);
+    h.set (ids::randomVelocity, 0.0f);
+
+    // Velocity passthrough takes the held velocity (100, the loudest) before the scaler maps it downward.
+    EXPECT_EQ (run (h, 44, makeBuffer ({{0, on (1, 67, 127)}})),
+               (Lines{"21538: off 1 60 100", "21538: on 2 67 20"}));
+}
+
+TEST (ProcessMidi, RandomVelocityStaysWithinItsAmount)
+{
+    PlayingHarness h;
+    h.set (ids::randomVelocity, 10.0f);
+    h.setPhrase (0, makePhrase ({{0, 0, 10, 120}, {0, 20, 10, 120}, {0, 40, 10, 120}, {0, 60, 10, 120}}, 80));
+    h.hold ({60});
+
+    for (const auto metadata : h.process (juce::MidiBuffer{}, 4096))
+        if (metadata.getMessage().isNoteOn())
+            EXPECT_GE (metadata.getMessage().getVelocity(), 110);
+}
+
+TEST (ProcessMidi, SwingDelaysTheOffbeatSixteenth)
+{
+    for (const auto amount : {0.0f, 100.0f})
+    {
+        ProcessorHarness h;
+        h.set (ids::swingAmount, amount);
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+        h.setPhrase (0, makePhrase ({{0, 240, 120}}));
+        h.playHead.play();
+
+        // The second sixteenth (phase 0.5 of a 0.5-beat period) moves by 0.125 beat at full swing.
+        const auto lines = run (h, 20, makeBuffer ({{0, on (1, 60, 100)}}));
+        ASSERT_EQ (lines.size(), 2u);
+        EXPECT_EQ (lines.front(), amount == 0.0f ? "5513: on 1 60 100" : "8269: on 1 60 100");
+    }
+}
+
+TEST (ProcessMidi, OutputRangeDropsNotesButNeverTheReleaseOfASoundingNote)
+{
+    PlayingHarness h;
+    EXPECT_EQ (h.hold ({60, 64}), (Lines{"0: on 1 60 100"}));
+
+    h.set (ids::noteOutputRangeLow, 62.0f);
+    EXPECT_EQ (run (h, 44), (Lines{"21538: off 1 60 0", "21538: on 2 64 90"}));
+
+    // Narrowed further while 64 sounds: a transport stop still releases it.
+    h.set (ids::noteOutputRangeHigh, 63.0f);
+    h.playHead.stop();
+    EXPECT_EQ (h.processLines(), (Lines{"0: off 2 64 0"}));
+}
+
+TEST (ProcessMidi, ResetNoteOffsAreNotDelayedBySwing)
+{
+    ProcessorHarness h;
+    h.set (ids::swingAmount, 100.0f);
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+    h.setPhrase (0, makePhrase ({{0, 0, 3000}}));
+    h.playHead.play();
+    h.process (makeBuffer ({{0, on (1, 60, 100)}}));
+    run (h, 5); // now in the middle of a swing period
+
+    h.processor.selectPhrase (0);
+    EXPECT_EQ (h.processLines(), (Lines{"0: off 1 60 0"}));
+}
+
+TEST (ProcessMidi, InputControllersFollowTheGeneratedEventsWhenPassedThrough)
+{
+    for (const auto passthrough : {true, false})
+    {
+        PlayingHarness h;
+        h.set (ids::inputCcPassthrough, passthrough ? 1.0f : 0.0f);
+
+        const auto lines =
+            h.processLines (makeBuffer ({{0, cc (1, 7, 99)}, {0, on (1, 60, 100)}, {30, cc (2, 1, 5)}}));
+
+        if (passthrough)
+            EXPECT_EQ (lines, (Lines{"0: on 1 60 100", "0: cc 1 7 99", "30: cc 2 1 5"}));
+        else
+            EXPECT_EQ (lines, (Lines{"0: on 1 60 100"}));
+    }
+}
+
+TEST (ProcessMidi, RowMappingForEveryTriggerType)
+{
+    struct Case
+    {
+        RowSettings row;
+        bool velocityPassthrough;
+        Lines expected;
+    };
+
+    // Held in arrival order: 60 (velocity 100), 67 (velocity 50).
+    const Case cases[] = {
+        {makeRow (RowTriggerType::Pitch, 1, 1, 2), false, {"0: on 1 69 90"}},
+        {makeRow (RowTriggerType::Pitch, 2, 5, 0, 1), true, {"0: on 5 84 100"}},
+        {makeRow (RowTriggerType::Velocity, 8, 3, 0, 1), true, {"0: on 3 72 100"}},
+        {makeRow (RowTriggerType::Velocity, 0, 16), true, {"0: on 16 67 50"}},
+        {makeRow (RowTriggerType::Timing, 8, 4, -3), false, {"0: on 4 64 90"}},
+        {makeRow (RowTriggerType::Fixed, 36, 2, 0, -1), true, {"0: on 2 24 127"}},
+        {makeRow (RowTriggerType::All, 0, 6, 0, -1), false, {"0: on 6 48 90", "0: on 6 55 90"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorHarness h;
+        h.set (ids::velocityPassthrough, c.velocityPassthrough ? 1.0f : 0.0f);
+        h.setRows ({c.row});
+        h.setPhrase (0, makePhrase ({{0, 0, 960, 90}}));
+        h.playHead.play();
+
+        EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, 67, 50)}})), c.expected)
+            << "type " << c.row.type << " value " << c.row.value;
+    }
+}
+
+TEST (ProcessMidi, EditingTheCurrentPhraseResetsTheOutput)
+{
+    PlayingHarness h;
+    h.hold ({60});
+
+    h.processor.getPhraseManager().editPhrase (0, makePhrase ({{0, 480, 480}}), nullptr);
+    EXPECT_EQ (h.processLines(), (Lines{"0: off 1 60 0"}));
+
+    // A phrase other than the current one leaves the output alone.
+    h.processor.getPhraseManager().editPhrase (3, makePhrase ({{0, 0, 480}}), nullptr);
+    EXPECT_TRUE (h.processLines().empty());
+}

@@ -1,0 +1,323 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+namespace ids = RiffloomIds::Parameters;
+
+namespace
+{
+juce::MemoryBlock saveState (Riffloom2AudioProcessor& processor)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    return chunk;
+}
+
+void restoreState (Riffloom2AudioProcessor& processor, const juce::MemoryBlock& chunk)
+{
+    processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+}
+
+/** The chunk's state tree, edited by `change`, back as a chunk. */
+juce::MemoryBlock editChunk (const juce::MemoryBlock& chunk,
+                             const std::function<void (juce::ValueTree&)>& change)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+    auto tree = juce::ValueTree::fromXml (*xml);
+    change (tree);
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), edited);
+    return edited;
+}
+
+juce::ValueTree stateOf (Riffloom2AudioProcessor& processor)
+{
+    processor.saveStateToTree (false, false);
+    return processor.getValueTreeState().state;
+}
+
+juce::Array<bool> flags (std::initializer_list<int> semitones)
+{
+    juce::Array<bool> result;
+    result.resize (12);
+
+    for (auto s : semitones)
+        result.set (s, true);
+
+    return result;
+}
+} // namespace
+
+TEST (ProcessorState, ConstructionStartsFromTheParameterDefaults)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+
+    const auto table = p.getKeyswitchTable();
+    ASSERT_EQ (table.size(), 12);
+    EXPECT_EQ (table.getFirst().note, 24);
+    EXPECT_EQ (table.getLast().note, 35);
+    EXPECT_EQ (table.getLast().index, 11);
+    EXPECT_EQ (p.getSwingRate(), 2);
+    EXPECT_EQ (p.getKeySignature().getName(), "C Major");
+    EXPECT_EQ (p.getPhraseDisplayName (0), "1");
+    EXPECT_EQ (p.getPhraseDisplayName (11), "12");
+    EXPECT_EQ (p.getGenerationSettings().getNumChildren(),
+               p.getPhraseManager().createDefaultPhrase().getLanes().size());
+
+    h.set (ids::keyswitchRange, 10.0f);
+    EXPECT_EQ (p.getKeyswitchTable().getFirst().note, 120);
+    EXPECT_EQ (p.getKeyswitchTable().getLast().note, 131);
+}
+
+TEST (ProcessorState, OutputRangeEndsDragEachOtherAlong)
+{
+    ProcessorHarness h;
+    h.set (ids::noteOutputRangeHigh, 90.0f);
+    h.set (ids::noteOutputRangeLow, 100.0f);
+    EXPECT_EQ (h.get (ids::noteOutputRangeLow), 100.0f);
+    EXPECT_EQ (h.get (ids::noteOutputRangeHigh), 100.0f);
+
+    h.set (ids::noteOutputRangeHigh, 30.0f);
+    EXPECT_EQ (h.get (ids::noteOutputRangeLow), 30.0f);
+    EXPECT_EQ (h.get (ids::noteOutputRangeHigh), 30.0f);
+}
+
+TEST (ProcessorState, PingHostRaisesInternalAndWrapsBeforeOne)
+{
+    ProcessorHarness h;
+    auto* internal = h.processor.getValueTreeState().getParameter (ids::internal);
+
+    h.processor.pingHost();
+    EXPECT_NEAR (internal->getValue(), 0.001f, 1e-6f);
+
+    internal->setValueNotifyingHost (0.9995f);
+    h.processor.pingHost();
+    EXPECT_EQ (internal->getValue(), 0.0f);
+
+    // Requests that change the project ping the host too.
+    h.processor.setSwingRate (3);
+    EXPECT_NEAR (internal->getValue(), 0.001f, 1e-6f);
+    h.processor.getPianoRollSettings().setProperty ("zoom", 2, nullptr);
+    EXPECT_NEAR (internal->getValue(), 0.002f, 1e-6f);
+}
+
+TEST (ProcessorState, DefaultPhrasesAreSavedAsEmptyNodesAndEmptyLanesAreLeftOut)
+{
+    ProcessorHarness h;
+    auto phrase = h.processor.getPhraseManager().createDefaultPhrase();
+    phrase.getNotes().add (mirel::SequenceNote (2, {40, 100}, 0, 240, 1));
+    phrase.sortAndUpdate();
+    h.setPhrase (4, phrase);
+
+    const auto sequences = stateOf (h.processor).getChildWithName (RiffloomIds::State::sequences);
+    ASSERT_EQ (sequences.getNumChildren(), 12);
+    EXPECT_EQ (sequences.getChild (0).getNumProperties(), 0);
+    EXPECT_TRUE (sequences.getChild (4).hasProperty (mirel::ids::length));
+    EXPECT_FALSE (sequences.getChild (4).getChildWithName (mirel::ids::controllers).isValid());
+
+    ProcessorHarness restored;
+    restoreState (restored.processor, saveState (h.processor));
+    EXPECT_TRUE (restored.processor.getPhraseManager().getSequence (4).isEqualTo (phrase));
+    EXPECT_TRUE (restored.processor.getPhraseManager().getSequence (0).isEqualTo (
+        restored.processor.getPhraseManager().createDefaultPhrase()));
+    EXPECT_TRUE ((bool)restored.processor.getPianoRollSettings()[RiffloomIds::State::velocityRange]);
+    EXPECT_FALSE ((bool)restored.processor.getPianoRollSettings()[RiffloomIds::State::octaveRange]);
+}
+
+TEST (ProcessorState, HostStateSurvivesIntoAFreshInstance)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    const KeySignature dorian (Scale ("Dorian", flags ({0, 2, 3, 5, 7, 9, 10})), 2);
+
+    h.setRows ({makeRow (RowTriggerType::Fixed, 50, 3, 1, 1), makeRow (RowTriggerType::All, 0, 2)});
+    h.setPhrase (2, makePhrase ({{1, 480, 240, 77}}, 1920));
+    p.getPhraseManager().createController ({mirel::ControllerLane::ControllerChange, 74, 2, "Cutoff"});
+    p.selectPhrase (2);
+    p.setKeySignature (dorian);
+    p.setSwingRate (1);
+    h.set (ids::swingAmount, 40.0f);
+    h.set (ids::lockToKey, 1.0f);
+    p.getPianoRollSettings().setProperty ("zoom", 3, nullptr);
+    p.getEditorSettings().setProperty ("show_keyboard_view", true, nullptr);
+    p.getGenerationSettings().getChild (0).setProperty (RiffloomIds::Generation::density, 55, nullptr);
+
+    ProcessorHarness fresh;
+    auto& q = fresh.processor;
+    restoreState (q, saveState (p));
+
+    EXPECT_EQ (q.getPhraseManager().getNumRows(), 2);
+    EXPECT_EQ (q.getPhraseManager().getRow (0).value, 50);
+    EXPECT_EQ (q.getPhraseManager().getRow (1).channel, 2);
+    EXPECT_TRUE (q.getPhraseManager().getSequence (2).isEqualTo (p.getPhraseManager().getSequence (2)));
+    EXPECT_EQ (q.getPhraseManager().getControllerTypes(), p.getPhraseManager().getControllerTypes());
+    EXPECT_EQ (q.getPhraseManager().getCurrentIndex(), 2);
+    EXPECT_EQ (q.getKeySignature().getName(), "D Dorian");
+    EXPECT_EQ (q.getKeySignature().scale, dorian.scale);
+    EXPECT_EQ (q.getSwingRate(), 1);
+    EXPECT_EQ (fresh.get (ids::swingAmount), 40.0f);
+    EXPECT_EQ (fresh.get (ids::lockToKey), 1.0f);
+    EXPECT_EQ ((int)q.getPianoRollSettings()["zoom"], 3);
+    EXPECT_TRUE ((bool)q.getEditorSettings()["show_keyboard_view"]);
+    EXPECT_EQ ((int)q.getGenerationSettings().getChild (0)[RiffloomIds::Generation::density], 55);
+    EXPECT_EQ (q.getGenerationSettings().getNumChildren(), p.getGenerationSettings().getNumChildren());
+
+    // The settings trees are now the restored nodes; saving again keeps their properties.
+    ProcessorHarness again;
+    restoreState (again.processor, saveState (q));
+    EXPECT_EQ ((int)again.processor.getPianoRollSettings()["zoom"], 3);
+    EXPECT_TRUE ((bool)again.processor.getEditorSettings()["show_keyboard_view"]);
+}
+
+TEST (ProcessorState, AStoredCurrentPhraseOutsideTheTwelveIsClamped)
+{
+    ProcessorHarness h;
+    const auto chunk = saveState (h.processor);
+
+    for (const auto& [stored, expected] : {std::pair{15, 11}, {-3, 0}, {7, 7}})
+    {
+        ProcessorHarness restored;
+        restoreState (restored.processor, editChunk (chunk,
+                                                     [stored = stored] (juce::ValueTree& tree)
+                                                     {
+                                                         tree.getChildWithName (RiffloomIds::State::sequences)
+                                                             .setProperty (RiffloomIds::State::current,
+                                                                           stored, nullptr);
+                                                     }));
+        EXPECT_EQ (restored.processor.getPhraseManager().getCurrentIndex(), expected) << stored;
+    }
+}
+
+TEST (ProcessorState, MissingPartsReadAsDefaults)
+{
+    ProcessorHarness h;
+    h.processor.setSwingRate (3);
+    h.processor.setKeySignature (KeySignature (Scale ("Dorian", flags ({0, 2, 3, 5, 7, 9, 10})), 2));
+
+    ProcessorHarness source;
+    const auto chunk =
+        editChunk (saveState (source.processor), [] (juce::ValueTree& tree)
+                   { tree.removeChild (tree.getChildWithName (RiffloomIds::State::playback), nullptr); });
+    restoreState (h.processor, chunk);
+
+    // Without "playback": swing rate 2, the root C, and the scale as it was.
+    EXPECT_EQ (h.processor.getSwingRate(), 2);
+    EXPECT_EQ (h.processor.getKeySignature().getName(), "C Dorian");
+    EXPECT_TRUE (
+        h.processor.getValueTreeState().state.getChildWithName (RiffloomIds::State::playback).isValid());
+}
+
+TEST (ProcessorState, PresetLoadKeepsTheFourGlobalParametersAndThePlaybackSettings)
+{
+    ProcessorHarness h;
+    h.set (ids::swingAmount, 33.0f);
+    h.set (ids::lockToKey, 1.0f);
+    h.set (ids::keyswitchEnable, 0.0f);
+    h.set (ids::keyswitchRange, 5.0f);
+    h.set (ids::inputLatch, 1.0f);
+    h.processor.setSwingRate (3);
+    h.setPhrase (0, makePhrase ({{0, 0, 100}}));
+
+    ASSERT_TRUE (h.processor.getPresetManager().loadPreset (0));
+
+    EXPECT_EQ (h.get (ids::swingAmount), 33.0f);
+    EXPECT_EQ (h.get (ids::lockToKey), 1.0f);
+    EXPECT_EQ (h.get (ids::keyswitchEnable), 0.0f);
+    EXPECT_EQ (h.get (ids::keyswitchRange), 5.0f);
+    EXPECT_EQ (h.processor.getKeyswitchTable().getFirst().note, 60);
+    EXPECT_EQ (h.get (ids::inputLatch), 0.0f);
+    EXPECT_EQ (h.processor.getSwingRate(), 3);
+    EXPECT_EQ (h.processor.getPhraseManager().getSequence (0).getNumNotes(), 0);
+}
+
+TEST (ProcessorState, GenerationSettingsFollowTheControllerTypesByPosition)
+{
+    ProcessorHarness h;
+    const auto chunk = editChunk (
+        saveState (h.processor),
+        [] (juce::ValueTree& tree)
+        {
+            namespace G = RiffloomIds::Generation;
+            juce::ValueTree types (RiffloomIds::Controllers::controllerTypes);
+            types.appendChild (mirel::ControllerLane::LaneType (0, 1, 1).toValueTree(), nullptr);
+            types.appendChild (mirel::ControllerLane::LaneType (1, -1, 1).toValueTree(), nullptr);
+            tree.removeChild (tree.getChildWithName (types.getType()), nullptr);
+            tree.appendChild (types, nullptr);
+
+            auto generation =
+                tree.getChildWithName (RiffloomIds::State::generation).getChildWithName (G::generation);
+            generation.removeAllChildren (nullptr);
+
+            for (int density : {11, 22, 33})
+            {
+                juce::ValueTree child (G::ccGenerator);
+                child.setProperty (G::density, density, nullptr);
+                generation.appendChild (child, nullptr);
+            }
+        });
+    restoreState (h.processor, chunk);
+
+    const auto generation = h.processor.getGenerationSettings();
+    ASSERT_EQ (generation.getNumChildren(), 2);
+    EXPECT_EQ ((int)generation.getChild (0)[RiffloomIds::Generation::density], 11);
+    EXPECT_EQ ((int)generation.getChild (1)[RiffloomIds::Generation::density], 22);
+    EXPECT_EQ ((int)generation.getChild (1)[RiffloomIds::State::laneKind], 1);
+    EXPECT_EQ (generation.getChild (0)[RiffloomIds::State::laneName].toString(),
+               h.processor.getPhraseManager().createDefaultPhrase().getLanes()[0].getDisplayName());
+}
+
+TEST (ProcessorState, Version1PresetImport)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    h.set (ids::inputFill, 1.0f);
+
+    Version1Preset preset;
+    preset.valid = true;
+    preset.rows.add (makeRow (RowTriggerType::Timing, 3));
+    preset.fill = false;
+    p.importVersion1Preset (preset);
+
+    EXPECT_TRUE (p.getPhraseManager().getControllerTypes().isEmpty());
+    EXPECT_EQ (p.getPhraseManager().getNumRows(), 1);
+    EXPECT_EQ (h.get (ids::inputFill), 0.0f);
+
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE (p.getPhraseManager().getSequence (i).isEqualTo (mirel::MidiSequence())) << i;
+
+    // A record with phrases brings their lanes' types along, two lanes of one controller included.
+    auto phrase = makePhrase ({{0, 0, 100}});
+    phrase.getLanes().add (mirel::ControllerLane ({0, 7, 1}));
+    phrase.getLanes().add (mirel::ControllerLane ({0, 7, 1}));
+    preset.phrases.add (phrase);
+    preset.fill = true;
+    p.importVersion1Preset (preset);
+
+    EXPECT_EQ (p.getPhraseManager().getControllerTypes().size(), 2);
+    EXPECT_EQ (p.getPhraseManager().getSequence (0).getNumNotes(), 1);
+    EXPECT_EQ (h.get (ids::inputFill), 1.0f);
+    EXPECT_FALSE (p.getPhraseManager().canUndo());
+
+    const auto toastsBefore = p.getToastManager().getNumToasts();
+    p.importVersion1Preset (Version1Preset{});
+    ASSERT_EQ (p.getToastManager().getNumToasts(), toastsBefore + 1);
+    EXPECT_TRUE (
+        p.getToastManager().getToast (toastsBefore)->getText().contains ("Not a valid Riffloom v1 preset"));
+    EXPECT_EQ (p.getPhraseManager().getNumRows(), 1);
+}
+
+TEST (ProcessorState, PresetsAndTheDefaultStateHoldNeitherPlaybackNorSettings)
+{
+    ProcessorHarness h;
+    auto state = stateOf (h.processor).createCopy();
+    ASSERT_TRUE (state.getChildWithName (RiffloomIds::State::playback).isValid());
+
+    h.processor.stripNonPresetState (state, false);
+    EXPECT_FALSE (state.getChildWithName (RiffloomIds::State::playback).isValid());
+    EXPECT_FALSE (state.getChildWithName (RiffloomIds::State::settings).isValid());
+    EXPECT_TRUE (state.getChildWithName (RiffloomIds::State::sequences).isValid());
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "MidiTestHelpers.h"
+#include "Riffloom2AudioProcessor.h"
+#include "TestEnvironment.h"
+
+#include <cmath>
+
+namespace riffloom::test
+{
+/** A host transport that a test scripts; ProcessorHarness::process moves it on by each
+    block while it plays. A stopped transport keeps its tempo, PPQ and bar start. */
+class TestPlayHead final : public juce::AudioPlayHead
+{
+public:
+    TestPlayHead()
+    {
+        position.setTimeSignature (TimeSignature{4, 4});
+        position.setBpm (120.0);
+        position.setPpqPosition (0.0);
+        position.setPpqPositionOfLastBarStart (0.0);
+    }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!available)
+            return {};
+
+        return position;
+    }
+
+    void play (double ppq = 0.0)
+    {
+        position.setIsPlaying (true);
+        setPpq (ppq);
+    }
+
+    void stop() { position.setIsPlaying (false); }
+
+    void setPpq (double ppq)
+    {
+        position.setPpqPosition (ppq);
+        position.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+    }
+
+    void advance (int numSamples, double sampleRate)
+    {
+        if (position.getIsPlaying())
+            setPpq (*position.getPpqPosition() + numSamples / sampleRate * *position.getBpm() / 60.0);
+    }
+
+    PositionInfo position;
+    bool available = true;
+};
+
+/** A processor with temporary frame locations, prepared at 44.1 kHz, driven block by block. */
+struct ProcessorHarness
+{
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int blockSize = 512;
+
+    ProcessorHarness()
+        : root (makeFactoryFolder())
+        , processor (tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")})
+    {
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~ProcessorHarness() { processor.setPlayHead (nullptr); }
+
+    /** A temporary root whose factory preset folder exists (empty), so the preset list holds
+        "Initial Patch". */
+    static juce::File makeFactoryFolder()
+    {
+        auto folder = makeTemporaryFolder ("processor");
+        tarnwick::FrameLocations locations{folder.getChildFile ("user"), folder.getChildFile ("common")};
+        locations.getCommonProductFolder (tarnwick::product::name).getChildFile ("Presets").createDirectory();
+        return folder;
+    }
+
+    /** One block through processBlock; the transport then moves on by the block. */
+    juce::MidiBuffer process (juce::MidiBuffer midi = {}, int numSamples = blockSize)
+    {
+        juce::AudioBuffer<float> audio (2, numSamples);
+        audio.clear();
+        processor.processBlock (audio, midi);
+        playHead.advance (numSamples, sampleRate);
+        return midi;
+    }
+
+    Lines processLines (juce::MidiBuffer midi = {}, int numSamples = blockSize)
+    {
+        return describe (process (std::move (midi), numSamples));
+    }
+
+    /** Sets a parameter to a plain value, as the host would. */
+    void set (const char* id, float plainValue)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float get (const char* id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
+
+    /** Stores a phrase directly (no undo step). */
+    void setPhrase (int index, const mirel::MidiSequence& phrase)
+    {
+        processor.getPhraseManager().setSequence (index, phrase, nullptr);
+    }
+
+    void setRows (juce::Array<RowSettings> rows) { processor.getPhraseManager().setRows (std::move (rows)); }
+
+    juce::File root;
+    Riffloom2AudioProcessor processor;
+    TestPlayHead playHead;
+};
+
+/** A 4-bar phrase (the default length) with the given notes: {row, tick, length, velocity, channel}. */
+struct PhraseNote
+{
+    int row, tick, length, velocity = 100, channel = 1;
+};
+
+inline mirel::MidiSequence makePhrase (std::initializer_list<PhraseNote> notes, int length = 3840)
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (length);
+
+    for (const auto& n : notes)
+        phrase.getNotes().add (mirel::SequenceNote (n.row, juce::Range<int> (n.velocity, n.velocity), n.tick,
+                                                    n.length, n.channel));
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+inline RowSettings makeRow (RowTriggerType type, int value, int channel = 1, int transpose = 0,
+                            int octave = 0)
+{
+    RowSettings row;
+    row.type = (int)type;
+    row.value = value;
+    row.channel = channel;
+    row.transpose = transpose;
+    row.octave = octave;
+    return row;
+}
+
+/** Samples per tick at 120 bpm and 44.1 kHz: 22.96875. */
+inline int sampleOfTick (int tick) { return (int)std::ceil (tick * 44100.0 / 1920.0); }
+} // namespace riffloom::test
