@@ -69,7 +69,9 @@
 #include "editor/FileChooserIconButton.h"
 #include "editor/BetterTextButton.h"
 #include "editor/ParameterChoiceButtons.h"
+#include "editor/SequenceLengthComponentValue.h"
 #include "editor/SequenceLengthComponent.h"
+#include "editor/TimeSignatureComponentValue.h"
 #include "editor/TimeSignatureComponent.h"
 
 //==============================================================================

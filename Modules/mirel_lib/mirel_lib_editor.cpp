@@ -8,5 +8,7 @@
 #include "editor/Panel.cpp"
 #include "editor/ParameterChoiceButtons.cpp"
 #include "editor/SequenceLengthComponent.cpp"
+#include "editor/SequenceLengthComponentValue.cpp"
 #include "editor/TimeSignatureComponent.cpp"
+#include "editor/TimeSignatureComponentValue.cpp"
 #include "editor/TooltipPanel.cpp"

@@ -1,27 +1,5 @@
 namespace mirel
 {
-namespace
-{
-    juce::Colour fieldTextColour (juce::Component& field)
-    {
-        return field.findColour (field.isMouseOverOrDragging() ? ThemeColourIds::highlightedTextColourId
-                                                               : ThemeColourIds::textColourId);
-    }
-} // namespace
-
-SequenceLengthComponentValue::SequenceLengthComponentValue()
-{
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-}
-
-void SequenceLengthComponentValue::paint (juce::Graphics& g)
-{
-    g.setColour (fieldTextColour (*this));
-    g.drawFittedText (juce::String ((int)getValue()) + ".", getLocalBounds(),
-                      juce::Justification::centredLeft, 1);
-}
-
-//==============================================================================
 SequenceLengthComponent::SequenceLengthComponent()
 {
     barsField.setRange (0.0, 9999.0, 1.0);

@@ -2,18 +2,6 @@
 
 namespace mirel
 {
-/** One drag-to-change number field of the length control, drawn as "n." in the text colour
-    (the highlighted text colour while the pointer is over it or dragging it). */
-class SequenceLengthComponentValue : public juce::Slider
-{
-public:
-    SequenceLengthComponentValue();
-    void paint (juce::Graphics&) override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceLengthComponentValue)
-};
-
 /** Shows a phrase length as bars, beats and sixteenths (a quarter of a beat) in three
     drag-to-change fields, measured in a time signature.
 

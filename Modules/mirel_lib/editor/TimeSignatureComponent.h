@@ -2,27 +2,6 @@
 
 namespace mirel
 {
-/** One drag-to-change field of the time-signature control. A linear field holds its value;
-    a logarithmic one holds the base-2 logarithm and stands for 2 to the power of it. */
-class TimeSignatureComponentValue : public juce::Slider
-{
-public:
-    explicit TimeSignatureComponentValue (bool isLinear);
-
-    /** Sets the value (or its logarithm) without notification. */
-    void setIntValue (int value);
-
-    /** The value, or 2 to the power of the slider value, truncated. */
-    int getIntValue() const;
-
-    void paint (juce::Graphics&) override;
-
-    const bool isLinear;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeSignatureComponentValue)
-};
-
 /** Shows a time signature as two drag-to-change fields with "/" between them; the
     denominator steps through 1, 2, 4, 8, 16, 32. A change by the user is announced with an
     asynchronous change message; setTimeSignature sends none. Message thread only. */

@@ -205,7 +205,8 @@ TEST (BetterTextButton, RenameReportsTypedTextOnReturnAndOldTextOnEscape)
 //==============================================================================
 namespace
 {
-struct ChoiceProcessor : public juce::AudioProcessor
+// The base answers every framework question; only the block and MIDI answers are left.
+struct ChoiceProcessor : public mirel::BaseEffectProcessor
 {
     ChoiceProcessor()
         : state (*this, nullptr, "state",
@@ -214,22 +215,9 @@ struct ChoiceProcessor : public juce::AudioProcessor
     {
     }
 
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -259,24 +259,11 @@ TEST_F (ThemedFixture, SliderLayoutsPlaceTheTextBoxAndTheThumbSpace)
 
 TEST_F (ThemedFixture, ComboMenusOpenInsideThePluginWindow)
 {
-    struct Processor : public juce::AudioProcessor
+    struct Processor : public mirel::BaseEffectProcessor
     {
-        const juce::String getName() const override { return "p"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
         bool acceptsMidi() const override { return false; }
         bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     } processor;
 
     struct Editor : public juce::AudioProcessorEditor
