@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace riffloom::test;
 namespace ids = RiffloomIds::Parameters;
 
@@ -166,7 +169,7 @@ TEST (ProcessorState, HostStateSurvivesIntoAFreshInstance)
     EXPECT_EQ ((int)q.getGenerationSettings().getChild (0)[RiffloomIds::Generation::density], 55);
     EXPECT_EQ (q.getGenerationSettings().getNumChildren(), p.getGenerationSettings().getNumChildren());
 
-    // The settings trees are now the restored nodes; saving again keeps their properties.
+    // The settings trees now hold the restored properties; saving again keeps them.
     ProcessorHarness again;
     restoreState (again.processor, saveState (q));
     EXPECT_EQ ((int)again.processor.getPianoRollSettings()["zoom"], 3);
@@ -320,4 +323,41 @@ TEST (ProcessorState, PresetsAndTheDefaultStateHoldNeitherPlaybackNorSettings)
     EXPECT_FALSE (state.getChildWithName (RiffloomIds::State::playback).isValid());
     EXPECT_FALSE (state.getChildWithName (RiffloomIds::State::settings).isValid());
     EXPECT_TRUE (state.getChildWithName (RiffloomIds::State::sequences).isValid());
+}
+
+TEST (ProcessorState, HostSavesNeverTouchTheSettingsTreesTheEditorWrites)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    p.getPianoRollSettings().setProperty ("zoom", 3, nullptr);
+    restoreState (p, saveState (p));
+
+    const auto liveState = p.getValueTreeState().state;
+    EXPECT_FALSE (p.getPianoRollSettings().isAChildOf (liveState));
+    EXPECT_FALSE (p.getEditorSettings().isAChildOf (liveState));
+    EXPECT_EQ ((int)p.getPianoRollSettings()["zoom"], 3);
+
+    // The editor keeps writing while a host saves from its own thread; the last edits reach
+    // the next save.
+    std::atomic<bool> done{false};
+    std::thread host (
+        [&]
+        {
+            while (!done)
+                saveState (p);
+        });
+
+    for (int i = 1; i <= 200; ++i)
+    {
+        p.getPianoRollSettings().setProperty ("zoom", i, nullptr);
+        p.getEditorSettings().setProperty ("edits", i, nullptr);
+    }
+
+    done = true;
+    host.join();
+
+    ProcessorHarness fresh;
+    restoreState (fresh.processor, saveState (p));
+    EXPECT_EQ ((int)fresh.processor.getPianoRollSettings()["zoom"], 200);
+    EXPECT_EQ ((int)fresh.processor.getEditorSettings()["edits"], 200);
 }

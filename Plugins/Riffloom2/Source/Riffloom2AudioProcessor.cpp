@@ -669,8 +669,8 @@ void Riffloom2AudioProcessor::saveStateToTree (bool, bool)
     putChildAtPath (RowSettings::listToValueTree (phraseManager.getRows()), {});
     putChildAtPath (phraseManager.writeControllerTypes(), {});
     putChildAtPath (getKeySignature().toValueTree(), ids::playback.toString());
-    putChildAtPath (pianoRollSettings, ids::settings.toString());
-    putChildAtPath (editorSettings, ids::settings.toString());
+    putChildAtPath (pianoRollSettingsSnapshot.get(), ids::settings.toString());
+    putChildAtPath (editorSettingsSnapshot.get(), ids::settings.toString());
     putChildAtPath (generationSettings, ids::generation.toString());
 
     juce::ValueTree swingTree (ids::swing);
@@ -706,8 +706,10 @@ void Riffloom2AudioProcessor::loadStateFromTree (bool forPreset, bool)
 
         swing.setRate ((int)getChildAtPath ("playback > swing").getProperty (ids::rate, 2));
 
-        pianoRollSettings = getChildAtPath ("settings > piano_roll");
-        editorSettings = getChildAtPath ("settings > editor_settings");
+        // Copies, not the nodes themselves: a later save writes the state tree from the host's
+        // thread, which must never touch a tree the editor is writing.
+        pianoRollSettings = getChildAtPath ("settings > piano_roll").createCopy();
+        editorSettings = getChildAtPath ("settings > editor_settings").createCopy();
     }
 
     phraseManager.readControllerTypes (getChildAtPath (RiffloomIds::Controllers::controllerTypes.toString()));

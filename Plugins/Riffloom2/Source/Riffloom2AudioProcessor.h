@@ -7,6 +7,7 @@
 #include "PhraseManager.h"
 #include "RetriggerAnchor.h"
 #include "RowMapper.h"
+#include "SettingsTreeSnapshot.h"
 #include "SharedKeySignature.h"
 #include "SwingStage.h"
 #include "Version1Preset.h"
@@ -208,6 +209,10 @@ private:
     std::atomic<int> pendingOutputReset{0};
     PendingMidiMessage pendingMessage;
     juce::ValueTree pianoRollSettings;
+
+    // What a host save reads instead of the two trees the editor writes on the message thread.
+    SettingsTreeSnapshot editorSettingsSnapshot{editorSettings};
+    SettingsTreeSnapshot pianoRollSettingsSnapshot{pianoRollSettings};
     RetriggerAnchor retriggerAnchor;
 
     // The keyswitch table is fully given by its first note, which crosses as one atomic
