@@ -57,6 +57,8 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     , editorSettings (RiffloomIds::State::editorSettings)
     , generationSettings (RiffloomIds::State::generation)
     , pianoRollSettings (RiffloomIds::State::pianoRoll)
+    , heldNotes (liveRandom)
+    , velocityRandomiser (liveRandom)
 {
     pianoRollSettings.addListener (this);
 

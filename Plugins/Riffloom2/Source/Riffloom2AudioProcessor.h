@@ -234,6 +234,10 @@ private:
     bool internalActive = false;
     juce::Array<juce::MidiMessage> inputControllers;
     mirel::NoteLatcher noteLatcher;
+
+    // Random rows and the velocity randomiser draw on the audio thread; a generator of their own
+    // keeps them off the process-wide one that message-thread code also draws from.
+    juce::Random liveRandom;
     HeldNotePool heldNotes;
     RowMapper rowMapper;
     mirel::SoundingNoteTracker soundingNotes;
