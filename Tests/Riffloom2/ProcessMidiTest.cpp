@@ -30,7 +30,6 @@ struct PlayingHarness : ProcessorHarness
     }
 };
 
-Lines linesOf (const juce::MidiBuffer& buffer) { return describe (buffer); }
 } // namespace
 
 TEST (ProcessMidi, HeldChordPlaysThePhraseInTime)
@@ -376,8 +375,12 @@ TEST (ProcessMidi, RandomVelocityStaysWithinItsAmount)
     h.hold ({60});
 
     for (const auto metadata : h.process (juce::MidiBuffer{}, 4096))
+    {
         if (metadata.getMessage().isNoteOn())
+        {
             EXPECT_GE (metadata.getMessage().getVelocity(), 110);
+        }
+    }
 }
 
 TEST (ProcessMidi, SwingDelaysTheOffbeatSixteenth)

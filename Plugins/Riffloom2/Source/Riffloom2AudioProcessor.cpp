@@ -465,12 +465,12 @@ void Riffloom2AudioProcessor::updatePlayPosition (juce::AudioPlayHead::PositionI
                                                   bool& hostIsPlaying, const juce::MidiBuffer& input,
                                                   int numSamples)
 {
-    auto* playHead = getPlayHead();
+    auto* hostPlayHead = getPlayHead();
 
-    if (playHead == nullptr)
+    if (hostPlayHead == nullptr)
         return;
 
-    const auto hostPosition = playHead->getPosition();
+    const auto hostPosition = hostPlayHead->getPosition();
 
     if (!hostPosition.hasValue())
         return;

@@ -68,9 +68,9 @@ inline std::multiset<int> soundingAfter (const std::vector<OutEvent>& events)
     for (const auto& e : events)
     {
         if (e.isNoteOn())
-            sounding.insert (e.bytes[0] & 0x0f | e.note() << 4);
+            sounding.insert ((e.bytes[0] & 0x0f) | (e.note() << 4));
         else if (e.isNoteOff())
-            if (auto it = sounding.find (e.bytes[0] & 0x0f | e.note() << 4); it != sounding.end())
+            if (auto it = sounding.find ((e.bytes[0] & 0x0f) | (e.note() << 4)); it != sounding.end())
                 sounding.erase (it);
     }
 
