@@ -178,8 +178,7 @@ TEST (ProcessMidi, SwitchingDawTransportOnlyOnReleasesTheInternalTransportsNotes
 
 namespace
 {
-/** The restarted phrase's first note-on, -1 when there is none. The player rounds a sample
-    offset up, so it may land one sample after the retrigger point. */
+/** The restarted phrase's first note-on, -1 when there is none. */
 int restartSample (const juce::MidiBuffer& output)
 {
     for (const auto metadata : output)
@@ -229,7 +228,7 @@ TEST (ProcessMidi, InputRetriggerRestartsThePhraseAtTheFirstQualifyingNote)
         // The restart moves the phrase's timeline: what sounded is released, and the phrase
         // start plays again at the note.
         EXPECT_EQ (describe (output).front(), "0: off 1 60 0") << "mode " << (int)c.mode;
-        EXPECT_NEAR (sample, c.expectedSample, 1) << "mode " << (int)c.mode;
+        EXPECT_EQ (sample, c.expectedSample) << "mode " << (int)c.mode;
     }
 }
 
@@ -244,7 +243,7 @@ TEST (ProcessMidi, AllNotesOffRetriggerWaitsForTheFirstKeyAfterAllWereReleased)
     const auto output =
         h.process (makeBuffer ({{20, off (1, 60)}, {30, off (1, 64)}, {40, on (1, 62, 100)}}));
     EXPECT_EQ (describe (output).front(), "0: off 1 60 0");
-    EXPECT_NEAR (restartSample (output), 40, 1);
+    EXPECT_EQ (restartSample (output), 40);
 }
 
 TEST (ProcessMidi, KeyswitchesSwitchPhrasesAndNeverReachTheOutput)

@@ -157,11 +157,15 @@ int MidiMessageSequencePlayer::findNextEventIndex (double tick)
 
 int MidiMessageSequencePlayer::getSampleOffset (double samples) const
 {
+    // Offsets come from tick arithmetic in doubles; an excess or shortfall of rounding noise
+    // (100.0000000001 samples) must not move an event by a whole sample.
+    constexpr double noise = 1.0e-6;
+
     if (roundingMode == roundUp)
-        return (int)std::ceil (samples);
+        return (int)std::ceil (samples - noise);
 
     if (roundingMode == roundDown)
-        return (int)std::floor (samples);
+        return (int)std::floor (samples + noise);
 
     return juce::roundToInt (samples);
 }

@@ -34,8 +34,9 @@ TEST_F (PlayerTest, WrapsAtTheLoopEndAndLeavesOutNoteOnsLyingOnIt)
     const auto events = driver.next (512, renderWith (player));
 
     // The tail's note-off at 960 comes where the loop ends (the note-on lying there is
-    // not played), then the next pass's note-on at tick 0 at the same sample.
-    const auto atLoopEnd = (int)std::ceil ((960.0 - start) * 22.96875);
+    // not played), then the next pass's note-on at tick 0 at the same sample. The loop end
+    // lies exactly at sample 22050 of the transport (960 ticks of 22.96875 samples).
+    const auto atLoopEnd = 22050 - (int)std::llround (start * 22.96875);
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[0].bytes, bytes ({0x80, 61, 0}));
     EXPECT_EQ (events[0].offset, atLoopEnd);
