@@ -848,8 +848,9 @@ void Riffloom2AudioProcessor::updateGenerationSettings()
     namespace ids = RiffloomIds::State;
 
     juce::ValueTree rebuilt (ids::generation);
+    const auto defaultPhrase = phraseManager.createDefaultPhrase();
 
-    for (const auto& lane : phraseManager.createDefaultPhrase().getLanes())
+    for (const auto& lane : defaultPhrase.getLanes())
     {
         juce::ValueTree child (RiffloomIds::Generation::ccGenerator);
 
