@@ -68,9 +68,9 @@ mirel::MidiSequence makeLongPhrase (mirel::TimeSignature signature)
     return phrase;
 }
 
-void renderDensestPhrase (benchmark::State& state)
+/** Renders the phrase once per iteration and reports how many events a rendering holds. */
+void measureRendering (benchmark::State& state, const mirel::MidiSequence& phrase)
 {
-    const auto phrase = makeDensestPhrase();
     juce::Random random (1);
     size_t events = 0;
 
@@ -84,22 +84,14 @@ void renderDensestPhrase (benchmark::State& state)
     state.counters["events"] = (double)events;
 }
 
+void renderDensestPhrase (benchmark::State& state) { measureRendering (state, makeDensestPhrase()); }
+
 void renderLongPhrase (benchmark::State& state)
 {
     const auto phrase =
         makeLongPhrase (state.range (0) == 0 ? mirel::TimeSignature{4, 4} : mirel::TimeSignature{32, 1});
-    juce::Random random (1);
-    size_t events = 0;
-
-    for (auto _ : state)
-    {
-        auto rendering = phrase.toMidiMessageSequence (random);
-        events = (size_t)rendering.getNumEvents();
-        benchmark::DoNotOptimize (rendering);
-    }
-
+    measureRendering (state, phrase);
     state.counters["ticks"] = phrase.getLength();
-    state.counters["events"] = (double)events;
 }
 
 /** One 512-sample block of the switchable player in the middle of the densest phrase. */

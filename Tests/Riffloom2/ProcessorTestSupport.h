@@ -2,6 +2,7 @@
 
 #include "MidiTestHelpers.h"
 #include "Riffloom2AudioProcessor.h"
+#include "RowTestHelpers.h"
 #include "TestEnvironment.h"
 
 #include <cmath>
@@ -134,18 +135,6 @@ inline mirel::MidiSequence makePhrase (std::initializer_list<PhraseNote> notes, 
 
     phrase.sortAndUpdate();
     return phrase;
-}
-
-inline RowSettings makeRow (RowTriggerType type, int value, int channel = 1, int transpose = 0,
-                            int octave = 0)
-{
-    RowSettings row;
-    row.type = (int)type;
-    row.value = value;
-    row.channel = channel;
-    row.transpose = transpose;
-    row.octave = octave;
-    return row;
 }
 
 /** Samples per tick at 120 bpm and 44.1 kHz: 22.96875. */

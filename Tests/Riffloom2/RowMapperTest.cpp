@@ -1,5 +1,6 @@
 #include "RowMapper.h"
 #include "MidiTestHelpers.h"
+#include "RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,6 @@ using namespace riffloom::test;
 
 namespace
 {
-RowSettings row (RowTriggerType type, int value, int channel = 1, int transpose = 0, int octave = 0)
-{
-    RowSettings settings;
-    settings.type = (int)type;
-    settings.value = value;
-    settings.channel = channel;
-    settings.transpose = transpose;
-    settings.octave = octave;
-    return settings;
-}
-
 juce::MidiMessage tagged (const juce::MidiMessage& note, int tag)
 {
     return mirel::TaggedNote::encode (note, tag);
@@ -50,7 +40,7 @@ struct Mapping
 TEST (RowMapper, AllRowSendsEveryHeldNoteAndReleasesWhatItStarted)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::All, 0, 2, 0, 1));
+    m.rows.add (makeRow (RowTriggerType::All, 0, 2, 0, 1));
     m.hold ({{48, 100}, {52, 90}});
 
     EXPECT_EQ (m.map (makeBuffer ({{10, on (1, 0, 80)}})), (Lines{"10: on 2 60 80", "10: on 2 64 80"}));
@@ -74,22 +64,22 @@ TEST (RowMapper, EachTriggerTypeWithItsOffsetsChannelAndVelocity)
 
     // Held in arrival order: 64 (vel 100), 60 (vel 50), 67 (vel 127).
     const Case cases[] = {
-        {row (RowTriggerType::Pitch, 1), false, 0, {"0: on 1 64 90"}},
-        {row (RowTriggerType::Pitch, 16, 3, 2), false, 0, {"0: on 3 69 90"}},
-        {row (RowTriggerType::Pitch, 0, 1, 0, -1), true, 0, {"0: on 1 48 50"}},
-        {row (RowTriggerType::Velocity, 8, 16), true, 0, {"0: on 16 67 127"}},
-        {row (RowTriggerType::Timing, 0, 1, -5), false, 0, {"0: on 1 59 90"}},
-        {row (RowTriggerType::Fixed, 40, 4, 1), true, 0, {"0: on 4 41 127"}},
-        {row (RowTriggerType::All, 0, 1, 0, 2),
+        {makeRow (RowTriggerType::Pitch, 1), false, 0, {"0: on 1 64 90"}},
+        {makeRow (RowTriggerType::Pitch, 16, 3, 2), false, 0, {"0: on 3 69 90"}},
+        {makeRow (RowTriggerType::Pitch, 0, 1, 0, -1), true, 0, {"0: on 1 48 50"}},
+        {makeRow (RowTriggerType::Velocity, 8, 16), true, 0, {"0: on 16 67 127"}},
+        {makeRow (RowTriggerType::Timing, 0, 1, -5), false, 0, {"0: on 1 59 90"}},
+        {makeRow (RowTriggerType::Fixed, 40, 4, 1), true, 0, {"0: on 4 41 127"}},
+        {makeRow (RowTriggerType::All, 0, 1, 0, 2),
          false,
          0,
          {"0: on 1 88 90", "0: on 1 84 90", "0: on 1 91 90"}},
         // A tagged note adds its tag to the row's offsets.
-        {row (RowTriggerType::Pitch, 0, 1, 2), false, 12, {"0: on 1 74 90"}},
+        {makeRow (RowTriggerType::Pitch, 0, 1, 2), false, 12, {"0: on 1 74 90"}},
         // Pitches outside 0..127 are skipped, the others of the same note still sound.
-        {row (RowTriggerType::All, 0, 1, 0, 3), false, 25, {"0: on 1 125 90", "0: on 1 121 90"}},
+        {makeRow (RowTriggerType::All, 0, 1, 0, 3), false, 25, {"0: on 1 125 90", "0: on 1 121 90"}},
         // Stored values outside their ranges play through the safe accessors.
-        {row (RowTriggerType::Pitch, 0, 0, 30), false, 0, {"0: on 1 84 90"}},
+        {makeRow (RowTriggerType::Pitch, 0, 0, 30), false, 0, {"0: on 1 84 90"}},
     };
 
     for (const auto& c : cases)
@@ -109,8 +99,8 @@ TEST (RowMapper, EachTriggerTypeWithItsOffsetsChannelAndVelocity)
 TEST (RowMapper, NothingHeldSoundsNothingAndItsNoteOffSendsNothing)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::Pitch, 0));
-    m.rows.add (row (RowTriggerType::All, 0));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0));
+    m.rows.add (makeRow (RowTriggerType::All, 0));
 
     EXPECT_TRUE (m.map (makeBuffer ({{0, on (1, 0, 90)}, {0, on (1, 1, 90)}})).empty());
     m.hold ({{60, 100}});
@@ -127,7 +117,7 @@ TEST (RowMapper, ARowBeyondTheListPlaysAsTheDefaultRow)
 TEST (RowMapper, NoteOffsGoOutOnTheChannelAndPitchesTheirNoteOnUsed)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::Pitch, 0, 5));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0, 5));
     m.hold ({{60, 100}});
 
     EXPECT_EQ (m.map (makeBuffer ({{0, on (1, 0, 90)}})), (Lines{"0: on 5 60 90"}));
@@ -139,7 +129,7 @@ TEST (RowMapper, NoteOffsGoOutOnTheChannelAndPitchesTheirNoteOnUsed)
 TEST (RowMapper, OverlappingNotesOnOneRowAreEachReleased)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::Pitch, 0));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0));
     m.hold ({{60, 100}});
 
     EXPECT_EQ (m.map (makeBuffer ({{0, on (1, 0, 90)}})), (Lines{"0: on 1 60 90"}));
@@ -156,7 +146,7 @@ TEST (RowMapper, OverlappingNotesOnOneRowAreEachReleased)
 TEST (RowMapper, RowNotesAreToldApartByTheirRenderedChannel)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::Pitch, 0, 1));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0, 1));
     m.hold ({{60, 100}, {64, 100}});
 
     m.map (makeBuffer ({{0, on (1, 0, 90)}}));
@@ -171,8 +161,8 @@ TEST (RowMapper, RowNotesAreToldApartByTheirRenderedChannel)
 TEST (RowMapper, MutingARowReleasesWhatItSoundsAndStartsNothing)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::All, 0, 3));
-    m.rows.add (row (RowTriggerType::Pitch, 0, 4));
+    m.rows.add (makeRow (RowTriggerType::All, 0, 3));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0, 4));
     m.hold ({{60, 100}, {67, 100}});
 
     m.map (makeBuffer ({{0, on (1, 0, 90)}, {0, on (1, 1, 90)}}));
@@ -186,8 +176,8 @@ TEST (RowMapper, MutingARowReleasesWhatItSoundsAndStartsNothing)
 TEST (RowMapper, LaneEventsPassMarkersGoAndNoteOffsComeFirst)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::Pitch, 0, 1));
-    m.rows.add (row (RowTriggerType::Pitch, 1, 2));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0, 1));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 1, 2));
     m.hold ({{60, 100}, {62, 100}});
 
     const juce::uint8 marker[] = {0xf0, 0x2a, 0x01, 0xf7};
@@ -204,7 +194,7 @@ TEST (RowMapper, LaneEventsPassMarkersGoAndNoteOffsComeFirst)
 TEST (RowMapper, ClearForgetsEveryRecord)
 {
     Mapping m;
-    m.rows.add (row (RowTriggerType::Pitch, 0));
+    m.rows.add (makeRow (RowTriggerType::Pitch, 0));
     m.hold ({{60, 100}});
 
     m.map (makeBuffer ({{0, on (1, 0, 90)}}));
