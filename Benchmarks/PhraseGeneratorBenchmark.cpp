@@ -1,6 +1,6 @@
-#include "GenerationModes.h"
-#include "PhraseGenerator.h"
-#include "Riffloom2AudioProcessor.h"
+#include "generator/GenerationModes.h"
+#include "generator/PhraseGenerator.h"
+#include "processor/Riffloom2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "Riffloom2AudioProcessor.h"
+#include "processor/Riffloom2AudioProcessor.h"
 #include "RiffloomIds.h"
 
 #include <benchmark/benchmark.h>

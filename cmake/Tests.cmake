@@ -22,6 +22,8 @@ function(riffloom_add_test_suite name folder)
     add_executable(${name} ${sources})
     riffloom_use_shared_code(${name})
     target_link_libraries(${name} PRIVATE riffloom_test_support)
+    # Helpers shared by a suite's topic folders sit at the suite's root.
+    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/Tests/${folder}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endfunction()
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MidiTestHelpers.h"
-#include "Riffloom2AudioProcessor.h"
+#include "processor/Riffloom2AudioProcessor.h"
 #include "RowTestHelpers.h"
 #include "TestEnvironment.h"
 

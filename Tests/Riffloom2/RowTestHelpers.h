@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowSettings.h"
+#include "phrases/RowSettings.h"
 
 namespace riffloom::test
 {

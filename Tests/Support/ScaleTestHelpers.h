@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scale.h"
+#include "key/Scale.h"
 
 namespace riffloom::test
 {

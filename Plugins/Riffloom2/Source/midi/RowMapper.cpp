@@ -1,0 +1,163 @@
+#include "midi/RowMapper.h"
+
+#include "midi/SortNoteOffsFirst.h"
+
+namespace
+{
+// Room for a dense block: every held note on every row, several times over.
+constexpr size_t reservedBufferBytes = 64 * 1024;
+
+const RowSettings& rowOrDefault (const juce::Array<RowSettings>& rows, int row)
+{
+    static const RowSettings defaultRow;
+    return juce::isPositiveAndBelow (row, rows.size()) ? rows.getReference (row) : defaultRow;
+}
+
+bool isMuted (const juce::Array<RowSettings>& rows, int row)
+{
+    return juce::isPositiveAndBelow (row, rows.size()) && rows.getReference (row).muted;
+}
+} // namespace
+
+RowMapper::RowMapper()
+{
+    active.reserve ((size_t)maxActiveRowNotes);
+    selection.ensureStorageAllocated (ActiveRowNote::maxPitches);
+    result.ensureSize (reservedBufferBytes);
+    scratch.ensureSize (reservedBufferBytes);
+}
+
+void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSettings>& rows,
+                             const HeldNotePool& heldNotes, bool velocityPassthrough)
+{
+    result.clear();
+    releaseMutedRows (rows);
+
+    for (const auto metadata : block)
+    {
+        int tag = 0;
+        const auto message = mirel::TaggedNote::decode (metadata.getMessage(), tag);
+        const auto position = metadata.samplePosition;
+
+        if (message.isSysEx())
+            continue;
+
+        if (!mirel::isNoteEvent (message))
+        {
+            result.addEvent (message, position);
+            continue;
+        }
+
+        const auto row = message.getNoteNumber();
+
+        if (mirel::isSoundingNoteOn (message))
+        {
+            // A muted row starts nothing; its note-offs still release what it started before.
+            if (!isMuted (rows, row))
+                startNote (message, tag, position, rowOrDefault (rows, row), heldNotes, velocityPassthrough);
+        }
+        else
+        {
+            stopNote (message, tag, position);
+        }
+    }
+
+    sortNoteOffsFirst (result, scratch);
+    block.swapWith (result);
+}
+
+void RowMapper::startNote (const juce::MidiMessage& noteOn, int tag, int samplePosition,
+                           const RowSettings& row, const HeldNotePool& heldNotes, bool velocityPassthrough)
+{
+    if ((int)active.size() >= maxActiveRowNotes)
+    {
+        release (active.front(), 0, samplePosition);
+        active.erase (active.begin());
+    }
+
+    heldNotes.selectForRow (row, selection);
+
+    ActiveRowNote record;
+    record.row = noteOn.getNoteNumber();
+    record.channel = noteOn.getChannel();
+    record.tag = tag;
+    record.outputChannel = row.getSafeChannel();
+
+    const auto offset = row.getPitchOffset() + tag;
+
+    for (const auto& held : selection)
+    {
+        if (held.isEmpty())
+            continue;
+
+        const auto pitch = held.note + offset;
+
+        if (!juce::isPositiveAndBelow (pitch, 128) || record.numPitches >= ActiveRowNote::maxPitches)
+            continue;
+
+        const auto velocity = velocityPassthrough ? held.getVelocityByte() : noteOn.getVelocity();
+
+        result.addEvent (juce::MidiMessage::noteOn (record.outputChannel, pitch, velocity), samplePosition);
+        record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
+    }
+
+    active.push_back (record);
+}
+
+void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int samplePosition)
+{
+    const auto row = noteOff.getNoteNumber();
+    const auto channel = noteOff.getChannel();
+    const auto velocity = noteOff.getVelocity();
+
+    if (tag != 0)
+    {
+        const auto found = std::find_if (active.begin(), active.end(),
+                                         [&] (const ActiveRowNote& note)
+                                         { return note.matches (row, channel) && note.tag == tag; });
+
+        if (found != active.end())
+        {
+            release (*found, velocity, samplePosition);
+            active.erase (found);
+        }
+
+        return;
+    }
+
+    // A plain note-off may be the players' flush, which sends one untagged note-off per
+    // row and channel for every tag: it releases them all.
+    auto keep = active.begin();
+
+    for (auto& note : active)
+    {
+        if (note.matches (row, channel))
+            release (note, velocity, samplePosition);
+        else
+            *keep++ = note;
+    }
+
+    active.erase (keep, active.end());
+}
+
+void RowMapper::releaseMutedRows (const juce::Array<RowSettings>& rows)
+{
+    auto keep = active.begin();
+
+    for (auto& note : active)
+    {
+        if (isMuted (rows, note.row))
+            release (note, 0, 0);
+        else
+            *keep++ = note;
+    }
+
+    active.erase (keep, active.end());
+}
+
+void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)
+{
+    for (int i = 0; i < note.numPitches; ++i)
+        result.addEvent (juce::MidiMessage::noteOff (note.outputChannel, note.pitches[(size_t)i], velocity),
+                         samplePosition);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "midi/HeldNotePool.h"
+#include "phrases/RowSettings.h"
+
+#include <array>
+#include <vector>
+
+/** One sounding row note: what its note-on sent, so that its note-off releases exactly that. */
+struct ActiveRowNote
+{
+    static constexpr int maxPitches = 128;
+
+    int row = 0;           ///< the rendered note number
+    int channel = 1;       ///< the rendered note's own channel, 1-16 (not the output channel)
+    int tag = 0;           ///< the rendered note's semitone tag (0 for a plain note)
+    int outputChannel = 1; ///< the channel the pitches went out on
+    int numPitches = 0;
+    std::array<juce::uint8, maxPitches> pitches{}; ///< in sending order
+
+    bool matches (int rowToFind, int channelToFind) const noexcept
+    {
+        return row == rowToFind && channel == channelToFind;
+    }
+};
+
+/**
+    Turns the rendered block of the current phrase into playable MIDI. Every row note
+    becomes the pitches that its row selects from the held notes, moved by the row's
+    transpose and octave and the note's tag, on the row's channel; controller-lane events
+    pass, system-exclusive events (loop-count markers) are dropped, and at each sample
+    position note-offs come first.
+
+    Each note-on is recorded as an ActiveRowNote, and the matching note-off releases
+    exactly the recorded pitches on the recorded channel, whatever happened to the row in
+    between: a channel change, overlapping notes on the row, or a mute. Muting a row
+    releases what it has sounding at the start of the next block. A tagged note-off
+    releases the first record with its row, channel and tag; a plain note-off, which is
+    also how the players flush their sounding notes after a jump or a keyswitch, releases
+    every record of its row and channel.
+
+    Audio thread only. Storage is reserved up front, so mapping allocates nothing.
+*/
+class RowMapper
+{
+public:
+    RowMapper();
+
+    /**
+        Maps the block in place. `rows` is the row list (a row beyond its end plays as a
+        default row: Pitch 0, channel 1, no transpose); with velocityPassthrough the pitches
+        take the held note's velocity instead of the phrase note's.
+    */
+    void mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSettings>& rows,
+                      const HeldNotePool& heldNotes, bool velocityPassthrough);
+
+    /** Forgets every record without sending anything (the caller releases the output notes). */
+    void clear() noexcept { active.clear(); }
+
+    const std::vector<ActiveRowNote>& getActiveRowNotes() const noexcept { return active; }
+
+    /** More simultaneous records than this release the oldest one early. */
+    static constexpr int maxActiveRowNotes = 128 * 16;
+
+private:
+    void startNote (const juce::MidiMessage& noteOn, int tag, int samplePosition, const RowSettings& row,
+                    const HeldNotePool& heldNotes, bool velocityPassthrough);
+    void stopNote (const juce::MidiMessage& noteOff, int tag, int samplePosition);
+    void releaseMutedRows (const juce::Array<RowSettings>& rows);
+    void release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition);
+
+    std::vector<ActiveRowNote> active;
+    juce::Array<HeldNote> selection;
+    juce::MidiBuffer result, scratch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RowMapper)
+};

@@ -1,0 +1,110 @@
+#include "midi/SwingStage.h"
+
+namespace
+{
+constexpr size_t initialQueueCapacity = 1024;
+constexpr size_t initialBufferBytes = 8192;
+
+// Rounding noise must not push an exact delay up by a whole sample.
+constexpr double delayTolerance = 1.0e-6;
+
+/** x modulo period, in [0, period) also for negative x. */
+double wrapIntoPeriod (double x, double period) noexcept
+{
+    auto r = std::fmod (x, period);
+
+    if (r < 0.0)
+        r += period;
+
+    return r < period ? r : 0.0;
+}
+} // namespace
+
+SwingStage::SwingStage()
+{
+    queue.reserve (initialQueueCapacity);
+    output.ensureSize (initialBufferBytes);
+}
+
+double SwingStage::periodForRate (int rateCode) noexcept
+{
+    return rateCode == 1 ? 0.25 : rateCode == 2 ? 0.5 : 1.0;
+}
+
+void SwingStage::setSampleRate (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    clear();
+}
+
+double SwingStage::warpPhase (double phase, double swingAmount) noexcept
+{
+    const auto s = swingAmount * 0.25 + 0.5;
+    return phase <= 0.5 ? 2.0 * s * phase : s + (1.0 - s) * (phase - 0.5) * 2.0;
+}
+
+void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffer& midi,
+                          const juce::AudioPlayHead::PositionInfo& position)
+{
+    const auto blockLength = block.getNumSamples();
+    const auto swingAmount = amount.load();
+    const auto tempo = position.getBpm().orFallback (0.0);
+    const auto ppq = position.getPpqPosition();
+
+    if (swingAmount <= 0.0 || tempo <= 0.0 || sampleRate <= 0.0 || !ppq.hasValue())
+    {
+        // Nothing to delay, but what earlier blocks queued must still go out.
+        if (queue.empty())
+            return;
+
+        emitDueEvents (blockLength);
+
+        for (const auto metadata : midi)
+            output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+    else
+    {
+        const auto period = getPeriod();
+        const auto samplesPerBeat = sampleRate / (tempo / 60.0);
+        const auto startPhase = wrapIntoPeriod (*ppq, period);
+
+        for (const auto metadata : midi)
+        {
+            const auto t = metadata.samplePosition;
+            const auto p = wrapIntoPeriod (t / samplesPerBeat + startPhase, period) / period;
+            const auto delay = (warpPhase (p, swingAmount) - p) * period * samplesPerBeat;
+            const auto due = t + (int)std::ceil (delay - delayTolerance);
+            queue.push_back ({metadata.getMessage(), juce::jmax (0, due)});
+        }
+
+        emitDueEvents (blockLength);
+    }
+
+    midi.swapWith (output);
+    output.clear();
+}
+
+void SwingStage::emitDueEvents (int blockLength)
+{
+    size_t kept = 0;
+
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        auto& event = queue[i];
+
+        if (event.due < blockLength)
+        {
+            output.addEvent (event.message, event.due);
+            continue;
+        }
+
+        event.due -= blockLength;
+
+        if (kept != i)
+            queue[kept] = std::move (event);
+
+        ++kept;
+    }
+
+    queue.erase (queue.begin() + (std::ptrdiff_t)kept, queue.end());
+}

@@ -1,0 +1,330 @@
+#include "phrases/PhraseManager.h"
+
+#include "RiffloomIds.h"
+#include "phrases/actions/UndoableChangeController.h"
+#include "phrases/actions/UndoableDeleteController.h"
+#include "phrases/actions/UndoableDeleteRow.h"
+#include "phrases/actions/UndoableMoveRow.h"
+#include "phrases/actions/UndoableNewController.h"
+#include "phrases/actions/UndoableNewRow.h"
+#include "phrases/actions/UndoableUpdateSequence.h"
+
+namespace
+{
+bool isSameLane (const mirel::ControllerLane::LaneType& a, const mirel::ControllerLane::LaneType& b)
+{
+    return a.kind == b.kind && a.channel == b.channel
+           && (a.kind != mirel::ControllerLane::ControllerChange || a.number == b.number);
+}
+} // namespace
+
+PhraseManager::PhraseManager (juce::int64 randomSeed)
+    : AdvancedSequenceManager (randomSeed)
+{
+    controllerTypes.add ({mirel::ControllerLane::PitchBend, -1, 1});
+    controllerTypes.add ({mirel::ControllerLane::ControllerChange, 1, 1});
+
+    for (int i = 0; i < getNumSequences(); ++i)
+        setSequence (i, createDefaultPhrase(), this);
+}
+
+PhraseManager::~PhraseManager() = default;
+
+PhraseManager::RowList PhraseManager::createDefaultRows()
+{
+    RowList defaults;
+
+    for (int value = 0; value < 8; ++value)
+    {
+        RowSettings row;
+        row.type = (int)RowTriggerType::Pitch;
+        row.value = value;
+        defaults.add (row);
+    }
+
+    RowSettings all;
+    all.type = (int)RowTriggerType::All;
+    defaults.add (all);
+    return defaults;
+}
+
+//==============================================================================
+void PhraseManager::editPhrase (int index, mirel::MidiSequence phrase, void* source)
+{
+    if (!juce::isPositiveAndBelow (index, getNumSequences()))
+        return;
+
+    const auto title = getPhraseTitle ("Edit phrase", index);
+    undoManager.beginNewTransaction();
+    undoManager.perform (new UndoableUpdateSequence (*this, index, std::move (phrase), source), title);
+}
+
+void PhraseManager::editCurrentPhrase (mirel::MidiSequence phrase, void* source)
+{
+    editPhrase (getCurrentIndex(), std::move (phrase), source);
+}
+
+void PhraseManager::clearPhrase (int index) { editPhrase (index, createDefaultPhrase(), nullptr); }
+
+void PhraseManager::renamePhrase (int index, const juce::String& name)
+{
+    if (!juce::isPositiveAndBelow (index, getNumSequences()))
+        return;
+
+    auto renamed = getSequence (index);
+    renamed.setName (name);
+
+    const auto title = getPhraseTitle ("Rename phrase", index);
+    undoManager.beginNewTransaction();
+    undoManager.perform (new UndoableUpdateSequence (*this, index, std::move (renamed), this), title);
+}
+
+void PhraseManager::movePhraseRight (int index)
+{
+    if (!juce::isPositiveAndBelow (index, getNumSequences() - 1))
+        return;
+
+    // Both copies are taken before either is stored, so neither phrase is lost.
+    auto left = getSequence (index);
+    auto right = getSequence (index + 1);
+
+    undoManager.beginNewTransaction();
+    undoManager.perform (new UndoableUpdateSequence (*this, index, std::move (right), this));
+    undoManager.perform (new UndoableUpdateSequence (*this, index + 1, std::move (left), this),
+                         "Change phrase order");
+}
+
+void PhraseManager::movePhraseLeft (int index)
+{
+    if (index > 0)
+        movePhraseRight (index - 1);
+}
+
+juce::String PhraseManager::getPhraseTitle (const juce::String& prefix, int index) const
+{
+    auto title = prefix + " " + juce::String (index + 1);
+    const auto name = getSequence (index).getName();
+
+    if (name.isNotEmpty())
+        title << " (" << name << ")";
+
+    return title;
+}
+
+mirel::MidiSequence PhraseManager::createDefaultPhrase() const
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (mirel::MidiSequence::defaultLength);
+
+    // Appended rather than saved by type, so lane i always belongs to controller type i.
+    juce::Array<mirel::ControllerLane> lanes;
+
+    for (const auto& type : controllerTypes)
+        lanes.add (mirel::ControllerLane (type));
+
+    phrase.appendLanes (lanes);
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+void PhraseManager::applyToEveryPhrase (const std::function<void (mirel::MidiSequence&)>& change,
+                                        const juce::String& nameWhenPerformed)
+{
+    for (int i = 0; i < getNumSequences(); ++i)
+    {
+        auto phrase = getSequence (i);
+        change (phrase);
+
+        if (undoManager.perform (new UndoableUpdateSequence (*this, i, std::move (phrase), this))
+            && nameWhenPerformed.isNotEmpty())
+            undoManager.setCurrentTransactionName (nameWhenPerformed);
+    }
+}
+
+//==============================================================================
+bool PhraseManager::createRow()
+{
+    undoManager.beginNewTransaction ("Create new row");
+    return undoManager.perform (new UndoableNewRow (*this, 1));
+}
+
+void PhraseManager::createRows (int wanted)
+{
+    const auto count = wanted - getNumRows();
+
+    if (count <= 0)
+        return;
+
+    undoManager.beginNewTransaction ("Create multiple rows");
+    undoManager.perform (new UndoableNewRow (*this, count));
+}
+
+void PhraseManager::deleteRow (int row)
+{
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
+        return;
+
+    undoManager.beginNewTransaction ("Delete row");
+    undoManager.perform (new UndoableDeleteRow (*this, row));
+    applyToEveryPhrase ([row] (mirel::MidiSequence& phrase) { phrase.deleteRow (row); });
+}
+
+void PhraseManager::moveRow (int from, int to)
+{
+    const auto numRows = getNumRows();
+
+    if (from == to || !juce::isPositiveAndBelow (from, numRows) || !juce::isPositiveAndBelow (to, numRows))
+        return;
+
+    undoManager.beginNewTransaction ("Change row order");
+    undoManager.perform (new UndoableMoveRow (*this, from, to));
+    applyToEveryPhrase ([from, to] (mirel::MidiSequence& phrase) { phrase.moveRow (from, to); });
+}
+
+PhraseManager::RowList PhraseManager::getRows() const { return rows.get(); }
+
+int PhraseManager::getNumRows() const { return readRows()->size(); }
+
+RowSettings PhraseManager::getRow (int row) const
+{
+    const auto current = readRows();
+    return juce::isPositiveAndBelow (row, current->size()) ? current->getReference (row) : RowSettings();
+}
+
+void PhraseManager::setRow (int row, const RowSettings& settings)
+{
+    auto list = getRows();
+
+    if (!juce::isPositiveAndBelow (row, list.size()))
+        return;
+
+    list.set (row, settings);
+    setRows (std::move (list));
+}
+
+void PhraseManager::setRows (RowList newRows) { rows.publish (std::move (newRows)); }
+
+void PhraseManager::restoreRows (const juce::ValueTree& rowsTree)
+{
+    auto list = getRows();
+    RowSettings::listFromValueTree (list, rowsTree);
+    setRows (std::move (list));
+}
+
+//==============================================================================
+bool PhraseManager::createController (const LaneType& type)
+{
+    for (const auto& existing : controllerTypes)
+        if (isSameLane (existing, type))
+            return false;
+
+    undoManager.beginNewTransaction ("Create new controller");
+
+    // Appended, never saved over a lane of the same kind: that would wipe its points.
+    applyToEveryPhrase ([&type] (mirel::MidiSequence& phrase)
+                        { phrase.appendLanes ({mirel::ControllerLane (type)}); });
+
+    return undoManager.perform (new UndoableNewController (*this, type));
+}
+
+void PhraseManager::renameController (int index, const juce::String& name)
+{
+    undoManager.beginNewTransaction();
+    applyToEveryPhrase (
+        [index, &name] (mirel::MidiSequence& phrase)
+        {
+            if (juce::isPositiveAndBelow (index, phrase.getLanes().size()))
+                phrase.getLanes().getReference (index).setName (name);
+        },
+        "Rename controller");
+
+    auto renamed = controllerTypes[index];
+    renamed.name = name;
+    undoManager.perform (new UndoableChangeController (*this, index, renamed));
+}
+
+bool PhraseManager::deleteController (int index)
+{
+    undoManager.beginNewTransaction ("Delete controller");
+    applyToEveryPhrase (
+        [index] (mirel::MidiSequence& phrase)
+        {
+            if (juce::isPositiveAndBelow (index, phrase.getLanes().size()))
+            {
+                phrase.getLanes().remove (index);
+                phrase.sortAndUpdate();
+            }
+        });
+
+    return undoManager.perform (new UndoableDeleteController (*this, index));
+}
+
+void PhraseManager::changeControllerType (int index, const LaneType& type)
+{
+    undoManager.beginNewTransaction ("Change controller type");
+    applyToEveryPhrase ([index, &type] (mirel::MidiSequence& phrase)
+                        { phrase.setControllerType (index, type); });
+    undoManager.perform (new UndoableChangeController (*this, index, type));
+}
+
+void PhraseManager::setControllerTypes (juce::Array<LaneType> types)
+{
+    controllerTypes = std::move (types);
+
+    if (onControllerTypesChanged)
+        onControllerTypesChanged();
+}
+
+juce::ValueTree PhraseManager::writeControllerTypes() const
+{
+    juce::ValueTree tree (RiffloomIds::Controllers::controllerTypes);
+
+    for (const auto& type : controllerTypes)
+        tree.appendChild (type.toValueTree(), nullptr);
+
+    return tree;
+}
+
+void PhraseManager::readControllerTypes (const juce::ValueTree& tree)
+{
+    controllerTypes.clear();
+
+    if (!tree.hasType (RiffloomIds::Controllers::controllerTypes))
+        return;
+
+    for (const auto& child : tree)
+    {
+        LaneType type;
+        type.fromValueTree (child);
+        controllerTypes.add (type);
+    }
+}
+
+//==============================================================================
+void PhraseManager::undo()
+{
+    if (undoManager.undo())
+        sendCurrentSequenceChanged();
+}
+
+void PhraseManager::redo()
+{
+    if (undoManager.redo())
+        sendCurrentSequenceChanged();
+}
+
+bool PhraseManager::canUndo() const { return undoManager.canUndo(); }
+
+bool PhraseManager::canRedo() const { return undoManager.canRedo(); }
+
+void PhraseManager::clearUndoHistory() { undoManager.clearUndoHistory(); }
+
+void PhraseManager::restorePhrases (juce::Array<mirel::MidiSequence>& newPhrases, void* source)
+{
+    clearUndoHistory();
+
+    for (int i = 0; i < getNumSequences(); ++i)
+        setSequence (i, i < newPhrases.size() ? newPhrases.getReference (i) : mirel::MidiSequence(), source);
+
+    newPhrases.clear();
+}

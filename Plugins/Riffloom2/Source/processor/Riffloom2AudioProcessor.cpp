@@ -1,0 +1,342 @@
+#include "processor/Riffloom2AudioProcessor.h"
+
+#include "RiffloomIds.h"
+#include "generator/GenerationModes.h"
+
+namespace
+{
+juce::String noteName (int note) { return juce::MidiMessage::getMidiNoteName (note, true, true, 3); }
+
+/** One name per keyswitch octave, from the range's first to its last note; the top
+    octave stops at note 127. */
+juce::StringArray makeKeyswitchRangeNames()
+{
+    juce::StringArray names;
+
+    for (int low = 0; low < 128; low += 12)
+        names.add (noteName (low) + " : " + noteName (juce::jmin (low + 11, 127)));
+
+    return names;
+}
+
+juce::String roundedValueText (float value) { return juce::String (juce::roundToInt (value)); }
+
+juce::String plusMinusText (float value)
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1 ")) + juce::String (juce::roundToInt (value));
+}
+
+juce::String noteNameText (float value) { return noteName (juce::roundToInt (value)); }
+
+// The audio thread's buffers and lists are sized for dense blocks up front, so that the
+// steady path never grows them.
+constexpr size_t reservedBufferBytes = 64 * 1024;
+constexpr int reservedMessages = 2048;
+} // namespace
+
+//==============================================================================
+Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations& frameLocations)
+    : TarnwickProcessor (BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                         frameLocations)
+    , keyswitchRangeNames (makeKeyswitchRangeNames())
+    , inputRetriggerNames ({"Off", "Note On & Off", "Note On", "Note Off", "All Notes Off"})
+    , editorSettings (RiffloomIds::State::editorSettings)
+    , generationSettings (RiffloomIds::State::generation)
+    , pianoRollSettings (RiffloomIds::State::pianoRoll)
+    , heldNotes (liveRandom)
+    , velocityRandomiser (liveRandom)
+{
+    pianoRollSettings.addListener (this);
+
+    for (int i = 0; i < numKeyswitches; ++i)
+        keyswitchTable.add ({i, 0});
+
+    inputControllers.ensureStorageAllocated (reservedMessages);
+    passthroughNotes.ensureStorageAllocated (reservedMessages);
+
+    for (auto* buffer : {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases})
+        buffer->ensureSize (reservedBufferBytes);
+
+    createParameters();
+    cacheParameters();
+
+    phraseManager.setTaggedOutput (true);
+    phraseManager.addListener (this);
+    phraseManager.addSwitchListener (this);
+    phraseManager.onControllerTypesChanged = [this] { updateGenerationSettings(); };
+
+    updateKeyswitchTable();
+    updateGenerationSettings();
+    initialiseState();
+}
+
+Riffloom2AudioProcessor::~Riffloom2AudioProcessor()
+{
+    phraseManager.onControllerTypesChanged = nullptr;
+    phraseManager.removeSwitchListener (this);
+    phraseManager.removeListener (this);
+    pianoRollSettings.removeListener (this);
+}
+
+void Riffloom2AudioProcessor::createParameters()
+{
+    namespace ids = RiffloomIds::Parameters;
+    const juce::String percent ("%");
+    const juce::String disabled ("Disabled");
+    const juce::String enabled ("Enabled");
+
+    addBoolParameter (ids::enable, "Enabled", "Bypassed", enabled, true, false);
+    addBoolParameter (ids::keyswitchEnable, "KS Enable", disabled, enabled, true, true);
+    addBoolParameter (ids::keyswitchHold, "KS Hold", disabled, enabled, false, true);
+    addBoolParameter (ids::keyswitchRetrigger, "KS Retrigger", disabled, enabled, false, true);
+    addChoiceParameter (ids::keyswitchRange, "Keyswitch Range", keyswitchRangeNames, 2, true);
+    addBoolParameter (ids::inputLatch, "Input Latch", disabled, enabled, false, true);
+    addBoolParameter (ids::inputFill, "Fill Notes", disabled, enabled, true, true);
+    addChoiceParameter (ids::inputRetrigger, "Input Retriggers", inputRetriggerNames,
+                        (int)InputRetriggerMode::Off, true);
+    addBoolParameter (ids::inputCcPassthrough, "CC Passthrough", disabled, enabled, false, false);
+    addBoolParameter (ids::lockToKey, "Key Lock", disabled, enabled, false, true);
+    addFloatParameter (ids::swingAmount, "Swing", 0.0f, 100.0f, 0.0f, percent, true);
+    addParameter (ids::internal, "[INTERNAL]", {0.0f, 1.0f}, 0.0f, {}, {}, false, false, true);
+    addBoolParameter (ids::dawTransportOnly, "DAW Transport Only", disabled, enabled, true, true);
+    addParameter (ids::randomVelocity, "Random Velocity", {0.0f, 127.0f}, 0.0f, plusMinusText, {}, true, true,
+                  false);
+    addParameter (ids::velocityScaleLow, "Velocity Low", {0.0f, 127.0f}, 0.0f, roundedValueText, {}, true,
+                  true, false);
+    addParameter (ids::velocityScaleHigh, "Velocity High", {0.0f, 127.0f}, 127.0f, roundedValueText, {}, true,
+                  true, false);
+    addBoolParameter (ids::notePassthrough, "Note Passthrough", disabled, enabled, false, false);
+    addBoolParameter (ids::velocityPassthrough, "Velocity Passthrough", disabled, enabled, false, false);
+    addChoiceParameter (ids::generationPolyphony, "Generation Polyphony", polyphonyModeNames,
+                        (int)PolyphonyMode::Poly, false);
+    addChoiceParameter (ids::generationMode, "Generation Mode", noteGenerationModeNames,
+                        (int)NoteGenerationMode::Random, false);
+    addFloatParameter (ids::generationChordDensity, "Generation Chord Density", 0.0f, 100.0f, 10.0f, percent,
+                       false);
+    addFloatParameter (ids::generationNoteDensity, "Generation Density", 0.0f, 100.0f, 10.0f, percent, false);
+    addChoiceParameter (ids::generationNoteLength, "Generation Length", generationNoteLengthNames, 1, false);
+    addFloatParameter (ids::generationNoteLengthVariation, "Generation Length Variation", 0.0f, 100.0f, 0.0f,
+                       percent, false);
+    addFloatParameter (ids::generationNoteChanceMin, "Generation Chance Min", 0.0f, 100.0f, 100.0f, {},
+                       false);
+    addFloatParameter (ids::generationNoteChanceMax, "Generation Chance Max", 0.0f, 100.0f, 100.0f, {},
+                       false);
+    addFloatParameter (ids::generationVelocityMin, "Generation Velocity Min", 1.0f, 127.0f, 80.0f, {}, false);
+    addFloatParameter (ids::generationVelocityMax, "Generation Velocity Max", 1.0f, 127.0f, 100.0f, {},
+                       false);
+    addFloatParameter (ids::generationTransposeMin, "Generation Transpose Min", -24.0f, 24.0f, -12.0f, {},
+                       false);
+    addFloatParameter (ids::generationTransposeMax, "Generation Transpose Max", -24.0f, 24.0f, 12.0f, {},
+                       false);
+    addFloatParameter (ids::generationTransposeChance, "Generation Transpose Chance", 0.0f, 100.0f, 0.0f,
+                       percent, true);
+    addFloatParameter (ids::generationOctaveMin, "Generation Octave Min", -4.0f, 4.0f, -1.0f, {}, false);
+    addFloatParameter (ids::generationOctaveMax, "Generation Octave Max", -4.0f, 4.0f, 1.0f, {}, false);
+    addFloatParameter (ids::generationOctaveChance, "Generation Octave Chance", 0.0f, 100.0f, 0.0f, percent,
+                       false);
+    addBoolParameter (ids::notePassthroughScale, "Passthrough Scale", disabled, enabled, false, true);
+    addParameter (ids::noteOutputRangeLow, "Output Range Low", {0.0f, 127.0f}, 0.0f, noteNameText, {}, true,
+                  true, true);
+    addParameter (ids::noteOutputRangeHigh, "Output Range High", {0.0f, 127.0f}, 127.0f, noteNameText, {},
+                  true, true, true);
+}
+
+void Riffloom2AudioProcessor::cacheParameters()
+{
+    namespace ids = RiffloomIds::Parameters;
+    auto find = [this] (const char* id) { return parameters.getRawParameterValue (id); };
+
+    raw.enable = find (ids::enable);
+    raw.keyswitchEnable = find (ids::keyswitchEnable);
+    raw.keyswitchHold = find (ids::keyswitchHold);
+    raw.keyswitchRetrigger = find (ids::keyswitchRetrigger);
+    raw.keyswitchRange = find (ids::keyswitchRange);
+    raw.inputRetrigger = find (ids::inputRetrigger);
+    raw.inputCcPassthrough = find (ids::inputCcPassthrough);
+    raw.lockToKey = find (ids::lockToKey);
+    raw.dawTransportOnly = find (ids::dawTransportOnly);
+    raw.notePassthrough = find (ids::notePassthrough);
+    raw.velocityPassthrough = find (ids::velocityPassthrough);
+    raw.notePassthroughScale = find (ids::notePassthroughScale);
+    raw.noteOutputRangeLow = find (ids::noteOutputRangeLow);
+    raw.noteOutputRangeHigh = find (ids::noteOutputRangeHigh);
+    internalParameter = parameters.getParameter (ids::internal);
+}
+
+//==============================================================================
+void Riffloom2AudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    phraseManager.setSampleRate (sampleRate);
+    retriggerAnchor.setSampleRate (sampleRate);
+    swing.setSampleRate (sampleRate);
+    internalTransport.setSampleRate (sampleRate);
+}
+
+juce::AudioProcessorEditor* Riffloom2AudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool Riffloom2AudioProcessor::hasEditor() const { return true; }
+
+//==============================================================================
+void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    namespace ids = RiffloomIds::Parameters;
+    const auto isSwitchOn = juce::roundToInt (newValue) != 0;
+
+    if (parameterID == ids::keyswitchEnable || parameterID == ids::keyswitchHold
+        || parameterID == ids::keyswitchRetrigger)
+    {
+        mirel::PlaybackOptions options;
+        options.keyswitchEnabled = isOn (raw.keyswitchEnable);
+        options.holdWhileHeld = isOn (raw.keyswitchHold);
+        options.retrigger = isOn (raw.keyswitchRetrigger);
+        phraseManager.setPlaybackOptions (options);
+    }
+    else if (parameterID == ids::keyswitchRange)
+    {
+        updateKeyswitchTable();
+    }
+    else if (parameterID == ids::inputRetrigger)
+    {
+        retriggerAnchor.reset();
+    }
+    else if (parameterID == ids::inputFill)
+    {
+        heldNotes.fillOctaves = isSwitchOn;
+    }
+    else if (parameterID == ids::inputLatch)
+    {
+        noteLatcher.setLatchEnabled (isSwitchOn);
+    }
+    else if (parameterID == ids::lockToKey)
+    {
+        pendingOutputReset = 2;
+    }
+    else if (parameterID == ids::swingAmount)
+    {
+        swing.setAmount (newValue / 100.0);
+    }
+    else if (parameterID == ids::randomVelocity)
+    {
+        velocityRandomiser.setParameter (0, newValue);
+    }
+    else if (parameterID == ids::velocityScaleLow)
+    {
+        velocityScaler.setParameter (0, newValue);
+    }
+    else if (parameterID == ids::velocityScaleHigh)
+    {
+        velocityScaler.setParameter (1, newValue);
+    }
+    else if (parameterID == ids::noteOutputRangeLow)
+    {
+        // Setting the other end re-enters here for it, so the two never cross.
+        if (newValue > raw.noteOutputRangeHigh->load())
+            parameters.getParameter (ids::noteOutputRangeHigh)->setValueNotifyingHost (newValue / 127.0f);
+
+        rangeClipper.setLow (juce::roundToInt (newValue));
+    }
+    else if (parameterID == ids::noteOutputRangeHigh)
+    {
+        if (newValue < raw.noteOutputRangeLow->load())
+            parameters.getParameter (ids::noteOutputRangeLow)->setValueNotifyingHost (newValue / 127.0f);
+
+        rangeClipper.setHigh (juce::roundToInt (newValue));
+    }
+}
+
+//==============================================================================
+void Riffloom2AudioProcessor::pingHost()
+{
+    auto value = internalParameter->getValue() + 0.001f;
+
+    if (value >= 1.0f)
+        value = 0.0f;
+
+    internalParameter->setValueNotifyingHost (value);
+}
+
+void Riffloom2AudioProcessor::updateKeyswitchTable()
+{
+    keyswitchBaseNote = 12 * juce::roundToInt (raw.keyswitchRange->load());
+}
+
+juce::Array<mirel::KeyswitchEntry> Riffloom2AudioProcessor::getKeyswitchTable() const
+{
+    juce::Array<mirel::KeyswitchEntry> table;
+    const auto base = keyswitchBaseNote.load();
+
+    for (int i = 0; i < numKeyswitches; ++i)
+        table.add ({i, base + i});
+
+    return table;
+}
+
+juce::String Riffloom2AudioProcessor::getPhraseDisplayName (int phraseIndex) const
+{
+    const auto name = phraseManager.getSequence (phraseIndex).getName();
+    return name.isNotEmpty() ? name : juce::String (phraseIndex + 1);
+}
+
+void Riffloom2AudioProcessor::selectPhrase (int phraseIndex)
+{
+    phraseManager.setCurrentIndex (phraseIndex);
+    pendingOutputReset = 1;
+}
+
+void Riffloom2AudioProcessor::setKeySignature (const KeySignature& newKeySignature)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (keySignatureLock);
+        keySignature = newKeySignature;
+    }
+
+    sharedKeySignature.set (newKeySignature);
+    pingHost();
+    pendingOutputReset = 2;
+}
+
+KeySignature Riffloom2AudioProcessor::getKeySignature() const
+{
+    const juce::SpinLock::ScopedLockType lock (keySignatureLock);
+    return keySignature;
+}
+
+void Riffloom2AudioProcessor::setSwingRate (int rateCode)
+{
+    swing.setRate (rateCode);
+    pingHost();
+}
+
+bool Riffloom2AudioProcessor::setPendingMessage (const juce::MidiMessage& message)
+{
+    if (pendingMessage.set (message))
+        return true;
+
+    juce::Logger::writeToLog ("Not sending a MIDI message of " + juce::String (message.getRawDataSize())
+                              + " bytes: at most " + juce::String (PendingMidiMessage::maxBytes) + " fit");
+    return false;
+}
+
+//==============================================================================
+void Riffloom2AudioProcessor::sequenceManagerChanged (int index, void*)
+{
+    if (index == phraseManager.getCurrentIndex())
+        pendingOutputReset = 1;
+
+    pingHost();
+}
+
+void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequencePlayer*) { pingHost(); }
+
+void Riffloom2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree == pianoRollSettings)
+        pingHost();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new Riffloom2AudioProcessor(); }

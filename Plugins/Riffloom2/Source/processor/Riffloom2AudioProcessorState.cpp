@@ -1,0 +1,265 @@
+#include "processor/Riffloom2AudioProcessor.h"
+
+#include "RiffloomIds.h"
+
+// Saving and restoring the state tree: phrases, rows, settings trees and version-1 imports.
+
+namespace
+{
+int clampPhraseIndex (int index) noexcept
+{
+    return juce::jlimit (0, Riffloom2AudioProcessor::numPhrases - 1, index);
+}
+} // namespace
+
+void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (keySignatureLock);
+
+        if (key.root == keySignature.root && key.scale == keySignature.scale)
+            return;
+
+        keySignature = key;
+    }
+
+    sharedKeySignature.set (key);
+
+    // Notes snapped to the old key would not be released by note-offs snapped to the new one.
+    pendingOutputReset = 2;
+}
+
+void Riffloom2AudioProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool)
+{
+    for (const auto& type : {RiffloomIds::State::playback, RiffloomIds::State::settings})
+        stateCopy.removeChild (stateCopy.getChildWithName (type), nullptr);
+}
+
+void Riffloom2AudioProcessor::saveStateToTree (bool, bool)
+{
+    namespace ids = RiffloomIds::State;
+
+    writeSequences();
+    putChildAtPath (RowSettings::listToValueTree (phraseManager.getRows()), {});
+    putChildAtPath (phraseManager.writeControllerTypes(), {});
+    putChildAtPath (getKeySignature().toValueTree(), ids::playback.toString());
+    putChildAtPath (pianoRollSettingsSnapshot.get(), ids::settings.toString());
+    putChildAtPath (editorSettingsSnapshot.get(), ids::settings.toString());
+    putChildAtPath (generationSettings, ids::generation.toString());
+
+    juce::ValueTree swingTree (ids::swing);
+    swingTree.setProperty (ids::rate, swing.getRate(), nullptr);
+    putChildAtPath (swingTree, ids::playback.toString());
+}
+
+void Riffloom2AudioProcessor::rememberGlobalParameters (bool, bool)
+{
+    for (const auto* id : globalParameterIds)
+        globalParameterCache.setValue (id, parameters.getParameter (id)->getValue());
+}
+
+void Riffloom2AudioProcessor::stateSaved (bool, bool) {}
+
+void Riffloom2AudioProcessor::loadStateFromTree (bool forPreset, bool)
+{
+    namespace ids = RiffloomIds::State;
+
+    if (forPreset)
+    {
+        for (const auto* id : globalParameterIds)
+            parameters.getParameter (id)->setValueNotifyingHost (
+                (float)globalParameterCache.getDoubleValue (id, 0.0));
+
+        globalParameterCache.clear();
+    }
+    else
+    {
+        auto key = getKeySignature();
+        key.fromValueTree (getChildAtPath ("playback > key_signature"));
+        restoreKeySignature (key);
+
+        swing.setRate ((int)getChildAtPath ("playback > swing").getProperty (ids::rate, 2));
+
+        // Copies, not the nodes themselves: a later save writes the state tree from the host's
+        // thread, which must never touch a tree the editor is writing.
+        pianoRollSettings = getChildAtPath ("settings > piano_roll").createCopy();
+        editorSettings = getChildAtPath ("settings > editor_settings").createCopy();
+    }
+
+    phraseManager.readControllerTypes (getChildAtPath (RiffloomIds::Controllers::controllerTypes.toString()));
+    phraseManager.restoreRows (getChildAtPath (RiffloomIds::Rows::riffloomRows.toString()));
+    readSequences();
+    phraseManager.clearUndoHistory();
+
+    const auto storedGeneration = getChildAtPath ("generation > generation");
+
+    if (storedGeneration.getNumChildren() > 0)
+        generationSettings = storedGeneration;
+    else
+        generationSettings.removeAllChildren (nullptr);
+
+    updateGenerationSettings();
+}
+
+juce::ValueTree Riffloom2AudioProcessor::getChildAtPath (const juce::String& path)
+{
+    if (path.trim().isEmpty())
+        return {};
+
+    auto node = parameters.state;
+
+    for (const auto& segment : juce::StringArray::fromTokens (path, ">", {}))
+    {
+        const juce::Identifier type (segment.trim());
+        auto child = node.getChildWithName (type);
+
+        if (!child.isValid())
+        {
+            child = juce::ValueTree (type);
+            node.appendChild (child, nullptr);
+        }
+
+        node = child;
+    }
+
+    return node;
+}
+
+void Riffloom2AudioProcessor::putChildAtPath (const juce::ValueTree& tree, const juce::String& path)
+{
+    auto parent = path.trim().isEmpty() ? parameters.state : getChildAtPath (path);
+    auto child = parent.getChildWithName (tree.getType());
+
+    if (!child.isValid())
+    {
+        child = juce::ValueTree (tree.getType());
+        parent.appendChild (child, nullptr);
+    }
+
+    // After a host restore the settings trees are these very nodes; copying a node onto
+    // itself would first remove its children.
+    if (child != tree)
+        child.copyPropertiesAndChildrenFrom (tree, nullptr);
+}
+
+void Riffloom2AudioProcessor::writeSequences()
+{
+    namespace ids = RiffloomIds::State;
+
+    juce::ValueTree sequences (ids::sequences);
+    sequences.setProperty (ids::current, phraseManager.getCurrentIndex(), nullptr);
+
+    const auto defaultTree = phraseManager.createDefaultPhrase().toValueTree();
+    const auto defaultControllers = defaultTree.getChildWithName (mirel::ids::controllers);
+
+    for (int i = 0; i < numPhrases; ++i)
+    {
+        auto tree = phraseManager.getSequence (i).toValueTree();
+
+        if (tree.isEquivalentTo (defaultTree))
+        {
+            sequences.appendChild (juce::ValueTree (mirel::ids::sequence), nullptr);
+            continue;
+        }
+
+        const auto controllers = tree.getChildWithName (mirel::ids::controllers);
+
+        if (defaultControllers.isValid() && controllers.isEquivalentTo (defaultControllers))
+            tree.removeChild (controllers, nullptr);
+
+        sequences.appendChild (tree, nullptr);
+    }
+
+    putChildAtPath (sequences, {});
+}
+
+void Riffloom2AudioProcessor::readSequences()
+{
+    namespace ids = RiffloomIds::State;
+
+    auto sequences = getChildAtPath (ids::sequences.toString());
+    const auto defaultPhrase = phraseManager.createDefaultPhrase();
+    const auto defaultControllers = defaultPhrase.toValueTree().getChildWithName (mirel::ids::controllers);
+
+    juce::Array<mirel::MidiSequence> phrases;
+    auto velocityRange = false, transposeRange = false, octaveRange = false;
+
+    for (auto child : sequences)
+    {
+        if (!child.hasType (mirel::ids::sequence) || !child.hasProperty (mirel::ids::length))
+        {
+            phrases.add (defaultPhrase);
+            continue;
+        }
+
+        if (defaultControllers.isValid() && !child.getChildWithName (mirel::ids::controllers).isValid())
+            child.appendChild (defaultControllers.createCopy(), nullptr);
+
+        phrases.add (mirel::MidiSequence::fromValueTree (child));
+
+        for (const auto& note : phrases.getReference (phrases.size() - 1).getNotes())
+        {
+            velocityRange = velocityRange || note.velocityMin != note.velocityMax;
+            transposeRange = transposeRange || note.transposeMin != note.transposeMax;
+            octaveRange = octaveRange || note.octaveMin != note.octaveMax;
+        }
+    }
+
+    pianoRollSettings.setProperty (ids::velocityRange, velocityRange, nullptr);
+    pianoRollSettings.setProperty (ids::transposeRange, transposeRange, nullptr);
+    pianoRollSettings.setProperty (ids::octaveRange, octaveRange, nullptr);
+
+    phraseManager.restorePhrases (phrases, nullptr);
+
+    // Outside input: a stored index beyond the twelve phrases selects the nearest one.
+    phraseManager.setCurrentIndex (clampPhraseIndex ((int)sequences.getProperty (ids::current, 0)));
+}
+
+void Riffloom2AudioProcessor::updateGenerationSettings()
+{
+    namespace ids = RiffloomIds::State;
+
+    juce::ValueTree rebuilt (ids::generation);
+    const auto defaultPhrase = phraseManager.createDefaultPhrase();
+
+    for (const auto& lane : defaultPhrase.getLanes())
+    {
+        juce::ValueTree child (RiffloomIds::Generation::ccGenerator);
+
+        if (generationSettings.getNumChildren() > 0)
+        {
+            child = generationSettings.getChild (0);
+            generationSettings.removeChild (0, nullptr);
+        }
+
+        child.setProperty (ids::laneName, lane.getDisplayName(), nullptr);
+        child.setProperty (ids::laneKind, lane.getType().kind, nullptr);
+        rebuilt.appendChild (child, nullptr);
+    }
+
+    generationSettings = rebuilt;
+}
+
+void Riffloom2AudioProcessor::importVersion1Preset (Version1Preset preset)
+{
+    if (!preset.valid)
+    {
+        toasts.showError ("Not a valid Riffloom v1 preset");
+        return;
+    }
+
+    // Every lane of the file keeps its type, even two lanes of one controller, which
+    // creating the types one by one would refuse.
+    juce::Array<mirel::ControllerLane::LaneType> types;
+
+    if (!preset.phrases.isEmpty())
+        for (const auto& lane : preset.phrases.getReference (0).getLanes())
+            types.add (lane.getType());
+
+    phraseManager.setControllerTypes (types);
+    phraseManager.restorePhrases (preset.phrases, nullptr);
+    phraseManager.setRows (preset.rows);
+    parameters.getParameter (RiffloomIds::Parameters::inputFill)
+        ->setValueNotifyingHost (preset.fill ? 1.0f : 0.0f);
+    pingHost();
+}

@@ -1,0 +1,140 @@
+#include "midi/SwingStage.h"
+#include "MidiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+
+namespace
+{
+juce::AudioPlayHead::PositionInfo positionAt (double ppq, double bpm = 120.0)
+{
+    juce::AudioPlayHead::PositionInfo position;
+    position.setBpm (bpm);
+    position.setPpqPosition (ppq);
+    position.setIsPlaying (true);
+    return position;
+}
+
+struct SwingFixture : ::testing::Test
+{
+    SwingFixture()
+    {
+        swing.setSampleRate (48000.0); // 24000 samples per beat at 120 bpm
+        swing.setAmount (1.0);
+    }
+
+    Lines run (juce::MidiBuffer midi, int blockLength, const juce::AudioPlayHead::PositionInfo& position)
+    {
+        juce::AudioBuffer<float> block (1, blockLength);
+        swing.process (block, midi, position);
+        return describe (midi);
+    }
+
+    SwingStage swing;
+};
+} // namespace
+
+TEST (SwingStage, WarpKeepsPeriodEndsAndMovesTheMiddle)
+{
+    const std::tuple<double, double, double> cases[] = {
+        {0.0, 1.0, 0.0}, {0.25, 1.0, 0.375}, {0.5, 1.0, 0.75}, {0.75, 1.0, 0.875},
+        {1.0, 1.0, 1.0}, {0.5, 0.5, 0.625},  {0.3, 0.0, 0.3},  {0.8, 0.0, 0.8},
+    };
+
+    for (const auto& [phase, amount, expected] : cases)
+        EXPECT_DOUBLE_EQ (SwingStage::warpPhase (phase, amount), expected) << phase << " at " << amount;
+}
+
+TEST (SwingStage, RatesGiveTheirPeriods)
+{
+    SwingStage swing;
+    EXPECT_EQ (swing.getRate(), 2);
+    EXPECT_EQ (swing.getPeriod(), 0.5);
+
+    for (const auto& [code, period] : {std::pair{1, 0.25}, {2, 0.5}, {3, 1.0}, {0, 1.0}, {7, 1.0}})
+    {
+        swing.setRate (code);
+        EXPECT_EQ (swing.getPeriod(), period) << code;
+    }
+}
+
+TEST_F (SwingFixture, SixteenthSwingDelaysTheOffbeat)
+{
+    // On the period start nothing moves; the second sixteenth (p = 0.5) moves by a
+    // quarter of the period, 3000 samples. Controllers swing like notes.
+    EXPECT_EQ (run (makeBuffer ({{0, on (1, 60, 100)},
+                                 {6000, on (1, 62, 100)},
+                                 {6000, cc (1, 1, 5)},
+                                 {12000, on (1, 64, 100)}}),
+                    13000, positionAt (0.0)),
+               (Lines{"0: on 1 60 100", "9000: on 1 62 100", "9000: cc 1 1 5", "12000: on 1 64 100"}));
+}
+
+TEST_F (SwingFixture, EighthSwingDelaysEachQuarterOfTheBeat)
+{
+    swing.setRate (3);
+    EXPECT_EQ (
+        run (makeBuffer ({{6000, on (1, 60, 100)},
+                          {12000, on (1, 61, 100)},
+                          {18000, on (1, 62, 100)},
+                          {24000, on (1, 63, 100)}}),
+             30000, positionAt (4.0)),
+        (Lines{"9000: on 1 60 100", "18000: on 1 61 100", "21000: on 1 62 100", "24000: on 1 63 100"}));
+}
+
+TEST_F (SwingFixture, EventsDelayedPastTheBlockComeOutInTheNextBlock)
+{
+    // t = 400 has p = 1/30, so its delay is 200 samples: due at 600, 88 into the next block.
+    EXPECT_EQ (run (makeBuffer ({{400, on (1, 60, 100)}}), 512, positionAt (0.0)), Lines{});
+    // The next block starts 512 samples on; its event at 0 is delayed by 256.
+    EXPECT_EQ (run (makeBuffer ({{0, off (1, 60)}}), 512, positionAt (512.0 / 24000.0)),
+               (Lines{"88: on 1 60 100", "256: off 1 60 0"}));
+}
+
+TEST_F (SwingFixture, NegativePositionsAreOnlyEverDelayed)
+{
+    // Pre-roll a quarter beat before zero: sample 0 is the middle of a period.
+    EXPECT_EQ (run (makeBuffer ({{0, on (1, 60, 100)}}), 4000, positionAt (-0.25)),
+               Lines{"3000: on 1 60 100"});
+    EXPECT_EQ (run (makeBuffer ({{0, on (1, 60, 100)}}), 4000, positionAt (-0.5)), Lines{"0: on 1 60 100"});
+}
+
+TEST_F (SwingFixture, PositionsThatCannotSwingPassEventsUnchanged)
+{
+    juce::AudioPlayHead::PositionInfo noTempo, noPpq;
+    noTempo.setPpqPosition (0.25);
+    noPpq.setBpm (120.0);
+
+    const auto events = makeBuffer ({{0, on (1, 60, 100)}, {6000, on (1, 62, 100)}});
+    const juce::AudioPlayHead::PositionInfo positions[] = {noTempo, noPpq, positionAt (0.25, 0.0),
+                                                           positionAt (0.25, -120.0)};
+
+    for (const auto& position : positions)
+        EXPECT_EQ (run (events, 8000, position), describe (events));
+
+    swing.setSampleRate (0.0);
+    EXPECT_EQ (run (events, 8000, positionAt (0.25)), describe (events));
+}
+
+TEST_F (SwingFixture, QueuedEventsStillComeOutWhenSwingIsTurnedOff)
+{
+    run (makeBuffer ({{400, off (1, 60)}}), 512, positionAt (0.0));
+    swing.setAmount (0.0);
+
+    EXPECT_EQ (run (makeBuffer ({{10, on (1, 62, 100)}, {88, on (1, 64, 100)}}), 512, positionAt (0.02)),
+               (Lines{"10: on 1 62 100", "88: off 1 60 0", "88: on 1 64 100"}));
+    EXPECT_EQ (run (makeBuffer ({{700, on (1, 65, 100)}}), 512, positionAt (0.04)),
+               Lines{"700: on 1 65 100"});
+}
+
+TEST_F (SwingFixture, ClearingDropsQueuedEvents)
+{
+    run (makeBuffer ({{400, on (1, 60, 100)}}), 512, positionAt (0.0));
+    swing.clear();
+    EXPECT_EQ (run ({}, 512, positionAt (512.0 / 24000.0)), Lines{});
+
+    run (makeBuffer ({{400, on (1, 60, 100)}}), 512, positionAt (0.0));
+    swing.setSampleRate (44100.0);
+    EXPECT_EQ (run ({}, 512, positionAt (512.0 / 24000.0)), Lines{});
+}
