@@ -30,5 +30,13 @@ endfunction()
 riffloom_add_test_suite(mirel_lib_tests mirel_lib)
 riffloom_add_test_suite(tarnwick_module_tests tarnwick_module)
 riffloom_add_test_suite(riffloom2_tests Riffloom2)
+# The content tests read the factory presets the build writes.
+add_dependencies(riffloom2_tests factory_presets)
 
 include(cmake/IntegrationTests.cmake)
+
+# The install step stages everything below DESTDIR and nowhere else.
+add_test(NAME Install.StagesEverythingBelowDestdir
+    COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/install-stage
+            "-DVST3_DIR=${RIFFLOOM_VST3_INSTALL_DIR}" "-DDATA_DIR=${RIFFLOOM_PRODUCT_DATA_DIR}"
+            -P "${CMAKE_SOURCE_DIR}/Tests/Install/StagedInstall.cmake")
