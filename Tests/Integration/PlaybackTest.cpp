@@ -231,8 +231,7 @@ protected:
             param->setAttribute ("value", value);
         }
 
-        // VST3 hosts only see a program list of two or more entries, and program 0 loads the
-        // default state, so the preset under test sorts second.
+        // Program 0 is "Initial Patch"; the presets under test follow it.
         EXPECT_TRUE (folder().createDirectory());
 
         for (const auto* name : {"Alpha", "Globals"})

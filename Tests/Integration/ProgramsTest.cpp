@@ -9,8 +9,7 @@ namespace
 {
 /** Three user presets in the temporary HOME, planted before the plug-in scans its folders
     and removed afterwards. "g_note_density" tells which one is loaded; it is not one of
-    the parameters a preset load keeps. Program 0 always loads the default state, even
-    when a user preset stands first (no factory folder), so the tests select the others. */
+    the parameters a preset load keeps. Program 0 is always "Initial Patch". */
 class HostedPrograms : public ::testing::Test
 {
 protected:
@@ -91,10 +90,10 @@ TEST_F (HostedPrograms, ProgramListIsThePresetList)
                                    .getChildFile ("Riffloom 2")
                                    .getChildFile ("Presets");
 
-    if (factoryFolder.isDirectory())
-        EXPECT_EQ (names[0], "Initial Patch");
-    else
-        EXPECT_EQ (names, juce::StringArray ({"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ (names[0], "Initial Patch");
+
+    if (!factoryFolder.isDirectory())
+        EXPECT_EQ (names, juce::StringArray ({"Initial Patch", "Alpha", "Beta", "Gamma"}));
 }
 
 TEST_F (HostedPrograms, SelectingAProgramLoadsItsPreset)

@@ -1,3 +1,7 @@
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <sys/stat.h>
+#endif
+
 namespace tarnwick
 {
 namespace
@@ -39,7 +43,63 @@ namespace
         node.setProperty (ids::categories, texts::initialPatchCategories, nullptr);
         return node;
     }
+
+    /** Whether a file found by a scan may be opened: a regular file (a link to one is
+        fine) of a sane size. A FIFO or a device would block the read or never end. */
+    bool isReadablePresetFile (const juce::File& file, const juce::String& what)
+    {
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+        struct stat info;
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+
+        const auto isRegular = S_ISREG (info.st_mode);
+        const auto size = static_cast<juce::int64> (info.st_size);
+#else
+        const auto isRegular = file.existsAsFile();
+        const auto size = file.getSize();
+#endif
+
+        if (!isRegular)
+        {
+            juce::Logger::writeToLog ("Skipping " + what
+                                      + " that is not a regular file: " + file.getFullPathName());
+            return false;
+        }
+
+        if (size > PresetManager::maxPresetFileSize)
+        {
+            juce::Logger::writeToLog ("Skipping " + what + " larger than 16 MB: " + file.getFullPathName());
+            return false;
+        }
+
+        return true;
+    }
+
+    /** What tells two folders apart even across file systems: device and inode. */
+    std::pair<juce::uint64, juce::uint64> getFolderIdentity (const juce::File& folder)
+    {
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+        struct stat info;
+
+        if (::stat (folder.getFullPathName().toRawUTF8(), &info) == 0)
+            return {static_cast<juce::uint64> (info.st_dev), static_cast<juce::uint64> (info.st_ino)};
+
+        return {0, 0};
+#else
+        return {0, folder.getFileIdentifier()};
+#endif
+    }
 } // namespace
+
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const juce::File& file)
+{
+    if (!isReadablePresetFile (file, "preset"))
+        return nullptr;
+
+    return juce::parseXML (file);
+}
 
 PresetManager::PresetManager (TarnwickProcessor& owner, std::function<void (juce::ValueTree&)>& hook,
                               ToastManager* toastManager, const FrameLocations& locations)
@@ -54,9 +114,7 @@ PresetManager::PresetManager (TarnwickProcessor& owner, std::function<void (juce
                        { launchSaveDialog (start, std::move (completion)); })
 {
     rescanPresets();
-
-    if (!presetList.isEmpty())
-        setCurrentPreset (presetList.getReference (0));
+    setCurrentPreset (getFirstPreset());
 }
 
 PresetManager::~PresetManager() = default;
@@ -71,27 +129,34 @@ PresetFolders PresetManager::getPresetFolders (const juce::String& productName,
 //==============================================================================
 void PresetManager::rescanPresets()
 {
-    presets = juce::ValueTree (ids::presets);
-    presets.appendChild (scanPresetFolder (folders.factory, texts::factoryRoot), nullptr);
-    presets.appendChild (scanPresetFolder (folders.user, texts::userRoot), nullptr);
+    const juce::ScopedLock scanning (scanLock);
 
-    presetList.clearQuick();
-    int count = 0;
-    indexPresetNodes (presets, count);
+    // The files are read without the list lock, so the host's program calls never wait for a scan.
+    juce::ValueTree newTree (ids::presets);
+    newTree.appendChild (scanPresetFolder (folders.factory, texts::factoryRoot), nullptr);
+    newTree.appendChild (scanPresetFolder (folders.user, texts::userRoot), nullptr);
+
+    juce::Array<PresetRecord> newList;
+    indexPresetNodes (newTree, newList);
+
+    const juce::ScopedLock sl (listLock);
+    presets = newTree;
+    presetList.swapWith (newList);
 
     // The numbering may have moved: the current preset keeps its file, not its old number.
     PresetRecord relocated;
 
-    if (findPresetByPath (getCurrentPreset().path, relocated))
-        setCurrentPreset (relocated);
+    if (findPresetByPath (currentPreset.path, relocated))
+        currentPreset = relocated;
 }
 
-void PresetManager::collectPresetFiles (const juce::File& folder, std::set<juce::uint64>& walkedFolders,
+void PresetManager::collectPresetFiles (const juce::File& folder, std::set<FolderIdentity>& walkedFolders,
                                         juce::Array<juce::File>& found)
 {
-    // A folder reached a second time (through a link) would start a cycle.
-    if (const auto identity = folder.getFileIdentifier();
-        identity != 0 && !walkedFolders.insert (identity).second)
+    // A folder reached a second time (through a link) would start a cycle. Inode numbers
+    // repeat on other file systems, so the device is part of the identity.
+    if (const auto identity = getFolderIdentity (folder);
+        identity != FolderIdentity{0, 0} && !walkedFolders.insert (identity).second)
         return;
 
     // Hidden files are left-overs such as the temporary file of an interrupted save.
@@ -113,17 +178,19 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
     juce::ValueTree rootNode (folderNodeType (rootName));
     rootNode.setProperty (ids::folderName, rootName, nullptr);
 
+    // Hosts and the top bar expect program 0 to be "Initial Patch", with or without
+    // factory content installed.
+    if (root == folders.factory)
+        rootNode.appendChild (makeInitialPatchNode(), nullptr);
+
     if (!root.isDirectory())
         return rootNode;
 
     const auto isFactoryRoot = rootName == texts::factoryRoot;
 
     juce::Array<juce::File> found;
-    std::set<juce::uint64> walkedFolders;
+    std::set<FolderIdentity> walkedFolders;
     collectPresetFiles (root, walkedFolders, found);
-
-    if (root == folders.factory)
-        rootNode.appendChild (makeInitialPatchNode(), nullptr);
 
     for (const auto& file : found)
     {
@@ -150,7 +217,8 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
 
             const auto descriptionFile = folder.getChildFile (files::folderDescription);
 
-            if (descriptionFile.existsAsFile())
+            if (descriptionFile.existsAsFile()
+                && isReadablePresetFile (descriptionFile, "folder description"))
                 child.setProperty (ids::description, descriptionFile.loadFileAsString(), nullptr);
 
             current = child;
@@ -164,7 +232,7 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
         if (isFactoryRoot)
             factoryPresetsFound = true;
 
-        const auto xml = juce::parseXML (file);
+        const auto xml = readPresetXml (file);
 
         if (xml == nullptr)
             continue;
@@ -193,30 +261,49 @@ void PresetManager::sortPresetTree (juce::ValueTree node)
         sortPresetTree (child);
 }
 
-void PresetManager::indexPresetNodes (const juce::ValueTree& node, int& count)
+void PresetManager::indexPresetNodes (const juce::ValueTree& node, juce::Array<PresetRecord>& list)
 {
     for (auto child : node)
     {
         if (child.hasType (ids::preset))
         {
-            child.setProperty (ids::presetIndex, count++, nullptr);
-            presetList.add (PresetRecord (child));
+            child.setProperty (ids::presetIndex, list.size(), nullptr);
+            list.add (PresetRecord (child));
         }
         else
         {
-            indexPresetNodes (child, count);
+            indexPresetNodes (child, list);
         }
     }
 }
 
+juce::ValueTree PresetManager::getPresetsTree() const
+{
+    const juce::ScopedLock sl (listLock);
+    return presets;
+}
+
+int PresetManager::getNumPresets() const
+{
+    const juce::ScopedLock sl (listLock);
+    return presetList.size();
+}
+
+juce::Array<PresetRecord> PresetManager::getPresetList() const
+{
+    const juce::ScopedLock sl (listLock);
+    return presetList;
+}
+
 juce::PopupMenu PresetManager::getPresetMenu() const
 {
+    const auto tree = getPresetsTree();
     juce::PopupMenu menu;
-    addMenuLevel (menu, presets.getChildWithName (folderNodeType (texts::factoryRoot)));
+    addMenuLevel (menu, tree.getChildWithName (folderNodeType (texts::factoryRoot)));
     menu.addSeparator();
 
     juce::PopupMenu userMenu;
-    addMenuLevel (userMenu, presets.getChildWithName (folderNodeType (texts::userRoot)));
+    addMenuLevel (userMenu, tree.getChildWithName (folderNodeType (texts::userRoot)));
     menu.addSubMenu (texts::userRoot, userMenu);
     return menu;
 }
@@ -242,7 +329,7 @@ juce::StringArray PresetManager::getAllCategories() const
 {
     juce::StringArray all;
 
-    for (const auto& record : presetList)
+    for (const auto& record : getPresetList())
     {
         all.addArray (record.categories);
         all.removeDuplicates (true);
@@ -291,27 +378,24 @@ bool PresetManager::loadPreset (int index)
 {
     processor.rememberGlobalParameters (true, index == 0);
 
-    if (index > getNumPresets() - 1)
+    PresetRecord record;
+
+    if (!findPresetByIndex (index, record))
         return false;
 
     std::unique_ptr<juce::XmlElement> xml;
 
-    if (index == 0)
+    // Only the synthetic first record stands for the default state; it has no file.
+    if (record.path.isEmpty())
     {
-        setCurrentPreset (presetList.getReference (0));
+        setCurrentPreset (record);
 
         if (defaultState != nullptr)
             xml = std::make_unique<juce::XmlElement> (*defaultState);
     }
     else
     {
-        const auto* record = std::find_if (presetList.begin(), presetList.end(),
-                                           [index] (const PresetRecord& r) { return r.index == index; });
-
-        if (record == presetList.end())
-            return false;
-
-        xml = juce::parseXML (juce::File (record->path));
+        xml = readPresetXml (juce::File (record.path));
 
         // Telling the user a preset is loaded when its file could not be read would be a lie.
         if (xml == nullptr)
@@ -322,7 +406,7 @@ bool PresetManager::loadPreset (int index)
             return false;
         }
 
-        setCurrentPreset (*record);
+        setCurrentPreset (record);
     }
 
     if (xml == nullptr)
@@ -360,33 +444,52 @@ bool PresetManager::loadNextPreset() { return loadPreset (getCurrentPresetIndex(
 
 bool PresetManager::loadRandomPreset (juce::Random& random)
 {
-    if (presetList.isEmpty())
+    const auto count = getNumPresets();
+
+    if (count == 0)
         return false;
 
-    return loadPreset (random.nextInt (presetList.size()));
+    return loadPreset (random.nextInt (count));
 }
 
 PresetRecord PresetManager::getCurrentPreset() const
 {
-    const juce::ScopedLock sl (currentPresetLock);
+    const juce::ScopedLock sl (listLock);
     return currentPreset;
 }
 
 int PresetManager::getCurrentPresetIndex() const
 {
-    const juce::ScopedLock sl (currentPresetLock);
+    const juce::ScopedLock sl (listLock);
     return currentPreset.index;
 }
 
 void PresetManager::setCurrentPreset (const PresetRecord& record)
 {
-    const juce::ScopedLock sl (currentPresetLock);
+    const juce::ScopedLock sl (listLock);
     currentPreset = record;
 }
 
 PresetRecord PresetManager::getFirstPreset() const
 {
-    return presetList.isEmpty() ? getCurrentPreset() : presetList.getFirst();
+    const juce::ScopedLock sl (listLock);
+    return presetList.isEmpty() ? currentPreset : presetList.getFirst();
+}
+
+bool PresetManager::findPresetByIndex (int index, PresetRecord& result) const
+{
+    const juce::ScopedLock sl (listLock);
+
+    for (const auto& record : presetList)
+    {
+        if (record.index == index)
+        {
+            result = record;
+            return true;
+        }
+    }
+
+    return false;
 }
 
 PresetRecord PresetManager::getPresetByIndex (int index) const
@@ -394,9 +497,8 @@ PresetRecord PresetManager::getPresetByIndex (int index) const
     if (index == 0)
         return getFirstPreset();
 
-    for (const auto& record : presetList)
-        if (record.index == index)
-            return record;
+    if (PresetRecord record; findPresetByIndex (index, record))
+        return record;
 
     if (toasts != nullptr)
         toasts->showError ("Invalid preset index: " + juce::String (index));
@@ -408,6 +510,8 @@ PresetRecord PresetManager::getPresetByIndex (int index) const
 
 bool PresetManager::findPresetByPath (const juce::String& path, PresetRecord& result) const
 {
+    const juce::ScopedLock sl (listLock);
+
     for (const auto& record : presetList)
     {
         if (record.path == path)
@@ -422,17 +526,19 @@ bool PresetManager::findPresetByPath (const juce::String& path, PresetRecord& re
 
 void PresetManager::setCurrentPresetByPath (const juce::String& path)
 {
+    const juce::ScopedLock sl (listLock);
     PresetRecord found;
 
     if (findPresetByPath (path, found))
-        setCurrentPreset (found);
+        currentPreset = found;
     else if (!presetList.isEmpty())
-        setCurrentPreset (presetList.getReference (0));
+        currentPreset = presetList.getReference (0);
 }
 
 bool PresetManager::findPresetByName (const juce::String& name, int factoryFilter) const
 {
     const auto wanted = name.toLowerCase();
+    const juce::ScopedLock sl (listLock);
 
     for (const auto& record : presetList)
         if ((factoryFilter < 0 || record.isFactory == (factoryFilter == 1))

@@ -7,16 +7,20 @@ class ToastManager;
 
 /**
     The frame's preset service, a member of TarnwickProcessor. It keeps the two preset
-    folders, the presets tree and the flat preset list (factory presets first, index 0
-    being "Initial Patch" when the factory folder exists), the current preset and the
-    default state that "Initial Patch" stands for. It loads presets into the processor's
-    state and saves the state as preset files, calling the processor's state hooks
-    around both, and tells its listeners after every save and load.
+    folders, the presets tree and the flat preset list (index 0 is always the synthetic
+    "Initial Patch", then the factory presets, then the user presets), the current preset
+    and the default state that "Initial Patch" stands for. It loads presets into the
+    processor's state and saves the state as preset files, calling the processor's state
+    hooks around both, and tells its listeners after every save and load.
 
-    Message thread only, except getCurrentPreset and setCurrentPresetByPath, which the
-    host's state calls may use from another thread (the current record is guarded by a
-    lock of its own). Nothing here is locked against a rescan: never keep references
-    into the list.
+    Threads: loading, saving and the listeners belong to the message thread (or to the
+    thread the host makes its program calls on). The tree, the list and the current
+    record are published under one list lock that is held only to copy or swap them, so
+    the host's program queries (getNumPresets, getPresetByIndex, getCurrentPresetIndex)
+    may run on any thread, also while another thread rescans: a rescan reads the folders
+    without that lock and swaps the new list in whole. Rescans are serialised by a lock
+    of their own, taken before the list lock. Every query returns a copy; nothing hands
+    out references into the list.
 */
 class PresetManager
 {
@@ -68,10 +72,21 @@ public:
     /** True once a scan met a "*.tpre" file below the factory folder. */
     bool wereFactoryPresetsFound() const noexcept { return factoryPresetsFound; }
 
-    /** The presets tree; a rescan replaces it, so fetch it again afterwards. */
-    juce::ValueTree getPresetsTree() const { return presets; }
+    /** The presets tree; a rescan replaces it, so fetch it again afterwards. Never change it. */
+    juce::ValueTree getPresetsTree() const;
 
-    int getNumPresets() const noexcept { return presetList.size(); }
+    /** The length of the flat list; at least 1 ("Initial Patch"). Any thread. */
+    int getNumPresets() const;
+
+    /** A copy of the flat list, numbered from 0. Any thread. */
+    juce::Array<PresetRecord> getPresetList() const;
+
+    /** Preset files larger than this are skipped by the scan and the load. */
+    static constexpr juce::int64 maxPresetFileSize = 16 * 1024 * 1024;
+
+    /** Parses a preset file whole, but only a regular file up to maxPresetFileSize, so a
+        FIFO, a device or a huge file cannot block or exhaust the caller; nullptr otherwise. */
+    static std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
     /** The factory level, a separator and a "User" sub-menu; item ids are preset index + 1. */
     juce::PopupMenu getPresetMenu() const;
@@ -84,11 +99,11 @@ public:
 
     //==============================================================================
     /**
-        Applies the preset with that index: 0 is the stored default state, any other index
-        that preset's file. Calls the processor's rememberGlobalParameters first and its
-        loadStateFromTree last. A file that cannot be read leaves state and current preset
-        as they were and shows "Invalid preset"; a file with another root applies the
-        default state after the same toast. Returns true when a state was applied.
+        Applies the preset with that index: "Initial Patch" (index 0) is the stored default
+        state, any other index that preset's file. Calls the processor's rememberGlobalParameters first and
+       its loadStateFromTree last. A file that cannot be read leaves state and current preset as they were and
+       shows "Invalid preset"; a file with another root applies the default state after the same toast.
+       Returns true when a state was applied.
     */
     bool loadPreset (int index);
 
@@ -144,29 +159,33 @@ public:
     void removeListener (Listener* listener);
 
 private:
-    static void collectPresetFiles (const juce::File& folder, std::set<juce::uint64>& walkedFolders,
+    using FolderIdentity = std::pair<juce::uint64, juce::uint64>;
+
+    static void collectPresetFiles (const juce::File& folder, std::set<FolderIdentity>& walkedFolders,
                                     juce::Array<juce::File>& found);
     juce::ValueTree scanPresetFolder (const juce::File& root, const juce::String& rootName);
-    void indexPresetNodes (const juce::ValueTree& node, int& count);
+    static void indexPresetNodes (const juce::ValueTree& node, juce::Array<PresetRecord>& list);
     static void sortPresetTree (juce::ValueTree node);
     static void addMenuLevel (juce::PopupMenu& menu, const juce::ValueTree& folderNode);
     void setCurrentPreset (const PresetRecord& record);
     bool findPresetByPath (const juce::String& path, PresetRecord& result) const;
+    bool findPresetByIndex (int index, PresetRecord& result) const;
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);
     void completeSave (const juce::File& chosenFile, const juce::String& presetText);
 
-    bool factoryPresetsFound = false;
+    std::atomic<bool> factoryPresetsFound{false};
     const PresetFolders folders;
     const juce::String stateType;
     TarnwickProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     std::shared_ptr<const juce::XmlElement> defaultState;
     PresetRecord currentPreset;
-    mutable juce::CriticalSection currentPresetLock;
     ToastManager* toasts;
     std::function<void (juce::ValueTree&)>& stateHook;
+    juce::CriticalSection scanLock;
+    mutable juce::CriticalSection listLock; // guards presets, presetList and currentPreset
     juce::ValueTree presets;
     juce::Array<PresetRecord> presetList;
     SaveFileChooser saveFileChooser;

@@ -70,15 +70,26 @@ TEST_F (PresetLoadSaveTest, IndexZeroAppliesTheDefaultStateAndAFileItsOwn)
     presets.removeListener (&listener);
 }
 
-TEST_F (PresetLoadSaveTest, IndexZeroWithoutFactoryFolderAppliesTheDefaultToTheFirstUserPreset)
+// Before the factory content is installed the first user preset must still be reachable.
+TEST_F (PresetLoadSaveTest, WithoutFactoryFolderInitialPatchIsProgramZeroAndTheFirstUserPresetLoads)
 {
     writeLevelPreset (user.getChildFile ("Mine.tpre"), 10.0f);
     FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
     processor.setPlainValue ("level", 33.0f);
 
-    ASSERT_TRUE (processor.getPresetManager().loadPreset (0));
+    ASSERT_TRUE (presets.loadPreset (0));
     EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 50.0f);
-    EXPECT_EQ (processor.getPresetManager().getCurrentPreset().name, "Mine");
+    EXPECT_EQ (presets.getCurrentPreset().name, "Initial Patch");
+    EXPECT_EQ (processor.getProgramName (0), "Initial Patch");
+
+    ASSERT_TRUE (presets.loadNextPreset());
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 10.0f);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Mine");
+    EXPECT_EQ (processor.getCurrentProgram(), 1);
+
+    ASSERT_TRUE (presets.loadPreviousPreset());
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 50.0f);
 }
 
 TEST_F (PresetLoadSaveTest, IndicesOutsideTheListLoadNothing)
@@ -175,16 +186,8 @@ TEST_F (PresetLoadSaveTest, StateHookSeesTheIncomingTree)
     EXPECT_EQ (seen, "riffloom2");
 }
 
-TEST_F (PresetLoadSaveTest, RandomPresetDrawsFromTheWholeListAndNothingFromAnEmptyOne)
+TEST_F (PresetLoadSaveTest, RandomPresetDrawsFromTheWholeList)
 {
-    {
-        FrameTestProcessor empty (locations);
-        empty.calls.clear();
-        juce::Random random (1);
-        EXPECT_FALSE (empty.getPresetManager().loadRandomPreset (random));
-        EXPECT_TRUE (empty.calls.isEmpty());
-    }
-
     writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
     writeLevelPreset (factory.getChildFile ("B.tpre"), 20.0f);
     FrameTestProcessor processor (locations);
@@ -327,7 +330,7 @@ TEST_F (PresetLoadSaveTest, AnInterruptedSaveLeavesNoPresetBehind)
     const auto text = presets.createPresetXml ("T", "", "", "")->toString();
     user.getChildFile (".T_temp5f3a.tpre").replaceWithText (text);
     presets.rescanPresets();
-    EXPECT_EQ (presets.getNumPresets(), 0);
+    EXPECT_EQ (presets.getNumPresets(), 1); // "Initial Patch" alone
 }
 
 TEST_F (PresetLoadSaveTest, UserFolderIsMadeWhenMissingAndFailuresAreReported)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using riffloom::test::FrameTestProcessor;
 using riffloom::test::writePresetFile;
 
@@ -116,7 +118,7 @@ TEST_F (PresetScanTest, ListsOnlyReadableFilesWithTheExactRootAndNoHiddenFiles)
     user.getChildFile ("Broken.tpre").replaceWithText ("this is not xml");
 
     FrameTestProcessor processor (locations);
-    EXPECT_EQ (names (processor.getPresetManager()), juce::StringArray ({"Good"}));
+    EXPECT_EQ (names (processor.getPresetManager()), juce::StringArray ({"Initial Patch", "Good"}));
 }
 
 TEST_F (PresetScanTest, FactoryFlagIsSetByAnyPresetFileEvenAnUnreadableOne)
@@ -131,7 +133,7 @@ TEST_F (PresetScanTest, FactoryFlagIsSetByAnyPresetFileEvenAnUnreadableOne)
     EXPECT_EQ (processor.getToastManager().getNumToasts(), 0);
 }
 
-TEST_F (PresetScanTest, WithoutAFactoryFolderThereIsNoInitialPatch)
+TEST_F (PresetScanTest, WithoutAFactoryFolderInitialPatchStillComesFirst)
 {
     writePresetFile (user.getChildFile ("U.tpre"));
 
@@ -139,8 +141,9 @@ TEST_F (PresetScanTest, WithoutAFactoryFolderThereIsNoInitialPatch)
     auto& presets = processor.getPresetManager();
 
     EXPECT_FALSE (presets.wereFactoryPresetsFound());
-    EXPECT_EQ (names (presets), juce::StringArray ({"U"}));
-    EXPECT_EQ (presets.getCurrentPreset().name, "U");
+    EXPECT_EQ (names (presets), juce::StringArray ({"Initial Patch", "U"}));
+    EXPECT_EQ (presets.getCurrentPreset().name, "Initial Patch");
+    EXPECT_EQ (describe (presets.getPresetMenu()), "1:Initial Patch | [User 2:U]");
 }
 
 TEST_F (PresetScanTest, LinksBackIntoWalkedFoldersAreNotFollowed)
@@ -156,7 +159,7 @@ TEST_F (PresetScanTest, LinksBackIntoWalkedFoldersAreNotFollowed)
     presetNames.sort (false);
 
     // Each file once, whichever way the walk reached it first.
-    EXPECT_EQ (presetNames, juce::StringArray ({"Deep", "Top"}));
+    EXPECT_EQ (presetNames, juce::StringArray ({"Deep", "Initial Patch", "Top"}));
 }
 
 TEST_F (PresetScanTest, FoldersCarryTheirOwnDescriptions)
@@ -196,13 +199,13 @@ TEST_F (PresetScanTest, CategoriesAreSplitTrimmedAndSortedAndCollectedWithoutCas
     FrameTestProcessor processor (locations);
     auto& presets = processor.getPresetManager();
 
-    const auto record = presets.getPresetByIndex (0);
+    const auto record = presets.getPresetByIndex (1);
     EXPECT_EQ (record.categories, juce::StringArray ({"Ambient", "Bass", "Bass", "pad"}));
     EXPECT_EQ (record.author, "Someone");
     EXPECT_EQ (record.description, "Warm");
-    EXPECT_TRUE (presets.getPresetByIndex (2).categories.isEmpty());
+    EXPECT_TRUE (presets.getPresetByIndex (3).categories.isEmpty());
 
-    EXPECT_EQ (presets.getAllCategories(), juce::StringArray ({"Ambient", "Bass", "pad", "Lead"}));
+    EXPECT_EQ (presets.getAllCategories(), juce::StringArray ({"Tools", "Ambient", "Bass", "pad", "Lead"}));
 }
 
 TEST_F (PresetScanTest, NameQueriesIgnoreCaseAndCanBeLimitedToOneFolder)
@@ -271,14 +274,59 @@ TEST_F (PresetScanTest, LookupsByIndexAndPath)
         locations.getLogFile().loadFileAsString().contains ("ERROR: Invalid preset to get by index: 9"));
 }
 
-TEST_F (PresetScanTest, FirstPresetOfAnEmptyListIsTheCurrentRecord)
+TEST_F (PresetScanTest, WithNoPresetFileAtAllTheHostStillSeesOneProgram)
 {
     FrameTestProcessor processor (locations);
     auto& presets = processor.getPresetManager();
     const auto toastsBefore = processor.getToastManager().getNumToasts();
 
-    EXPECT_EQ (presets.getNumPresets(), 0);
-    EXPECT_TRUE (presets.getPresetByIndex (0).name.isEmpty());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Initial Patch");
     EXPECT_EQ (processor.getToastManager().getNumToasts(), toastsBefore);
-    EXPECT_EQ (describe (presets.getPresetMenu()), "[User ]"); // the framework drops a leading separator
+    EXPECT_EQ (describe (presets.getPresetMenu()), "1:Initial Patch | [User ]");
+}
+
+// Hosts ask for program names on threads of their own, also while a save or a bulk
+// import rescans the folders.
+TEST_F (PresetScanTest, ProgramQueriesDuringRescansSeeTheWholeList)
+{
+    juce::StringArray expected ({"Initial Patch"});
+
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto name = "P" + juce::String (i).paddedLeft ('0', 2);
+        writePresetFile (user.getChildFile (name + ".tpre"));
+        expected.add (name);
+    }
+
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    const auto toastsBefore = processor.getToastManager().getNumToasts();
+    std::atomic<bool> stop{false};
+
+    std::thread rescanner (
+        [&]
+        {
+            while (!stop)
+                presets.rescanPresets();
+        });
+
+    int mismatches = 0;
+
+    for (int round = 0; round < 200; ++round)
+    {
+        if (processor.getNumPrograms() != expected.size())
+            ++mismatches;
+
+        const auto index = round % expected.size();
+
+        if (processor.getProgramName (index) != expected[index])
+            ++mismatches;
+    }
+
+    stop = true;
+    rescanner.join();
+
+    EXPECT_EQ (mismatches, 0);
+    EXPECT_EQ (processor.getToastManager().getNumToasts(), toastsBefore);
 }
