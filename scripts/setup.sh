@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    groff img2pdf poppler-utils
     xvfb xauth
 )
 
