@@ -109,4 +109,20 @@ namespace State
     inline const juce::Identifier laneName{"name"}; ///< of a "cc_generator"
     inline const juce::Identifier laneKind{"type"}; ///< of a "cc_generator"
 } // namespace State
+
+/** The product editor's own "editor_settings" tree (the processor only creates and stores it). */
+namespace EditorSettings
+{
+    inline const juce::Identifier showSidebar{"show_sidebar"};
+    inline const juce::Identifier sidebarView{"sidebar_view"};
+    inline const juce::Identifier playbackCollapseStates{"playback_collapse_states"};
+    inline const juce::Identifier generationCollapseStates{"generation_collapse_states"};
+    inline const juce::Identifier showKeyboardView{"show_keyboard_view"};
+    inline const juce::Identifier windowWidth{"editor_window_width"};
+    inline const juce::Identifier windowHeight{"editor_window_height"};
+
+    inline constexpr const char* playbackView = "playback";
+    inline constexpr const char* generationView = "generation";
+    inline constexpr const char* defaultCollapseStates = "00000000";
+} // namespace EditorSettings
 } // namespace RiffloomIds
