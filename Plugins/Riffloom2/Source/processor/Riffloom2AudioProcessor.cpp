@@ -199,6 +199,7 @@ void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID,
     else if (parameterID == ids::keyswitchRange)
     {
         updateKeyswitchTable();
+        editorFlags.keyswitchRangeChanged = true;
     }
     else if (parameterID == ids::inputRetrigger)
     {
@@ -331,7 +332,11 @@ void Riffloom2AudioProcessor::sequenceManagerChanged (int index, void*)
     pingHost();
 }
 
-void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequencePlayer*) { pingHost(); }
+void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequencePlayer*)
+{
+    editorFlags.phraseSwitched = true;
+    pingHost();
+}
 
 void Riffloom2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {

@@ -123,6 +123,16 @@ public:
     /** The next block sends note-offs for everything and clears the held and sounding notes. */
     std::atomic<bool> panicRequested{false};
 
+    /** What the editor shows that can change on the audio thread. The processor raises these (on
+        any thread, without allocating or posting) and the editor's timer takes them down, so no
+        call from the audio thread ever reaches a window. */
+    struct EditorFlags
+    {
+        std::atomic<bool> phraseSwitched{false};        ///< the current phrase changed
+        std::atomic<bool> keyswitchRangeChanged{false}; ///< "keyswitch_range" changed
+    };
+    EditorFlags editorFlags;
+
     /** Rebuilds "generation" with one "cc_generator" child per controller type, keeping the
         settings of the existing children by position. Message thread. */
     void updateGenerationSettings();
