@@ -23,3 +23,7 @@ if(RIFFLOOM_SANITIZE)
     add_compile_options(-fsanitize=${_riffloom_sanitizers} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${_riffloom_sanitizers})
 endif()
+
+# The maker's web-site root for the product page (a secure address ending in a slash).
+# Empty by default: the top bar's update link then stays disabled.
+set(RIFFLOOM_MAKER_WEBSITE_ROOT "" CACHE STRING "The maker's web-site root address, e.g. https://example.com/")

@@ -30,7 +30,7 @@ void TarnwickLogger::logMessage (const juce::String& message)
 
 void TarnwickLogger::revealLogFile (const FrameLocations& locations)
 {
-    locations.getLogFile().revealToUser();
+    SystemLauncher::revealInFileBrowser (locations.getLogFile());
 }
 
 //==============================================================================

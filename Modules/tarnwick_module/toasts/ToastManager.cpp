@@ -2,15 +2,30 @@ namespace tarnwick
 {
 ToastManager::ToastManager() = default;
 
-ToastManager::~ToastManager() = default;
+ToastManager::~ToastManager() { cancelPendingUpdate(); }
 
 void ToastManager::showToast (const juce::String& text, ToastLevel level, bool dismissable)
 {
     const auto shownText = level == ToastLevel::error ? "ERROR: " + text : text;
     juce::Logger::writeToLog (shownText);
 
-    toasts.add (std::make_unique<Toast> (shownText, level, dismissable));
-    layoutToasts();
+    const PendingToast toast{shownText, level, dismissable};
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // Queued ones came first, so they go first.
+        adoptPendingToasts();
+        addToast (toast);
+        layoutToasts();
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (pendingLock);
+        pendingToasts.push_back (toast);
+    }
+
+    triggerAsyncUpdate();
 }
 
 void ToastManager::showError (const juce::String& text) { showToast (text, ToastLevel::error, true); }
@@ -18,6 +33,40 @@ void ToastManager::showError (const juce::String& text) { showToast (text, Toast
 void ToastManager::showSuccess (const juce::String& text) { showToast (text, ToastLevel::success, true); }
 
 void ToastManager::showMessage (const juce::String& text) { showToast (text, ToastLevel::message, true); }
+
+int ToastManager::getNumPendingToasts() const
+{
+    const juce::ScopedLock sl (pendingLock);
+    return (int)pendingToasts.size();
+}
+
+void ToastManager::adoptPendingToasts()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    std::vector<PendingToast> adopted;
+
+    {
+        const juce::ScopedLock sl (pendingLock);
+        adopted.swap (pendingToasts);
+    }
+
+    if (adopted.empty())
+        return;
+
+    for (const auto& toast : adopted)
+        addToast (toast);
+
+    layoutToasts();
+}
+
+void ToastManager::handleAsyncUpdate() { adoptPendingToasts(); }
+
+void ToastManager::addToast (const PendingToast& pending)
+{
+    auto* toast = toasts.add (std::make_unique<Toast> (pending.text, pending.level, pending.dismissable));
+    toast->addChangeListener (this);
+}
 
 void ToastManager::removeToast (int index)
 {
@@ -36,13 +85,8 @@ void ToastManager::layoutToasts()
     {
         auto* toast = toasts[i];
 
-        // Adopted here rather than when raised: a toast may be raised on a worker thread,
-        // and listener lists belong to the message thread.
         if (toast->getParentComponent() != this)
-        {
             addChildComponent (toast);
-            toast->addChangeListener (this);
-        }
 
         toast->setVisible (true);
         toast->setBounds (10, 20 + 60 * i, getWidth() - 20, 50);
@@ -53,6 +97,8 @@ void ToastManager::layoutToasts()
 }
 
 void ToastManager::resized() { layoutToasts(); }
+
+void ToastManager::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xcc000000)); }
 
 void ToastManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {

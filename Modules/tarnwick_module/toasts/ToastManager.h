@@ -8,10 +8,11 @@ namespace tarnwick
     shown by the next editor, which adopts the manager as a child covering its whole
     area. Toasts stay until they are dismissed or the manager is destroyed.
 
-    Message thread, except that a processor built on a worker thread may raise a toast
-    there; such a toast is only logged and kept.
+    Toasts may be raised on any thread (a worker, a host thread restoring state): they are
+    logged at once, and one raised off the message thread waits in a queue under a lock
+    until the message thread adopts it. Everything else is message thread only.
 */
-class ToastManager : public juce::Component, public juce::ChangeListener
+class ToastManager : public juce::Component, public juce::ChangeListener, private juce::AsyncUpdater
 {
 public:
     ToastManager();
@@ -39,18 +40,40 @@ public:
     */
     void layoutToasts();
 
+    /** The toasts adopted so far (raised on the message thread, or queued and adopted). */
     int getNumToasts() const noexcept { return toasts.size(); }
+
+    /** Toasts raised off the message thread that wait to be adopted. */
+    int getNumPendingToasts() const;
+
+    /** Adopts the queued toasts now and lays out when there were any. Message thread. */
+    void adoptPendingToasts();
 
     /** The toast at that position (oldest first), or nullptr. */
     Toast* getToast (int index) const noexcept { return toasts[index]; }
 
     void resized() override;
 
+    /** Dims the whole window while toasts are shown. */
+    void paint (juce::Graphics&) override;
+
     /** A toast asked to be dismissed. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
+    struct PendingToast
+    {
+        juce::String text;
+        ToastLevel level;
+        bool dismissable;
+    };
+
+    void handleAsyncUpdate() override;
+    void addToast (const PendingToast&);
+
     juce::OwnedArray<Toast> toasts;
+    mutable juce::CriticalSection pendingLock;
+    std::vector<PendingToast> pendingToasts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToastManager)
 };

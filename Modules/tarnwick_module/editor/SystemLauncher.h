@@ -1,0 +1,42 @@
+#pragma once
+
+namespace tarnwick
+{
+/**
+    Hands files, folders and web addresses to the desktop. Everything goes through
+    juce::ChildProcess with an argument list ("xdg-open", then the path or address), so a
+    path is never read by a shell, whatever characters it holds.
+
+    Tests replace the runner to see the argument lists without starting anything.
+    Message thread only.
+*/
+struct SystemLauncher
+{
+    /** Starts a program with the arguments; answers whether it could be started. */
+    using Runner = std::function<bool (const juce::StringArray& arguments)>;
+
+    /** Opens a file with the desktop's default application. */
+    static bool openFile (const juce::File& file);
+
+    /** Opens an address in the default web browser. */
+    static bool openUrl (const juce::URL& url);
+
+    /** Shows the folder that holds a file (or the folder itself) in the file browser. */
+    static bool revealInFileBrowser (const juce::File& fileOrFolder);
+
+    /** Replaces the runner for the life of the object (tests). */
+    struct ScopedRunner
+    {
+        explicit ScopedRunner (Runner runner);
+        ~ScopedRunner();
+
+    private:
+        Runner previous;
+        JUCE_DECLARE_NON_COPYABLE (ScopedRunner)
+    };
+
+private:
+    static bool run (const juce::StringArray& arguments);
+    static Runner& getRunner();
+};
+} // namespace tarnwick

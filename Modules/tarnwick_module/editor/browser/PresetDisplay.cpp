@@ -1,0 +1,36 @@
+namespace tarnwick
+{
+PresetDisplay::PresetDisplay() = default;
+
+PresetDisplay::~PresetDisplay() = default;
+
+void PresetDisplay::setPreset (const PresetRecord& record)
+{
+    preset = record;
+    repaint();
+}
+
+void PresetDisplay::paint (juce::Graphics& g)
+{
+    if (preset.name.isEmpty())
+        return;
+
+    g.fillAll (findColour (ThemeColourIds::backgroundColourId));
+
+    const auto line = [&g, this] (int colourId, const juce::String& text, int baseline)
+    {
+        g.setColour (findColour (colourId));
+        g.drawSingleLineText (text, 10, baseline);
+    };
+
+    line (ThemeColourIds::primaryColourId, preset.name, 20);
+    line (ThemeColourIds::highlightedTextColourId, "by " + preset.author, 35);
+    line (ThemeColourIds::textColourId, "Categories", 65);
+    line (ThemeColourIds::highlightedTextColourId, preset.categories.joinIntoString (", "), 80);
+    line (ThemeColourIds::textColourId, "Description", 110);
+
+    g.setColour (findColour (ThemeColourIds::highlightedTextColourId));
+    g.drawMultiLineText (preset.description, 10, 125, juce::jmax (1, getWidth() - 20),
+                         juce::Justification::left);
+}
+} // namespace tarnwick

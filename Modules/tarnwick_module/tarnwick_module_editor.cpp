@@ -1,0 +1,12 @@
+#include "tarnwick_module.h"
+
+#include "editor/SystemLauncher.cpp"
+#include "editor/TarnwickEditor.cpp"
+#include "editor/TopBar.cpp"
+#include "editor/modals/FileListener.cpp"
+#include "editor/modals/ModalWindow.cpp"
+#include "editor/modals/SavePresetModal.cpp"
+#include "editor/modals/SettingsModal.cpp"
+#include "editor/sliders/CommaValueSlider.cpp"
+#include "editor/sliders/ParameterLabelRangeSlider.cpp"
+#include "editor/sliders/ParameterLabelSlider.cpp"
