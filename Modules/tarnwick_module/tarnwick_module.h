@@ -64,27 +64,29 @@
 
 //==============================================================================
 // editor (tarnwick_module_editor.cpp; the browser has tarnwick_module_browser.cpp)
+// clang-format off
 #include "editor/SystemLauncher.h"
 
-#include "editor/modals/FileListener.h"
 #include "editor/modals/ModalWindow.h"
-#include "editor/modals/SavePresetModal.h"
+#include "editor/modals/FileListener.h"
 #include "editor/modals/SettingsModal.h"
+#include "editor/modals/SavePresetModal.h"
 
 #include "editor/sliders/CommaValueSlider.h"
-#include "editor/sliders/ParameterLabelRangeSlider.h"
-#include "editor/sliders/ParameterLabelSlider.h"
 #include "editor/sliders/ParameterLabelSliderLayout.h"
+#include "editor/sliders/ParameterLabelSlider.h"
+#include "editor/sliders/ParameterLabelRangeSlider.h"
 
 #include "editor/browser/CategoryBadge.h"
 #include "editor/browser/FilterOptionsToggle.h"
-#include "editor/browser/PresetBrowser.h"
-#include "editor/browser/PresetDisplay.h"
-#include "editor/browser/PresetTableView.h"
 #include "editor/browser/PresetTree.h"
+#include "editor/browser/PresetTableView.h"
+#include "editor/browser/PresetDisplay.h"
+#include "editor/browser/PresetBrowser.h"
 
-#include "editor/TarnwickEditor.h"
 #include "editor/TopBar.h"
+#include "editor/TarnwickEditor.h"
+// clang-format on
 
 //==============================================================================
 // standalone
