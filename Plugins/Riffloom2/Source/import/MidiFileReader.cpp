@@ -1,0 +1,83 @@
+#include "import/MidiFileReader.h"
+
+namespace
+{
+constexpr int ticksPerQuarter = 960;
+
+/** Times stay far below the int range even for the longest phrase the model keeps. */
+int toTicks (double fileTicks, float factor)
+{
+    return (int)juce::jlimit (0.0, (double)std::numeric_limits<int>::max() / 2, fileTicks * (double)factor);
+}
+
+mirel::TimeSignature readEarliestTimeSignature (const juce::MidiFile& midiFile)
+{
+    juce::MidiMessageSequence signatures;
+    midiFile.findAllTimeSigEvents (signatures);
+    mirel::TimeSignature signature;
+
+    if (signatures.getNumEvents() > 0)
+        signatures.getEventPointer (0)->message.getTimeSignatureInfo (signature.numerator,
+                                                                      signature.denominator);
+
+    return signature;
+}
+
+/** The phrase as the model's own reader keeps it: notes clamped, a time signature the
+    editors cannot show (0 beats, a bar shorter than a tick) read as 4/4, at most 9999 bars. */
+mirel::MidiSequence makeSafe (const mirel::MidiSequence& phrase)
+{
+    return mirel::MidiSequence::fromValueTree (phrase.toValueTree());
+}
+} // namespace
+
+std::optional<mirel::MidiSequence> readMidiFileAsSequence (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    juce::MidiFile midiFile;
+
+    if (!stream.openedOk() || !midiFile.readFrom (stream, true))
+        return std::nullopt;
+
+    const auto timeFormat = midiFile.getTimeFormat();
+
+    if (midiFile.getNumTracks() < 1 || midiFile.getTrack (0)->getNumEvents() < 1 || timeFormat <= 0)
+        return std::nullopt;
+
+    const auto factor = (float)ticksPerQuarter / (float)timeFormat;
+    const auto fileEnd = midiFile.getLastTimestamp();
+    mirel::MidiSequence phrase;
+
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    {
+        const auto& track = *midiFile.getTrack (t);
+
+        for (int i = 0; i < track.getNumEvents(); ++i)
+        {
+            const auto& event = *track.getEventPointer (i);
+            const auto& message = event.message;
+
+            if (!message.isNoteOn())
+                continue;
+
+            const auto startTime = message.getTimeStamp();
+            const auto endTime =
+                event.noteOffObject != nullptr ? event.noteOffObject->message.getTimeStamp() : fileEnd;
+            const auto velocity = (int)message.getVelocity();
+            phrase.getNotes().add ({message.getNoteNumber(),
+                                    {velocity, velocity},
+                                    toTicks (startTime, factor),
+                                    juce::jmax (1, toTicks (endTime - startTime, factor)),
+                                    message.getChannel()});
+        }
+    }
+
+    phrase.setTimeSignature (readEarliestTimeSignature (midiFile));
+    auto safe = makeSafe (phrase);
+
+    // Whole bars that hold every note; a file without notes still gives one bar.
+    const auto bar = (juce::int64)safe.getTimeSignature().getBarTicks();
+    const auto bars = juce::jmax ((juce::int64)1, (safe.getContentEnd() + bar - 1) / bar);
+    safe.setLength ((int)juce::jmin (bars * bar, (juce::int64)std::numeric_limits<int>::max() / 2));
+    return makeSafe (safe);
+}

@@ -1,0 +1,155 @@
+#include "import/Version1PresetReader.h"
+
+#include <gtest/gtest.h>
+
+namespace riffloom::test
+{
+namespace
+{
+    Version1Preset readFixture (const juce::String& name)
+    {
+        const auto file = juce::File (RIFFLOOM_TEST_DATA_DIR).getChildFile ("version1").getChildFile (name);
+        return Version1PresetReader().read (file.loadFileAsString());
+    }
+
+    const mirel::SequenceNote& noteOnRow (const mirel::MidiSequence& phrase, int row)
+    {
+        for (const auto& note : phrase.getNotes())
+            if (note.number == row)
+                return note;
+
+        static const mirel::SequenceNote none;
+        ADD_FAILURE() << "no note on row " << row;
+        return none;
+    }
+
+    Version1Preset readText (const juce::String& body)
+    {
+        return Version1PresetReader().read ("<riffloom>" + body + "</riffloom>");
+    }
+} // namespace
+
+TEST (Version1PresetReader, ReadsPhrasesNotesAndLanes)
+{
+    const auto preset = readFixture ("arpeggio-speed5-steps16.tpre");
+    ASSERT_TRUE (preset.valid);
+    ASSERT_EQ (preset.phrases.size(), 12);
+
+    const auto& first = preset.phrases.getReference (0);
+    EXPECT_EQ (first.getLength(), 3840);
+    ASSERT_EQ (first.getNumNotes(), 3);
+
+    // Row code 17 is row 0; times are tenths scaled by the speed's factor (1/16 steps: 0.25).
+    const auto& note = noteOnRow (first, 0);
+    EXPECT_EQ (note.timestamp, 240);
+    EXPECT_EQ (note.length, 240);
+    EXPECT_EQ (note.velocityMin, 100);
+    EXPECT_EQ (note.chance, 100);
+
+    const auto& modified = noteOnRow (first, 1);
+    EXPECT_EQ (modified.length, 60);
+    EXPECT_EQ (modified.transposeMin, 2);
+    EXPECT_EQ (modified.octaveMin, -1);
+    EXPECT_EQ (modified.chance, 50);
+
+    // "5|0" is row 12 at velocity 0, which would be a note-off: it plays as quietly as it can.
+    const auto& silent = noteOnRow (first, 12);
+    EXPECT_EQ (silent.velocityMin, 1);
+    EXPECT_EQ (silent.chance, 0);
+
+    ASSERT_EQ (first.getLanes().size(), 8);
+    EXPECT_EQ (first.getLanes()[0].getType(), (mirel::ControllerLane::LaneType{0, 1, 1}));
+    EXPECT_EQ (first.getLanes()[1].getType().kind, mirel::ControllerLane::PitchBend);
+    EXPECT_EQ (first.getLanes()[2].getType().number, 74);
+    EXPECT_EQ (first.getLanes()[7].getType().number, 0);
+    EXPECT_EQ (first.getLanes()[0].getPoints()[1].timestamp, 2400);
+    EXPECT_EQ (first.getLanes()[1].getPoints()[0].value, 0);
+    EXPECT_EQ (first.getLanes()[1].getPoints()[1].value, -8192);
+
+    // Phrases the file leaves out stay empty bars; the later element of one index wins; row code 1 is row 16;
+    // index 12 is ignored.
+    ASSERT_EQ (preset.phrases[3].getNumNotes(), 1);
+    EXPECT_EQ (preset.phrases[3].getNotes()[0].number, 16);
+    for (int i : {1, 2, 4, 11})
+        EXPECT_EQ (preset.phrases[i].getNumNotes(), 0) << i;
+}
+
+TEST (Version1PresetReader, GivesTheSeventeenRowsOfVersion1)
+{
+    const auto rows = readFixture ("arpeggio-speed5-steps16.tpre").rows;
+    ASSERT_EQ (rows.size(), 17);
+
+    const std::vector<std::tuple<int, RowTriggerType, int, int>> expected{
+        {0, RowTriggerType::Pitch, 0, 0},     {7, RowTriggerType::Pitch, 7, 0},
+        {8, RowTriggerType::Random, 0, 3},    {9, RowTriggerType::Fixed, 0, 3},
+        {10, RowTriggerType::Velocity, 0, 1}, {11, RowTriggerType::Velocity, 8, 1},
+        {12, RowTriggerType::Timing, 0, 2},   {13, RowTriggerType::Timing, 8, 2},
+        {14, RowTriggerType::Pitch, 0, 0},    {15, RowTriggerType::Pitch, 16, 0},
+        {16, RowTriggerType::All, 0, 0}};
+
+    for (const auto& [row, type, value, colour] : expected)
+    {
+        EXPECT_EQ (rows[row].getTriggerType(), type) << row;
+        EXPECT_EQ (rows[row].value, value) << row;
+        EXPECT_EQ (rows[row].colour, colour) << row;
+    }
+}
+
+TEST (Version1PresetReader, FillFlagComesFromTheFillAttribute)
+{
+    EXPECT_FALSE (readFixture ("arpeggio-speed5-steps16.tpre").fill);
+    EXPECT_FALSE (readText ("<PARAM id=\"fill\" value=\"1\"/>").fill);
+    EXPECT_TRUE (readText ("<PARAM id=\"fill\" fill=\"yes\"/>").fill);
+    EXPECT_TRUE (readText ("").fill);
+}
+
+TEST (Version1PresetReader, SpeedCodesAndBadTimesGiveSafePhrases)
+{
+    struct Case
+    {
+        juce::String speed;
+        int expectedLength;
+    };
+
+    // 16 steps: the length is 16 x 960 x the speed's factor; 7 wraps to 0; 8 and up are
+    // triplets; a negative or missing speed plays 1/16 steps.
+    for (const auto& c :
+         std::vector<Case>{{"0", 122880}, {"5", 3840}, {"7", 122880}, {"8", 81920}, {"-3", 3840}, {"", 3840}})
+    {
+        const auto speed =
+            c.speed.isEmpty() ? juce::String() : "<PARAM id=\"speed\" value=\"" + c.speed + "\"/>";
+        const auto preset = readText (speed + "<PARAM id=\"steps\" value=\"16\"/><SEQUENCE:0/>");
+        ASSERT_TRUE (preset.valid);
+        EXPECT_EQ (preset.phrases[0].getLength(), c.expectedLength) << c.speed;
+    }
+
+    // Huge and negative stored times stay playable: inside the phrase, never overflowing.
+    const auto extreme =
+        readText ("<PARAM id=\"speed\" value=\"0\"/><PARAM id=\"steps\" value=\"2147483647\"/>"
+                  "<SEQUENCE:0 sequence=\"17|2147483647|200|2147483647|99|-99|300 "
+                  "17|-50|64|-9\"/>");
+    const auto& phrase = extreme.phrases[0];
+    EXPECT_GT (phrase.getLength(), 0);
+
+    for (const auto& note : phrase.getNotes())
+    {
+        EXPECT_GE (note.timestamp, 0);
+        EXPECT_GE (note.length, 1);
+        EXPECT_LE (note.velocityMax, 127);
+        EXPECT_LE (note.chance, 100);
+        EXPECT_LE (note.transposeMax, 24);
+        EXPECT_GE (note.octaveMin, -4);
+    }
+}
+
+TEST (Version1PresetReader, RefusesWhatIsNotAVersion1Preset)
+{
+    for (const auto* text : {"", "not xml", "<Riffloom/>", "<riffloom2 version=\"2.0.2\"/>"})
+    {
+        const auto preset = Version1PresetReader().read (text);
+        EXPECT_FALSE (preset.valid) << text;
+        EXPECT_TRUE (preset.phrases.isEmpty());
+        EXPECT_FALSE (preset.fill);
+    }
+}
+} // namespace riffloom::test
