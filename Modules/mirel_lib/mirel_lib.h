@@ -75,6 +75,20 @@
 #include "editor/TimeSignatureComponent.h"
 
 //==============================================================================
+// editor/notegrid
+#include "editor/notegrid/NoteGridColourIds.h"
+#include "editor/notegrid/PlayheadLine.h"
+#include "editor/notegrid/BlackBox.h"
+#include "editor/notegrid/MarqueeComponent.h"
+#include "editor/notegrid/DrawableMouseCursor.h"
+#include "editor/notegrid/NoteEditorTimeline.h"
+#include "editor/notegrid/VerticalPianoComponent.h"
+#include "editor/notegrid/NoteEditorBackground.h"
+#include "editor/notegrid/NoteEditor.h"
+#include "editor/notegrid/NoteEditorNote.h"
+#include "editor/notegrid/NoteEditorLoopRegion.h"
+
+//==============================================================================
 // manager
 #include "manager/SharedSnapshot.h"
 #include "manager/AdvancedSequenceManager.h"

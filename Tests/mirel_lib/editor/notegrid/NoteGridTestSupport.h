@@ -1,0 +1,132 @@
+#pragma once
+
+// A note editor on a small grid (one bar of 4/4 over 384 pixels, 16 rows of 10 pixels), a
+// listener that records what it hears, and mouse events with click counts and press points.
+
+#include "GuiTestSupport.h"
+
+namespace riffloom::test
+{
+/** Records every notification of a note editor. */
+struct RecordingNoteEditorListener : public mirel::NoteEditor::Listener
+{
+    void noteEditorChanged (mirel::NoteEditor*, int changeKind) override { changes.add (changeKind); }
+    void selectionChanged (mirel::NoteEditor*) override { ++selectionChanges; }
+    void noteHoverChanged (mirel::NoteEditor*) override { ++hoverChanges; }
+    void notesDragged (mirel::NoteEditor*) override { ++dragSteps; }
+    void gridSizeChanged (mirel::NoteEditor*) override { ++gridChanges; }
+    void sequenceLoaded (mirel::NoteEditor*) override { ++loads; }
+
+    juce::Array<int> changes;
+    int selectionChanges = 0, hoverChanges = 0, dragSteps = 0, gridChanges = 0, loads = 0;
+};
+
+inline mirel::SequenceNote makeNote (int row, int start, int length, int velocity = 100)
+{
+    return mirel::SequenceNote (row, {velocity, velocity}, start, length, 1);
+}
+
+/** A phrase of the given length (one bar by default) holding the notes. */
+inline mirel::MidiSequence makePhrase (std::initializer_list<mirel::SequenceNote> notes, int length = 3840)
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (length);
+
+    for (const auto& note : notes)
+        phrase.getNotes().add (note);
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+/** A mouse event on a component with its press point, click count and drag flag. */
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                                 juce::Point<float> pressPosition, juce::ModifierKeys mods, int clicks = 1,
+                                 bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, pressPosition,
+                             now, clicks, dragged);
+}
+
+/** Drives one component with press, drags and release, in the component's own coordinates. */
+struct Gesture
+{
+    Gesture (juce::Component& target, juce::Point<float> from,
+             juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+        : component (target)
+        , start (from)
+        , mods (buttons)
+        , clickCount (clicks)
+    {
+        component.mouseDown (mouseAt (component, start, start, mods, clickCount));
+    }
+
+    Gesture& to (juce::Point<float> position)
+    {
+        last = position;
+        moved = true;
+        component.mouseDrag (mouseAt (component, position, start, mods, clickCount, true));
+        return *this;
+    }
+
+    void release()
+    {
+        component.mouseUp (mouseAt (component, last.value_or (start), start, mods, clickCount, moved));
+    }
+
+    juce::Component& component;
+    juce::Point<float> start;
+    juce::ModifierKeys mods;
+    int clickCount;
+    std::optional<juce::Point<float>> last;
+    bool moved = false;
+};
+
+/** One bar of 4/4 on 384 x 160 pixels: 10 ticks a pixel, 16 rows of 10 pixels (row 0 at the bottom). */
+struct NoteGridFixture
+{
+    explicit NoteGridFixture (mirel::MidiSequence phrase = makePhrase ({}))
+    {
+        editor.setLookAndFeel (&lookAndFeel);
+        editor.setRowRange ({0, 16});
+        editor.setSize (384, 160);
+        editor.setSequence (std::move (phrase));
+        editor.addListener (&listener);
+    }
+
+    ~NoteGridFixture()
+    {
+        editor.removeListener (&listener);
+        editor.setLookAndFeel (nullptr);
+        pumpMessages(); // deferred deletions
+    }
+
+    mirel::NoteEditor::Note& note (int index) { return *editor.getNoteComponents()[index]; }
+
+    /** The centre of a tick on a row, in editor pixels. */
+    static juce::Point<float> at (int tick, int row)
+    {
+        return {(float)tick / 10.0f, (float)(155 - row * 10)};
+    }
+
+    /** The notes of the editor's phrase as (row, start, length), in phrase order. */
+    std::vector<std::array<int, 3>> spans() const
+    {
+        std::vector<std::array<int, 3>> result;
+        for (const auto& n : editor.getSequence().getNotes())
+            result.push_back ({n.number, n.timestamp, n.length});
+        return result;
+    }
+
+    TestLookAndFeel lookAndFeel;
+    mirel::NoteEditor editor;
+    RecordingNoteEditorListener listener;
+};
+
+using Spans = std::vector<std::array<int, 3>>;
+} // namespace riffloom::test
