@@ -89,6 +89,16 @@
 #include "editor/notegrid/NoteEditorLoopRegion.h"
 
 //==============================================================================
+// editor/lanes: the value lane and the controller curve editor
+#include "editor/lanes/NoteSlider.h"
+#include "editor/lanes/SliderSectionBackground.h"
+#include "editor/lanes/VelocityEditorPencilOverlay.h"
+#include "editor/lanes/VelocityEditorLineOverlay.h"
+#include "editor/lanes/VelocityEditorScale.h"
+#include "editor/lanes/VelocityEditor.h"
+#include "editor/lanes/CurveEditor.h"
+
+//==============================================================================
 // manager
 #include "manager/SharedSnapshot.h"
 #include "manager/AdvancedSequenceManager.h"

@@ -1,0 +1,457 @@
+namespace mirel
+{
+namespace
+{
+    struct ModeInfo
+    {
+        juce::Range<int> range;
+        bool rangeModeAllowed;
+        int resetValue;
+    };
+
+    std::optional<ModeInfo> infoFor (int mode)
+    {
+        switch (mode)
+        {
+            case VelocityEditor::Velocity:
+                return ModeInfo{{1, 127}, true, 100};
+            case VelocityEditor::Chance:
+                return ModeInfo{{1, 100}, false, 100};
+            case VelocityEditor::Transpose:
+                return ModeInfo{{-24, 24}, true, 0};
+            case VelocityEditor::Octave:
+                return ModeInfo{{-4, 4}, true, 0};
+            default:
+                return std::nullopt;
+        }
+    }
+} // namespace
+
+VelocityEditor::VelocityEditor()
+{
+    setOpaque (true);
+    setBufferedToImage (true);
+    setWantsKeyboardFocus (true);
+
+    overhangBox.setInterceptsMouseClicks (false, false);
+    playhead.setInterceptsMouseClicks (false, false);
+    playhead.setOpaque (true);
+    playhead.setBufferedToImage (true);
+
+    addAndMakeVisible (background);
+    addAndMakeVisible (overhangBox, 1000);
+    addAndMakeVisible (playhead, 500);
+    addAndMakeVisible (pencilOverlay);
+    addAndMakeVisible (lineOverlay);
+
+    // Start with the Cursor tool: both overlays up at once would hide the sliders from the mouse.
+    setCursorMode (1);
+}
+
+VelocityEditor::~VelocityEditor()
+{
+    if (noteEditor != nullptr)
+        noteEditor->removeListener (this);
+
+    sliders.clear();
+}
+
+//==============================================================================
+void VelocityEditor::setNoteEditor (NoteEditor* editor)
+{
+    if (noteEditor != editor)
+    {
+        if (noteEditor != nullptr)
+            noteEditor->removeListener (this);
+
+        sliders.clear();
+        noteEditor = editor;
+
+        if (noteEditor != nullptr)
+            noteEditor->addListener (this);
+    }
+
+    setSliderRangeMode (Velocity, false);
+}
+
+void VelocityEditor::setSliderRangeMode (Mode newMode, bool newRangeMode)
+{
+    mode = newMode;
+
+    if (auto info = infoFor (newMode))
+    {
+        rowRange = info->range;
+        rangeModeAllowed = info->rangeModeAllowed;
+    }
+    else
+    {
+        rangeModeAllowed = false;
+    }
+
+    rangeMode = newRangeMode;
+    rebuildSliders();
+}
+
+void VelocityEditor::applyToNote (SequenceNote& note, int minimum, int maximum) const
+{
+    switch (mode)
+    {
+        case Velocity:
+            note.velocityMin = minimum;
+            note.velocityMax = maximum;
+            break;
+        case Chance:
+            note.chance = minimum;
+            break;
+        case Transpose:
+            note.transposeMin = minimum;
+            note.transposeMax = maximum;
+            break;
+        case Octave:
+            note.octaveMin = minimum;
+            note.octaveMax = maximum;
+            break;
+        default:
+            break;
+    }
+}
+
+void VelocityEditor::setRangeMode (bool newRangeMode, bool applyToNotes)
+{
+    if (newRangeMode == rangeMode)
+        return;
+
+    rangeMode = newRangeMode;
+
+    if (!newRangeMode && applyToNotes)
+    {
+        for (auto* slider : sliders)
+        {
+            auto& note = lanes::noteData (slider->getNote());
+
+            if (mode == Velocity)
+                note.velocityMax = note.velocityMin;
+            else if (mode == Transpose)
+                note.transposeMax = note.transposeMin;
+            else if (mode == Octave)
+                note.octaveMax = note.octaveMin;
+        }
+    }
+
+    if (!newRangeMode && applyToNotes && noteEditor != nullptr)
+        noteEditor->commitChanges (1);
+
+    if (isShowing())
+        rebuildSliders();
+}
+
+void VelocityEditor::resetAll()
+{
+    if (noteEditor == nullptr)
+        return;
+
+    if (auto info = infoFor (mode))
+        for (auto* slider : sliders)
+            applyToNote (lanes::noteData (slider->getNote()), info->resetValue, info->resetValue);
+
+    noteEditor->commitChanges (1);
+    refreshSliders();
+    rebuildSliders();
+}
+
+bool VelocityEditor::isEnabledWithParents() const { return isEnabled(); }
+
+void VelocityEditor::rebuildSliders()
+{
+    if (!isEnabledWithParents() || noteEditor == nullptr)
+        return;
+
+    setTimeSignature (noteEditor->getTimeSignature());
+    sliders.clear();
+
+    for (auto* note : lanes::noteComponents (*noteEditor))
+    {
+        auto* slider = sliders.add (new NoteSlider (*note, *this, mode));
+        addAndMakeVisible (slider, 100);
+    }
+
+    background.repaint();
+    resized();
+}
+
+void VelocityEditor::setCursorMode (int tool)
+{
+    pencilOverlay.setVisible (tool == 2);
+    lineOverlay.setVisible (tool == 3);
+}
+
+void VelocityEditor::setPlayheadPosition (int tick)
+{
+    if (!isEnabledWithParents() || noteEditor == nullptr)
+        return;
+
+    playhead.setBounds (noteEditor->tickToX (tick), 0, 1, getHeight());
+    playhead.toFront (false);
+}
+
+int VelocityEditor::getLengthInTicks() const
+{
+    return noteEditor != nullptr ? noteEditor->getLengthInTicks() : MusicGridBase::getLengthInTicks();
+}
+
+int VelocityEditor::pencilValueAt (int y, int height) const
+{
+    const auto start = rowRange.getStart();
+    const auto end = rowRange.getEnd();
+
+    if (height <= 0)
+        return start;
+
+    return start - ((end - start) * (y - height)) / height;
+}
+
+bool VelocityEditor::isExcludedBySelection (const NoteSlider& slider) const
+{
+    if (noteEditor == nullptr || noteEditor->getSelectedNotes().isEmpty())
+        return false;
+
+    return !lanes::isNoteSelected (slider.getNote());
+}
+
+void VelocityEditor::refreshSliders()
+{
+    for (auto* slider : sliders)
+    {
+        slider->getNote().repaint();
+        slider->updateColour();
+        slider->repaint();
+    }
+}
+
+//==============================================================================
+juce::PopupMenu VelocityEditor::createMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (resetAllId, "Reset all");
+
+    if (rangeModeAllowed)
+        menu.addItem (rangeModeId, "Range mode", true, rangeMode);
+
+    return menu;
+}
+
+void VelocityEditor::handleMenuResult (int result)
+{
+    if (result == resetAllId)
+    {
+        resetAll();
+    }
+    else if (result == rangeModeId)
+    {
+        setRangeMode (!rangeMode, true);
+        onRangeModeChanged (rangeMode, mode);
+    }
+}
+
+//==============================================================================
+void VelocityEditor::resized()
+{
+    if (getWidth() == 0)
+        return;
+
+    background.setBounds (getLocalBounds());
+
+    for (auto* slider : sliders)
+    {
+        auto& note = slider->getNote();
+        const auto x = lanes::noteGrid (note).tickToX (lanes::noteData (note).timestamp);
+        slider->setBounds (x - 10, 0, 20, getHeight());
+
+        if (!lanes::isNoteSelected (note))
+            slider->toBack();
+    }
+
+    background.toBack();
+
+    if (noteEditor != nullptr)
+    {
+        const auto x = noteEditor->tickToX (lanes::phraseLength (*noteEditor));
+        const auto end = noteEditor->tickToX (noteEditor->getLengthInTicks());
+        overhangBox.setBounds (x, 1, end - x, juce::jmax (0, getHeight() - 2));
+    }
+
+    overhangBox.toFront (false);
+    pencilOverlay.setBounds (getLocalBounds());
+    pencilOverlay.toFront (false);
+    lineOverlay.setBounds (getLocalBounds());
+    lineOverlay.toFront (false);
+}
+
+void VelocityEditor::paint (juce::Graphics&) {}
+
+void VelocityEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        createMenu().showMenuAsync (juce::PopupMenu::Options().withMinimumWidth (140),
+                                    [safe = juce::Component::SafePointer<VelocityEditor> (this)] (int result)
+                                    {
+                                        if (safe != nullptr)
+                                            safe->handleMenuResult (result);
+                                    });
+        return;
+    }
+
+    if (noteEditor != nullptr)
+        noteEditor->setSelection (nullptr, false);
+}
+
+void VelocityEditor::focusLost (FocusChangeType)
+{
+    if (dynamic_cast<NoteEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+        return;
+
+    if (isEnabledWithParents() && noteEditor != nullptr)
+        noteEditor->setSelection (nullptr, false);
+}
+
+void VelocityEditor::lookAndFeelChanged()
+{
+    if (isEnabledWithParents())
+        rebuildSliders();
+}
+
+void VelocityEditor::enablementChanged()
+{
+    if (isEnabledWithParents())
+        rebuildSliders();
+}
+
+//==============================================================================
+void VelocityEditor::sliderDragStarted (juce::Slider* dragged)
+{
+    auto* slider = dynamic_cast<NoteSlider*> (dragged);
+
+    if (slider == nullptr || noteEditor == nullptr)
+        return;
+
+    if (!lanes::isNoteSelected (slider->getNote()))
+        noteEditor->setSelection (&slider->getNote(), false);
+
+    const auto twoValue = slider->isTwoValue();
+
+    if (twoValue)
+    {
+        dragStartMinimum = (int)slider->getMinValue();
+        dragStartMaximum = juce::jmax (dragStartMinimum, (int)slider->getMaxValue());
+    }
+    else
+    {
+        dragStartValue = slider->getValue();
+    }
+
+    for (auto* other : sliders)
+        other->storeDragStart (twoValue);
+}
+
+void VelocityEditor::sliderValueChanged (juce::Slider* changed)
+{
+    auto* slider = dynamic_cast<NoteSlider*> (changed);
+
+    if (slider == nullptr || !sliders.contains (slider))
+        return;
+
+    if (slider->isTwoValue())
+    {
+        const auto dMin = juce::roundToInt (slider->getMinValue() - dragStartMinimum);
+        const auto dMax = juce::roundToInt (slider->getMaxValue() - dragStartMaximum);
+
+        for (auto* other : sliders)
+        {
+            if (other == slider || !other->isTwoValue() || !lanes::isNoteSelected (other->getNote()))
+                continue;
+
+            // Each keeps inside the range on its own, so a pair at an end stays there.
+            const auto minimum = juce::jlimit (other->getMinimum(), other->getMaximum(),
+                                               (double)(other->dragStartMinimum + dMin));
+            const auto maximum =
+                juce::jlimit (minimum, other->getMaximum(), (double)(other->dragStartMaximum + dMax));
+            other->setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
+        }
+
+        if (mode != Chance)
+            for (auto* other : sliders)
+                other->commitToNote();
+    }
+    else
+    {
+        const auto d = juce::roundToInt (slider->getValue() - dragStartValue);
+
+        for (auto* other : sliders)
+            if (other != slider && lanes::isNoteSelected (other->getNote()))
+                other->setValue (other->dragStartValue + d, juce::dontSendNotification);
+
+        for (auto* other : sliders)
+            other->commitToNote();
+    }
+
+    for (auto* other : sliders)
+    {
+        if (lanes::isNoteSelected (other->getNote()))
+        {
+            other->getNote().repaint();
+            other->updateColour();
+            other->repaint();
+        }
+    }
+}
+
+void VelocityEditor::sliderDragEnded (juce::Slider*)
+{
+    if (noteEditor != nullptr)
+        noteEditor->commitChanges (1);
+}
+
+//==============================================================================
+void VelocityEditor::noteEditorChanged (NoteEditor*, int changeKind)
+{
+    if (changeKind != 1)
+        rebuildSliders();
+}
+
+void VelocityEditor::selectionChanged (NoteEditor*)
+{
+    if (!isEnabledWithParents() || !isShowing())
+        return;
+
+    for (auto* slider : sliders)
+    {
+        slider->updateColour();
+
+        if (lanes::isNoteSelected (slider->getNote()))
+            slider->toFront (false);
+    }
+
+    pencilOverlay.toFront (false);
+    lineOverlay.toFront (false);
+}
+
+void VelocityEditor::noteHoverChanged (NoteEditor*)
+{
+    if (!isEnabledWithParents() || !isShowing())
+        return;
+
+    for (auto* slider : sliders)
+        slider->updateColour();
+}
+
+void VelocityEditor::notesDragged (NoteEditor*)
+{
+    if (isEnabledWithParents() && isShowing())
+        resized();
+}
+
+void VelocityEditor::gridSizeChanged (NoteEditor*) { background.repaint(); }
+
+void VelocityEditor::sequenceLoaded (NoteEditor*) { rebuildSliders(); }
+} // namespace mirel
