@@ -563,64 +563,8 @@ void TarnwickLookAndFeel::drawSliderThumb (juce::Graphics& g, juce::Slider& slid
 
 void TarnwickLookAndFeel::drawNoteSlider (juce::Graphics& g, juce::Slider& slider)
 {
-    const auto w = slider.getWidth();
-    const auto h = slider.getHeight();
-    const auto twoValue = slider.isTwoValue();
-    const auto rangeStart = slider.getMinimum();
-
-    double low, high, centre;
-
-    if (twoValue)
-    {
-        low = slider.getMinValue();
-        high = slider.getMaxValue();
-        centre = (low + high) / 2.0;
-    }
-    else
-    {
-        high = slider.getValue();
-        low = rangeStart;
-        centre = high;
-
-        if (rangeStart < 0.0)
-        {
-            low = juce::jmin (high, 0.0);
-            high = juce::jmax (high, 0.0);
-        }
-    }
-
-    // An empty range has no proportions; everything sits on the bottom line.
-    const auto hasRange = slider.getMaximum() > rangeStart;
-    const auto yOf = [&] (double v)
-    {
-        const auto p = hasRange ? slider.valueToProportionOfLength (v) : 0.0;
-        return juce::roundToInt ((double)h - (double)h * p);
-    };
-
-    juce::Rectangle<int> bar (w / 2, yOf (high), 7, 0);
-    bar.setBottom (yOf (low));
-
-    if (bar.getHeight() < 7)
-        bar = {bar.getX(), yOf (centre) - 3, 7, 7};
-
-    const auto colour = juce::Colour ((juce::uint32)slider.getProperties()
-                                          .getWithDefault ("mirel_velocity_slider_colour", "#ffff0000")
-                                          .toString()
-                                          .getHexValue32());
-
-    if (twoValue && std::not_equal_to<double>() (slider.getMinValue(), slider.getMaxValue()))
-    {
-        g.setColour (colour.withAlpha ((juce::uint8)76));
-        g.fillRect (bar);
-        g.setColour (colour);
-        g.fillRect (bar.withWidth (2));
-        g.fillRect (bar.withHeight (2));
-        g.fillRect (bar.withTop (bar.getBottom() - 2));
-        return;
-    }
-
-    g.setColour (colour);
-    g.fillRoundedRectangle (bar.toFloat(), 2.0f);
+    // The value lane's own drawing, so a note slider looks the same whichever look-and-feel paints it.
+    mirel::NoteSlider::drawNoteSlider (g, slider);
 }
 
 void TarnwickLookAndFeel::drawStretchableLayoutResizerBar (juce::Graphics&, int, int, bool, bool, bool) {}

@@ -145,16 +145,19 @@ TEST_F (ThemedFixture, NoteSlidersAreBarsFromTheRangeStartOrTheZeroLine)
     slider.setRange (1.0, 127.0, 1.0);
     slider.setValue (1.0);
     auto image = bar();
-    EXPECT_EQ (image.getPixelAt (12, 94), green) << "7 pixels tall, 3 above the value line";
-    EXPECT_EQ (image.getPixelAt (12, 92).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (8, 94).getAlpha(), 0) << "starts at half the width";
+    EXPECT_EQ (image.getPixelAt (10, 95), green) << "7 pixels tall, resting on the bottom edge";
+    EXPECT_EQ (image.getPixelAt (10, 88).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (6, 92), green) << "8 wide, centred";
+    EXPECT_EQ (image.getPixelAt (13, 92), green);
+    EXPECT_EQ (image.getPixelAt (5, 92).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (14, 92).getAlpha(), 0);
 
     slider.setRange (-24.0, 24.0, 1.0);
     slider.setValue (-5.0);
     image = bar();
-    EXPECT_EQ (image.getPixelAt (12, 50), green);
-    EXPECT_EQ (image.getPixelAt (12, 45).getAlpha(), 0) << "nothing above the zero line at 48";
-    EXPECT_EQ (image.getPixelAt (12, 60).getAlpha(), 0) << "ends at -5 (y 58)";
+    EXPECT_EQ (image.getPixelAt (10, 50), green);
+    EXPECT_EQ (image.getPixelAt (10, 45).getAlpha(), 0) << "nothing above the zero line at 48";
+    EXPECT_EQ (image.getPixelAt (10, 60).getAlpha(), 0) << "ends at -5 (y 58)";
 
     slider.getProperties().remove ("mirel_velocity_slider_colour");
     EXPECT_EQ (bar().getPixelAt (12, 50), juce::Colours::red) << "no colour property draws red";
@@ -165,9 +168,10 @@ TEST_F (ThemedFixture, NoteSlidersAreBarsFromTheRangeStartOrTheZeroLine)
     slider.setRange (0.0, 96.0, 1.0);
     slider.setMinAndMaxValues (16.0, 80.0, juce::dontSendNotification);
     image = bar();
-    EXPECT_EQ (image.getPixelAt (10, 50), green) << "solid left edge";
-    EXPECT_EQ (image.getPixelAt (14, 16), green) << "solid top edge";
-    EXPECT_EQ (image.getPixelAt (14, 50).getAlpha(), 76) << "translucent span";
+    EXPECT_EQ (image.getPixelAt (6, 50), green) << "solid left edge";
+    EXPECT_EQ (image.getPixelAt (10, 16), green) << "solid top edge";
+    EXPECT_EQ (image.getPixelAt (10, 79), green) << "solid bottom edge";
+    EXPECT_EQ (image.getPixelAt (10, 50).getAlpha(), 76) << "translucent span";
 
     slider.setRange (5.0, 5.0, 0.0);
     bar(); // an empty range must not divide by zero

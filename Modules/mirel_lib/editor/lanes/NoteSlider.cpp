@@ -198,6 +198,7 @@ void NoteSlider::drawNoteSlider (juce::Graphics& g, juce::Slider& slider)
         g.setColour (colour.withAlpha ((juce::uint8)76));
         g.fillRect (bar);
         g.setColour (colour);
+        g.fillRect (bar.withWidth (2));
         g.fillRect (bar.withHeight (2));
         g.fillRect (bar.withTop (bar.getBottom() - 2));
         return;

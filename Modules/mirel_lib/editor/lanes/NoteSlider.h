@@ -41,7 +41,7 @@ public:
     static juce::Rectangle<int> getBarBounds (const juce::Slider&);
 
     /** Draws a note slider from its colour property: a rounded bar, or for a differing
-        minimum/maximum pair the span at alpha 76 with solid edges. */
+        minimum/maximum pair the span at alpha 76 with solid left, top and bottom edges. */
     static void drawNoteSlider (juce::Graphics&, juce::Slider&);
 
     //==============================================================================
