@@ -99,6 +99,14 @@
 #include "editor/lanes/CurveEditor.h"
 
 //==============================================================================
+// editor/pianoroll
+#include "editor/pianoroll/PianoRollIds.h"
+#include "editor/pianoroll/ScrollableNoteEditor.h"
+#include "editor/pianoroll/ScrollableSection.h"
+#include "editor/pianoroll/ResizableBar.h"
+#include "editor/pianoroll/PianoRoll.h"
+
+//==============================================================================
 // manager
 #include "manager/SharedSnapshot.h"
 #include "manager/AdvancedSequenceManager.h"
