@@ -721,8 +721,21 @@ void PianoRoll::handleControllerRenamed (BetterTextButton* button, juce::String 
 {
     const auto laneIndex = controllerButtons.indexOf (button);
 
-    if (laneIndex >= 0)
-        onControllerRenamed (laneIndex, name);
+    if (!juce::isPositiveAndBelow (laneIndex, sequence.getLanes().size()))
+        return;
+
+    // The field starts with the shown title, which for generated names and channels above 1 is not
+    // the stored name: reporting it back unchanged (Escape, or Return without typing) would store
+    // the title as the name and double its channel suffix.
+    if (name == sequence.getLanes().getReference (laneIndex).getDisplayName())
+    {
+        if (button->getRenameLabel().isVisible())
+            button->endRename (false, true);
+
+        return;
+    }
+
+    onControllerRenamed (laneIndex, name);
 }
 
 void PianoRoll::sendMidiLearn (int laneIndex)

@@ -784,6 +784,28 @@ TEST_F (PianoRollTest, DefaultCallbacksEditTheOwnPhraseAndRebuildTheButtons)
     pumpMessages();
 }
 
+TEST_F (PianoRollTest, RenameFromTheLaneMenuReportsOnlyANewName)
+{
+    roll.setSequence (phraseWithLanes ({cc (74, 5), cc (1, 1)}));
+    int renames = 0;
+    roll.onControllerRenamed = [&] (int, juce::String) { ++renames; };
+
+    auto* button = roll.getControllerButton (0);
+    const auto title = button->getButtonText();
+    findItem (itemsOf (roll.createControllerMenu (0)), "Rename")->action();
+    EXPECT_TRUE (button->getRenameLabel().isVisible());
+    EXPECT_TRUE (button->getButtonText().isEmpty());
+
+    // Escape, or Return on the untouched title, is no rename: the title comes back.
+    button->onTextChanged (button, title);
+    EXPECT_EQ (renames, 0);
+    EXPECT_EQ (button->getButtonText(), title);
+    EXPECT_FALSE (button->getRenameLabel().isVisible());
+
+    button->onTextChanged (button, "Filter");
+    EXPECT_EQ (renames, 1);
+}
+
 TEST_F (PianoRollTest, ACurveLeftFromAVanishedLaneIsNeverSaved)
 {
     roll.setSequence (phraseWithLanes ({cc (1, 1)}));

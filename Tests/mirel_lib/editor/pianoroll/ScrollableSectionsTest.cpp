@@ -75,6 +75,7 @@ TEST (ScrollableNoteEditor, ZoomFactorsNeverDropBelowOneAndScaleTheEditor)
     EXPECT_EQ (view.noteEditor.getBounds().getWidth(), 800);
     EXPECT_EQ (view.noteEditor.getBounds().getHeight(), 900);
     EXPECT_EQ (view.getViewPosition(), juce::Point<int> (200, 300)) << "the centre stays in the middle";
+    EXPECT_EQ (view.getVisibleTickRange(), juce::Range<int> (0, 1920)) << "half of the 3840-tick phrase";
 
     for (int i = 0; i < 4; ++i)
         view.zoomOutHorizontally();
