@@ -356,6 +356,31 @@ TEST_F (PianoRollTest, SpeedAndLegatoCommandsEditShowAndReportThePhrase)
     }
 }
 
+TEST_F (PianoRollTest, LengthAndSignatureKeepRulerAndCurveInStepWithTheGrid)
+{
+    roll.setSequence (phraseWithLanes ({cc (1, 1)}));
+
+    roll.setLength (3000);
+    EXPECT_EQ (roll.getLength(), 3000);
+    EXPECT_EQ (roll.getNoteEditor().getSequence().getLength(), 3000);
+    EXPECT_EQ (roll.timeline.getPhraseLengthInTicks(), 3000);
+    EXPECT_EQ (roll.timeline.getShownLengthInTicks(), 3840) << "whole bars";
+    EXPECT_EQ (roll.curveEditor.getLengthInTicks(), 3840) << "the curve spans what the grid spans";
+
+    mirel::TimeSignature threeFour;
+    threeFour.numerator = 3;
+    threeFour.denominator = 4;
+    roll.setTimeSignature (threeFour);
+    EXPECT_EQ (roll.getTimeSignature().numerator, 3);
+    EXPECT_EQ (roll.timeline.getTimeSignature().numerator, 3) << "the ruler shows the new bars at once";
+    EXPECT_EQ (roll.curveEditor.getTimeSignature().numerator, 3);
+    EXPECT_EQ (roll.timeline.getShownLengthInTicks(), 5760) << "3000 ticks round up to two 3/4 bars";
+    EXPECT_EQ (roll.curveEditor.getLengthInTicks(), 5760);
+
+    roll.setLength (3000);
+    EXPECT_EQ (recorder.changes, 0) << "neither is reported as an edit";
+}
+
 TEST_F (PianoRollTest, NoteAndCurveEditsReachThePhraseAndTheListeners)
 {
     roll.setSequence (phraseWithLanes ({cc (1, 1), cc (7, 1)}));
