@@ -1,6 +1,7 @@
 #include "processor/Riffloom2AudioProcessor.h"
 
 #include "RiffloomIds.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
 #include "generator/GenerationModes.h"
 
 namespace
@@ -176,7 +177,7 @@ void Riffloom2AudioProcessor::prepareToPlay (double sampleRate, int)
 
 juce::AudioProcessorEditor* Riffloom2AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Riffloom2AudioProcessorEditor (*this);
 }
 
 bool Riffloom2AudioProcessor::hasEditor() const { return true; }

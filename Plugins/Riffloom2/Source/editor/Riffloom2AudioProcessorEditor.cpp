@@ -1,0 +1,707 @@
+#include "editor/Riffloom2AudioProcessorEditor.h"
+
+#include "RiffloomIds.h"
+#include "editor/EditorCommands.h"
+#include "editor/RowColour.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+constexpr int timerIntervalMs = 33;
+constexpr int toolSize = 20;
+constexpr int rowColumnWidth = 100;
+constexpr int keyboardAreaHeight = 95;
+
+/** The version-1 product kept its user presets by the same folder rule under its own name. */
+juce::File getVersion1PresetFolder (const tarnwick::FrameLocations& locations)
+{
+    return locations.getUserProductFolder ("Riffloom").getChildFile ("Presets");
+}
+} // namespace
+
+//==============================================================================
+Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProcessor& p)
+    : tarnwick::TarnwickEditor (p)
+    , riffloomProcessor (p)
+    , keyboardPreviewButton (BinaryData::piano_svg, BinaryData::piano_svgSize, 3)
+    , sidebarToggleButton (BinaryData::sidebar_svg, BinaryData::sidebar_svgSize, 3)
+    , inputKeyboard (p.getInputKeyboardState())
+    , outputKeyboard (p.getOutputKeyboardState())
+    , newRowButton (BinaryData::plus_svg, BinaryData::plus_svgSize, 5)
+    , cursorButton (BinaryData::arrowpointer_svg, BinaryData::arrowpointer_svgSize, 5)
+    , brushButton (BinaryData::paintbrush_svg, BinaryData::paintbrush_svgSize, 5)
+    , loopButton (BinaryData::syncalt_svg, BinaryData::syncalt_svgSize, 5)
+    , pencilButton (BinaryData::pencil_svg, BinaryData::pencil_svgSize, 5)
+    , undoButton (BinaryData::undo_svg, BinaryData::undo_svgSize, 5)
+    , redoButton (BinaryData::redo_svg, BinaryData::redo_svgSize, 5)
+    , generateButton (BinaryData::shuffle_svg, BinaryData::shuffle_svgSize, 5)
+    , loadVersion1Button (BinaryData::fileimport_svg, BinaryData::fileimport_svgSize)
+    , importMidiButton (BinaryData::sequence_svg, BinaryData::sequence_svgSize)
+    , panicButton (BinaryData::exclamation_svg, BinaryData::exclamation_svgSize, 5)
+    , settings (p.getEditorSettings())
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+
+    addAndMakeVisible (phraseButtonPanel);
+    addAndMakeVisible (toolPanel);
+
+    addAndMakeVisible (pianoRoll);
+    pianoRoll.setState (riffloomProcessor.getPianoRollSettings());
+    pianoRoll.addListener (this);
+    pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    pianoRoll.setWideRowHeader();
+    riffloomProcessor.getPianoRollSettings().addListener (this);
+
+    installControllerCallbacks();
+    installRowLook();
+
+    addAndMakeVisible (phraseButtons);
+    phraseButtons.setOnRightClick ([this] (mirel::BetterTextButton* button) { showPhraseMenu (button); });
+    phraseButtons.setOnTextChanged ([this] (mirel::BetterTextButton* button, juce::String text)
+                                    { renamePhrase (button->index, text); });
+    phraseButtons.addListener (this);
+    updatePhraseButtonTooltips();
+
+    phrases.addListener (this);
+
+    addAndMakeVisible (newRowButton);
+    newRowButton.onClick = [this] { riffloomProcessor.getPhraseManager().createRow(); };
+    newRowButton.setTooltip ("New Row: Create a new row in the phrase editor");
+
+    const struct
+    {
+        mirel::IconButton& button;
+        const char* text;
+        int mode;
+        const char* tooltip;
+    } tools[] = {
+        {cursorButton, "Cursor", mirel::NoteEditor::Cursor,
+         "Cursor: Select notes by clicking or dragging a selection box. Hold shift for multiple selection. "
+         "Double click to create notes."},
+        {brushButton, "Brush", mirel::NoteEditor::Brush,
+         "Brush: Click and drag to create multiple notes based on the grid size."},
+        {loopButton, "Loop", mirel::NoteEditor::Loop, "Loop: Edit the loop regions for individual rows."},
+        {pencilButton, "Pencil", mirel::NoteEditor::Pencil, "Pencil: Draw notes with variable lengths."},
+    };
+
+    for (const auto& tool : tools)
+    {
+        addAndMakeVisible (tool.button);
+        tool.button.setButtonText (tool.text);
+        tool.button.onClick = [this, mode = tool.mode] { selectTool (mode); };
+        tool.button.setTooltip (tool.tooltip);
+    }
+
+    addAndMakeVisible (undoButton);
+    undoButton.setButtonText ("Undo");
+    undoButton.onClick = [this] { riffloomProcessor.getPhraseManager().undo(); };
+    addAndMakeVisible (redoButton);
+    redoButton.setButtonText ("Redo");
+    redoButton.onClick = [this] { riffloomProcessor.getPhraseManager().redo(); };
+    updateToolButtons();
+
+    addAndMakeVisible (keyboardPreviewButton);
+    keyboardPreviewButton.setButtonText ("Keyboard Preview");
+    keyboardPreviewButton.onClick = [this] { toggleKeyboardView(); };
+    keyboardPreviewButton.setTooltip ("Keyboard View: Toggle the keyboard view");
+    updateKeyboardView();
+
+    addAndMakeVisible (keyboardPanel);
+
+    for (auto* keyboard : {&inputKeyboard, &outputKeyboard})
+    {
+        addAndMakeVisible (keyboard);
+        keyboard->setLowestVisibleKey (23);
+        keyboard->setKeyWidth (16.0f);
+    }
+
+    // The keyboard panel's visibility is the keyboard view's (set above); adding it made it visible.
+    keyboardPanel.setVisible (showKeyboardView);
+
+    addAndMakeVisible (sidebarToggleButton);
+    sidebarToggleButton.setButtonText ("Sidebar Toggle");
+    sidebarToggleButton.onClick = [this] { toggleSidebar(); };
+    sidebarToggleButton.setTooltip ("Sidebar View: Toggle the sidebar");
+
+    const juce::String lengthTip ("Length: Set the sequence loop length in Bars.Beats.Sixteenths");
+    addAndMakeVisible (lengthControl);
+    lengthControl.addChangeListener (this);
+    addAndMakeVisible (lengthLabel);
+    lengthLabel.setText ("Length:", juce::dontSendNotification);
+    lengthControl.setTooltip (lengthTip);
+    lengthLabel.setTooltip (lengthTip);
+
+    const juce::String signatureTip ("Time Signature: Set the sequence time signature");
+    addAndMakeVisible (timeSignatureControl);
+    timeSignatureControl.addChangeListener (this);
+    addAndMakeVisible (timeSignatureLabel);
+    timeSignatureLabel.setText ("Time Sig:", juce::dontSendNotification);
+    timeSignatureControl.setTooltip (signatureTip);
+    timeSignatureLabel.setTooltip (signatureTip);
+
+    const juce::String repeatTip ("Repeat: Set the number of repeats a phrase will play before stopping");
+    addAndMakeVisible (repeatBox);
+    EditorCommands::fillRepeatBox (repeatBox);
+    repeatBox.onChange = [this] { repeatBoxChanged(); };
+    addAndMakeVisible (repeatLabel);
+    repeatLabel.setText ("Repeat:", juce::dontSendNotification);
+    repeatLabel.setTooltip (repeatTip);
+    repeatBox.setTooltip (repeatTip);
+
+    pianoRoll.setSequence (phrases.getSequence (phrases.getCurrentIndex()));
+    updateLengthAndTimeSignature();
+
+    // The keyswitch octave is read now and then whenever the processor flags a change.
+    riffloomProcessor.editorFlags.keyswitchRangeChanged = false;
+    setKeyswitchHighlight (riffloomProcessor.getValueTreeState()
+                               .getRawParameterValue (RiffloomIds::Parameters::keyswitchRange)
+                               ->load());
+    updatePhraseButtonTooltips();
+
+    addAndMakeVisible (loadVersion1Button);
+    loadVersion1Button.setChooserSettings (getVersion1PresetFolder (riffloomProcessor.getFrameLocations()),
+                                           {".tpre"}, "Please select a v1 preset...");
+    loadVersion1Button.setTooltip (
+        "Load v1 Preset: Loads a preset from version 1 of Riffloom. You can drag and "
+        "drop a file onto this button. Right click for bulk conversion");
+
+    addAndMakeVisible (importMidiButton);
+    importMidiButton.setChooserSettings (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                         {".mid", ".midi"}, "Please select a MIDI file...");
+    importMidiButton.setTooltip (
+        "Import MIDI Pattern: Loads a MIDI file into the piano roll. You can drag and "
+        "drop a file onto this button");
+
+    addAndMakeVisible (importLabel);
+    importLabel.setText ("Import", juce::dontSendNotification);
+    addAndMakeVisible (viewLabel);
+    viewLabel.setText ("View", juce::dontSendNotification);
+
+    addAndMakeVisible (sidebarViewport);
+
+    for (auto* sidebar : {&playbackSidebar, &generationSidebar})
+        sidebar->onLayoutChanged = [this] { updateSidebar(); };
+
+    addAndMakeVisible (sidebarHeaderPanel);
+
+    addAndMakeVisible (playbackViewButton);
+    playbackViewButton.setButtonText ("Playback");
+    playbackViewButton.onClick = [this] { showSidebarView (playbackSidebar); };
+    addAndMakeVisible (generationViewButton);
+    generationViewButton.setButtonText ("Generation");
+    generationViewButton.onClick = [this] { showSidebarView (generationSidebar); };
+
+    // The side bar is restored once its frame exists.
+    restoreSidebarState();
+
+    addAndMakeVisible (generateButton);
+    generateButton.setButtonText ("Generate");
+    generateButton.onClick = [this] { regenerate (consts::RegenerationMode::Phrase); };
+    generateButton.setTooltip (
+        "Generate: Generate a new sequence using the settings from the generation panel");
+
+    addAndMakeVisible (panicButton);
+    panicButton.setTooltip ("Panic: Kill all notes and reset in case of hanging notes");
+    panicButton.onClick = [this] { riffloomProcessor.panicRequested = true; };
+
+    riffloomProcessor.editorFlags.phraseSwitched = false;
+    startTimer (timerIntervalMs);
+
+    // A size from a host chunk is outside input: it is clamped to the resize limits, also in the
+    // standalone application, which sets no limits of its own.
+    const auto size = settings.getWindowSize();
+    setSize (size.getWidth(), size.getHeight());
+    setResizable (true, true);
+
+    if (!juce::JUCEApplicationBase::isStandaloneApp())
+        setResizeLimits (EditorSettings::minimumWidth, EditorSettings::minimumHeight,
+                         EditorSettings::maximumWidth, EditorSettings::maximumHeight);
+}
+
+Riffloom2AudioProcessorEditor::~Riffloom2AudioProcessorEditor()
+{
+    stopTimer();
+    riffloomProcessor.getPhraseManager().removeListener (this);
+    riffloomProcessor.getPianoRollSettings().removeListener (this);
+    pianoRoll.removeListener (this);
+    lengthControl.removeChangeListener (this);
+    timeSignatureControl.removeChangeListener (this);
+    sidebarViewport.setViewedComponent (nullptr, false);
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::installControllerCallbacks()
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+
+    pianoRoll.onControllerRenamed = [this, &phrases] (int lane, juce::String name)
+    {
+        phrases.renameController (lane, name);
+        riffloomProcessor.updateGenerationSettings();
+    };
+    pianoRoll.onControllerDeleted = [this, &phrases] (int lane)
+    {
+        phrases.deleteController (lane);
+        riffloomProcessor.updateGenerationSettings();
+    };
+    pianoRoll.onControllerAdded = [this, &phrases] (mirel::ControllerLane::LaneType type)
+    {
+        phrases.createController (type);
+        riffloomProcessor.updateGenerationSettings();
+    };
+    pianoRoll.onControllerTypeChanged = [this, &phrases] (int lane, mirel::ControllerLane::LaneType type)
+    {
+        phrases.changeControllerType (lane, type);
+        riffloomProcessor.updateGenerationSettings();
+    };
+}
+
+void Riffloom2AudioProcessorEditor::installRowLook()
+{
+    auto& noteEditor = pianoRoll.getNoteEditor();
+
+    noteEditor.noteColourForRow = [this] (int row)
+    {
+        const auto primary =
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (ThemeColourIds::primaryColourId);
+        return getRowColour (primary, riffloomProcessor.getPhraseManager().getRow (row));
+    };
+    noteEditor.isShadedRow = [] (int row) { return row >= 0 && row % 2 == 1; };
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::paintContent (juce::Graphics& g)
+{
+    g.setColour (findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillRect (0, 52, getWidth(), juce::jmax (0, getHeight() - 52));
+}
+
+void Riffloom2AudioProcessorEditor::layoutContent()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto bottomBar = tooltipBar.getHeight();
+
+    settings.setWindowSize (width, height);
+
+    const auto sidebar = updateSidebar();
+    const auto left = showSidebar ? sidebar : 0;
+
+    phraseButtonPanel.setBounds (left, 38, width - left, 60);
+    const auto margin = 20;
+    const auto contentTop = phraseButtonPanel.getContentTop();
+    phraseButtons.setBounds (phraseButtonPanel.getX() + margin, phraseButtonPanel.getY() + contentTop,
+                             phraseButtonPanel.getWidth() - 2 * margin, 20);
+
+    toolPanel.setBounds (left, phraseButtonPanel.getBottom(), width - left, 30);
+
+    const auto y1 = phraseButtonPanel.getBottom() + 5;
+    const auto x1 = left + 5;
+    generateButton.setBounds (x1, y1, toolSize, toolSize);
+    panicButton.setBounds (x1 + 30, y1, toolSize, toolSize);
+
+    const auto xt = x1 + pianoRoll.getRowHeaderWidth();
+    cursorButton.setBounds (xt, y1, toolSize, toolSize);
+    pencilButton.setBounds (xt + 20, y1, toolSize, toolSize);
+    brushButton.setBounds (xt + 40, y1, toolSize, toolSize);
+    loopButton.setBounds (xt + 60, y1, toolSize, toolSize);
+    undoButton.setBounds (xt + 100, y1, toolSize, toolSize);
+    redoButton.setBounds (xt + 120, y1, toolSize, toolSize);
+
+    timeSignatureControl.setBounds (toolPanel.getRight() - 70, y1, 50, 20);
+    timeSignatureLabel.setBounds (timeSignatureControl.getX() - 55, y1, 50, 20);
+    lengthControl.setBounds (timeSignatureLabel.getX() - 105, y1, 80, 20);
+    lengthLabel.setBounds (lengthControl.getX() - 55, y1, 50, 20);
+    repeatBox.setBounds (lengthLabel.getX() - 85, y1, 70, 20);
+    repeatLabel.setBounds (repeatBox.getX() - 55, y1, 50, 20);
+
+    const auto y2 = y1 + 30;
+    const auto available = height - bottomBar - 5;
+    const auto top = juce::jmin (available, y2);
+    const auto rest = available - top;
+    const auto wide = width - left - 10;
+
+    inputKeyboard.setVisible (showKeyboardView);
+    outputKeyboard.setVisible (showKeyboardView);
+
+    if (showKeyboardView)
+    {
+        pianoRoll.setBounds (x1, top, wide, juce::jmax (rest - keyboardAreaHeight, 0));
+        keyboardPanel.setBounds (toolPanel.getX(), juce::jmin (pianoRoll.getBottom() + 5, height - bottomBar),
+                                 toolPanel.getWidth(),
+                                 juce::jmax (height - bottomBar - pianoRoll.getBottom() - 5, 0));
+
+        const auto inner = keyboardPanel.getBounds().reduced (10);
+        const auto ix = inner.getX(), iy = inner.getY();
+        const auto iw = juce::jmax (0, keyboardPanel.getWidth() - 20);
+        const auto ih = juce::jmax (0, keyboardPanel.getHeight() - 20);
+        const auto half = ih / 2;
+        inputKeyboard.setBounds (ix, iy, iw, juce::jmax (ih - half - 5, 0));
+        outputKeyboard.setBounds (ix, iy + half + 5, iw, juce::jmax (ih - half - 5, 0));
+    }
+    else
+    {
+        pianoRoll.setBounds (x1, top, wide, rest);
+    }
+
+    const auto px = pianoRoll.getX();
+    const auto pb = pianoRoll.getBottom();
+    importLabel.setBounds (px, pb - 90, 80, 20);
+    loadVersion1Button.setBounds (px, pb - 70, toolSize, toolSize);
+    importMidiButton.setBounds (px + 20, pb - 70, toolSize, toolSize);
+    viewLabel.setBounds (px, pb - 40, 80, 20);
+    sidebarToggleButton.setBounds (px, pb - 20, toolSize, toolSize);
+    keyboardPreviewButton.setBounds (px + 20, pb - 20, toolSize, toolSize);
+
+    newRowButton.setBounds (x1, y2, toolSize, toolSize);
+
+    refreshFromCurrentPhrase();
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::restoreSidebarState()
+{
+    showSidebar = settings.getShowSidebar();
+    sidebarToggleButton.setToggleState (showSidebar, juce::dontSendNotification);
+    playbackSidebar.setVisible (showSidebar);
+
+    auto& chosen = settings.isGenerationViewSelected() ? generationSidebar : playbackSidebar;
+    playbackSidebar.setCollapseStates (settings.getPlaybackCollapseStates());
+    generationSidebar.setCollapseStates (settings.getGenerationCollapseStates());
+    showSidebarView (chosen);
+}
+
+void Riffloom2AudioProcessorEditor::showSidebarView (SidebarContent& sidebar)
+{
+    const auto isGeneration = &sidebar == &generationSidebar;
+    settings.setGenerationViewSelected (isGeneration);
+
+    currentSidebar = &sidebar;
+    playbackViewButton.setToggleState (!isGeneration, juce::dontSendNotification);
+    generationViewButton.setToggleState (isGeneration, juce::dontSendNotification);
+
+    sidebarViewport.setViewedComponent (currentSidebar, false);
+    updateSidebar();
+}
+
+int Riffloom2AudioProcessorEditor::updateSidebar()
+{
+    for (auto* part : std::initializer_list<juce::Component*>{&sidebarViewport, &sidebarHeaderPanel,
+                                                              &playbackViewButton, &generationViewButton})
+        part->setVisible (showSidebar);
+
+    if (showSidebar)
+    {
+        const auto topBarHeight = topBar.getHeight();
+        const auto bottomBarHeight = tooltipBar.getHeight();
+
+        sidebarViewport.setBounds (0, topBarHeight + 40, sidebarWidth,
+                                   juce::jmax (getHeight() - bottomBarHeight - topBarHeight - 40, 0));
+        sidebarHeaderPanel.setBounds (0, topBarHeight, sidebarWidth, 40);
+
+        juce::FlexBox buttons;
+        buttons.items.add (juce::FlexItem (playbackViewButton).withFlex (1.0f).withMargin ({0, 10, 0, 0}));
+        buttons.items.add (juce::FlexItem (generationViewButton).withFlex (1.0f));
+        const auto header = sidebarHeaderPanel.getBounds();
+        buttons.performLayout (juce::Rectangle<int> (header.getX() + 10, header.getY() + 10,
+                                                     juce::jmax (0, header.getWidth() - 20),
+                                                     juce::jmax (0, header.getHeight() - 20)));
+
+        const auto viewportHeight = sidebarViewport.getHeight();
+        const auto contentHeight = juce::jmax (currentSidebar->getContentHeight(), viewportHeight);
+        const auto contentWidth =
+            sidebarWidth - (contentHeight > viewportHeight ? sidebarViewport.getScrollBarThickness() : 0);
+        currentSidebar->setSize (contentWidth, contentHeight);
+    }
+
+    settings.setCollapseStates (playbackSidebar.getCollapseStates(), generationSidebar.getCollapseStates());
+    return sidebarWidth;
+}
+
+void Riffloom2AudioProcessorEditor::toggleSidebar()
+{
+    showSidebar = !showSidebar;
+    settings.setShowSidebar (showSidebar);
+    riffloomProcessor.pingHost();
+    restoreSidebarState();
+    layoutContent();
+}
+
+void Riffloom2AudioProcessorEditor::toggleKeyboardView()
+{
+    showKeyboardView = !showKeyboardView;
+    settings.setShowKeyboardView (showKeyboardView);
+    riffloomProcessor.pingHost();
+    updateKeyboardView();
+    layoutContent();
+}
+
+void Riffloom2AudioProcessorEditor::updateKeyboardView()
+{
+    showKeyboardView = settings.getShowKeyboardView();
+    keyboardPreviewButton.setToggleState (showKeyboardView, juce::dontSendNotification);
+    keyboardPanel.setVisible (showKeyboardView);
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::selectTool (int cursorMode)
+{
+    pianoRoll.getNoteEditor().setCursorMode (cursorMode);
+    pianoRoll.cursorModeChanged();
+    updateToolButtons();
+}
+
+void Riffloom2AudioProcessorEditor::updateToolButtons()
+{
+    const auto mode = pianoRoll.getCursorMode();
+    pencilButton.setToggleState (mode == mirel::NoteEditor::Pencil, juce::dontSendNotification);
+    brushButton.setToggleState (mode == mirel::NoteEditor::Brush, juce::dontSendNotification);
+    loopButton.setToggleState (mode == mirel::NoteEditor::Loop, juce::dontSendNotification);
+    cursorButton.setToggleState (mode == mirel::NoteEditor::Cursor, juce::dontSendNotification);
+}
+
+void Riffloom2AudioProcessorEditor::regenerate (consts::RegenerationMode mode)
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    const auto index = phrases.getCurrentIndex();
+
+    // The row list says which rows exist and which are locked, whether or not the row column
+    // has been laid out.
+    auto result = phraseGenerator.generate (
+        phrases.getSequence (index), riffloomProcessor.getValueTreeState(),
+        EditorCommands::getUnlockedRows (phrases.getRows()), mode, riffloomProcessor.getGenerationSettings());
+    phrases.editPhrase (index, std::move (result), nullptr);
+}
+
+void Riffloom2AudioProcessorEditor::showPhraseMenu (mirel::BetterTextButton* button)
+{
+    if (button == nullptr)
+        return;
+
+    const auto index = button->index;
+    auto menu = EditorCommands::createPhraseMenu (riffloomProcessor.getPhraseManager(), index);
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (button).withParentComponent (this),
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this), index] (int id)
+        {
+            if (safe != nullptr)
+                safe->handlePhraseMenuResult (index, id);
+        });
+}
+
+void Riffloom2AudioProcessorEditor::handlePhraseMenuResult (int phraseIndex, int itemId)
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+
+    if (!juce::isPositiveAndBelow (phraseIndex, phrases.getNumSequences()))
+        return;
+
+    switch (itemId)
+    {
+        case EditorCommands::renameItem:
+            if (auto* button = phraseButtons.getButton (phraseIndex))
+                button->showEditor();
+            break;
+        case EditorCommands::moveLeftItem:
+            phrases.movePhraseLeft (phraseIndex);
+            break;
+        case EditorCommands::moveRightItem:
+            phrases.movePhraseRight (phraseIndex);
+            break;
+        case EditorCommands::deleteItem:
+            phrases.clearPhrase (phraseIndex);
+            break;
+        default:
+        {
+            const auto target = itemId - EditorCommands::copyToFirstItem;
+
+            if (juce::isPositiveAndBelow (target, phrases.getNumSequences()) && target != phraseIndex)
+            {
+                EditorCommands::copyPhrase (phrases, phraseIndex, target);
+                phraseButtons.clickButton (target);
+            }
+            break;
+        }
+    }
+}
+
+void Riffloom2AudioProcessorEditor::renamePhrase (int phraseIndex, const juce::String& newName)
+{
+    // Escape gives back the old caption, which for an unnamed phrase is its number: no rename.
+    if (newName != riffloomProcessor.getPhraseDisplayName (phraseIndex))
+        riffloomProcessor.getPhraseManager().renamePhrase (phraseIndex, newName);
+
+    // The rename field is still closing; the captions come back afterwards.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->refreshPhraseButtons();
+        });
+}
+
+void Riffloom2AudioProcessorEditor::repeatBoxChanged()
+{
+    const auto id = repeatBox.getSelectedId();
+
+    if (id == EditorCommands::repeatIdForLoopCount (pianoRoll.sequence.getLoopCount()))
+        return;
+
+    pianoRoll.sequence.setLoopCount (EditorCommands::loopCountForRepeatId (id));
+    pianoRoll.getNoteEditor().setSequence (pianoRoll.sequence);
+    pianoRoll.notifySequenceChanged();
+}
+
+void Riffloom2AudioProcessorEditor::handleChangeBroadcast (juce::ChangeBroadcaster* source)
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+
+    // The piano roll is named as the source, so the change notice reloads the view.
+    if (source == &lengthControl)
+    {
+        const auto newLength = lengthControl.getLength();
+
+        if (newLength != pianoRoll.getLength())
+            pianoRoll.setLength (newLength);
+
+        phrases.editCurrentPhrase (pianoRoll.getSequence(), &pianoRoll);
+    }
+    else if (source == &timeSignatureControl)
+    {
+        pianoRoll.setTimeSignature (timeSignatureControl.getTimeSignature());
+        phrases.editCurrentPhrase (pianoRoll.getSequence(), &pianoRoll);
+    }
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::postRefresh()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->refreshFromCurrentPhrase();
+        });
+}
+
+void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    auto phrase = phrases.getSequence (phrases.getCurrentIndex());
+
+    pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    pianoRoll.setSequence (std::move (phrase));
+
+    auto& view = pianoRoll.getNoteEditorView();
+    view.horizontalZoom = 1.0f;
+    view.zoomToFit();
+
+    updateLengthAndTimeSignature();
+    refreshPhraseButtons();
+}
+
+void Riffloom2AudioProcessorEditor::refreshPhraseButtons()
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    juce::StringArray texts;
+
+    for (int j = 0; j < PhraseButtons::numButtons; ++j)
+        texts.add (riffloomProcessor.getPhraseDisplayName (j));
+
+    phraseButtons.setButtonTexts (texts);
+    phraseButtons.setSelectedPhrase (phrases.getCurrentIndex());
+}
+
+void Riffloom2AudioProcessorEditor::updateLengthAndTimeSignature()
+{
+    const auto& phrase = pianoRoll.sequence;
+    const auto signature = phrase.getTimeSignature();
+
+    // Leaves the fields alone while the user drags them, so a drag is not fought by its own reload.
+    lengthControl.setLength (phrase.getLength(), signature);
+
+    timeSignatureControl.numerator = signature.numerator;
+    timeSignatureControl.denominator = signature.denominator;
+    timeSignatureControl.updateSliders();
+
+    repeatBox.setSelectedId (EditorCommands::repeatIdForLoopCount (phrase.getLoopCount()),
+                             juce::dontSendNotification);
+}
+
+void Riffloom2AudioProcessorEditor::updatePhraseButtonTooltips()
+{
+    auto* parameter =
+        riffloomProcessor.getValueTreeState().getParameter (RiffloomIds::Parameters::keyswitchRange);
+    const auto octave =
+        juce::roundToInt (parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+    phraseButtons.setTooltips (EditorCommands::makePhraseButtonTooltips (octave));
+}
+
+void Riffloom2AudioProcessorEditor::setKeyswitchHighlight (float keyswitchRange)
+{
+    inputKeyboard.setHighlightedOctave (juce::roundToInt (keyswitchRange));
+    inputKeyboard.repaint();
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+
+    // The editor is the source, so the change notice does not reload the piano roll.
+    phrases.editPhrase (phrases.getCurrentIndex(), pianoRoll.getSequence(), this);
+    updateLengthAndTimeSignature();
+}
+
+void Riffloom2AudioProcessorEditor::sendMidiMessage (juce::MidiMessage message)
+{
+    riffloomProcessor.setPendingMessage (message);
+}
+
+void Riffloom2AudioProcessorEditor::sequenceManagerChanged (int, void* source)
+{
+    if (source != this)
+        postRefresh();
+}
+
+void Riffloom2AudioProcessorEditor::phraseButtonClicked (int phraseIndex)
+{
+    // The processor flags the switch; the timer reloads the view.
+    riffloomProcessor.selectPhrase (phraseIndex);
+}
+
+void Riffloom2AudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree == riffloomProcessor.getEditorSettings())
+        updateKeyboardView();
+    else
+        updateToolButtons();
+}
+
+void Riffloom2AudioProcessorEditor::timerCallback()
+{
+    auto& pending = riffloomProcessor.editorFlags;
+
+    if (pending.phraseSwitched.exchange (false))
+        refreshFromCurrentPhrase();
+
+    if (pending.keyswitchRangeChanged.exchange (false))
+    {
+        setKeyswitchHighlight (riffloomProcessor.getValueTreeState()
+                                   .getRawParameterValue (RiffloomIds::Parameters::keyswitchRange)
+                                   ->load());
+        updatePhraseButtonTooltips();
+    }
+
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    pianoRoll.setPlayheadPosition ((int)phrases.getCurrentLoopPosition());
+
+    auto& undoManager = phrases.getUndoManager();
+    const auto undoName = undoManager.canUndo() ? undoManager.getUndoDescription() : juce::String();
+    const auto redoName = undoManager.canRedo() ? undoManager.getRedoDescription() : juce::String();
+    undoButton.setTooltip ("Undo: " + (undoName.isNotEmpty() ? undoName : juce::String ("Nothing to undo")));
+    redoButton.setTooltip ("Redo: " + (redoName.isNotEmpty() ? redoName : juce::String ("Nothing to redo")));
+    undoButton.setEnabled (undoManager.canUndo());
+    redoButton.setEnabled (undoManager.canRedo());
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "editor/EditorSettings.h"
+#include "editor/PhraseButtons.h"
+#include "editor/RiffloomKeyboard.h"
+#include "editor/SidebarContent.h"
+#include "generator/PhraseGenerator.h"
+#include "processor/Riffloom2AudioProcessor.h"
+
+#include <mirel_lib/mirel_lib.h>
+#include <tarnwick_module/tarnwick_module.h>
+
+/**
+    The product's plug-in window: the phrase buttons, the tool row, the piano roll with the row
+    column, the two keyboards and the side bar, inside the frame's top bar and tooltip bar.
+
+    The editor owns no model data. Phrase edits, row creation and controller-lane changes go to
+    the processor's phrase manager as undoable transactions; the editor's own settings live in the
+    processor's "editor_settings" tree and the piano roll's in its "piano_roll" tree.
+
+    Keeping in step. Changes of the phrase model reach the editor on the message thread and post a
+    reload of the view (skipped for the editor's own piano-roll edits). What changes on the audio
+    thread (a keyswitch that switches the phrase, automation of "keyswitch_range", the play
+    position) the processor only publishes as atomics; the editor's 33 ms timer reads them, so no
+    call from the audio thread ever reaches a component. Every posted message and menu callback
+    holds a safe pointer, so closing the window while one is pending is harmless.
+
+    Message thread only. Built by the processor's createEditor; the host deletes it.
+*/
+class Riffloom2AudioProcessorEditor : public tarnwick::TarnwickEditor,
+                                      public juce::Timer,
+                                      public mirel::PianoRoll::Listener,
+                                      public mirel::AdvancedSequenceManager::Listener,
+                                      public PhraseButtons::Listener
+{
+public:
+    explicit Riffloom2AudioProcessorEditor (Riffloom2AudioProcessor& processor);
+    ~Riffloom2AudioProcessorEditor() override;
+
+    static constexpr int sidebarWidth = 220;
+
+    //==============================================================================
+    // Frame hooks
+    void handleChangeBroadcast (juce::ChangeBroadcaster* source) override;
+    void layoutContent() override;
+    void paintContent (juce::Graphics& g) override;
+
+    //==============================================================================
+    // Side bar and keyboards
+
+    /** Applies "show_sidebar", "sidebar_view" and both collapse-state strings. */
+    void restoreSidebarState();
+
+    /** Lays out the side bar and stores both collapse-state strings; returns the side-bar width. */
+    int updateSidebar();
+
+    /** Makes one of the two side bars the shown one. */
+    void showSidebarView (SidebarContent& sidebar);
+
+    void toggleSidebar();
+    void toggleKeyboardView();
+
+    /** Reads "show_keyboard_view" and shows or hides the keyboard panel; the keyboards follow at
+        the next layout. */
+    void updateKeyboardView();
+
+    //==============================================================================
+    // Commands
+
+    /** Selects a note-editor tool (1 Cursor, 2 Pencil, 3 Loop, 4 Brush) and stores it. */
+    void selectTool (int cursorMode);
+
+    /** The tool buttons' toggle states from the note editor's tool. */
+    void updateToolButtons();
+
+    /** Regenerates the current phrase (or one aspect of it) on the unlocked rows of the row list;
+        one undo step, no source. */
+    void regenerate (consts::RegenerationMode mode);
+
+    /** Opens the phrase menu of a phrase button asynchronously. */
+    void showPhraseMenu (mirel::BetterTextButton* button);
+
+    /** What a phrase-menu item does for phrase index (the ids of EditorCommands). */
+    void handlePhraseMenuResult (int phraseIndex, int itemId);
+
+    /** Names the phrase unless the text is what its button already showed. */
+    void renamePhrase (int phraseIndex, const juce::String& newName);
+
+    /** The repeat box changed: stores the chosen loop count as an edit of the current phrase. */
+    void repeatBoxChanged();
+
+    //==============================================================================
+    // Refresh
+
+    /** Shows the current phrase in the piano roll, the length controls and the phrase buttons. */
+    void refreshFromCurrentPhrase();
+
+    /** The length, time-signature and repeat controls from the piano roll's phrase. */
+    void updateLengthAndTimeSignature();
+
+    /** Each phrase button's tooltip names its keyswitch note. */
+    void updatePhraseButtonTooltips();
+
+    /** Tints the keyswitch octave (the rounded choice index of "keyswitch_range") on the input keyboard. */
+    void setKeyswitchHighlight (float keyswitchRange);
+
+    //==============================================================================
+    // Listeners
+    void sequenceChanged (mirel::PianoRoll*) override;
+    void sendMidiMessage (juce::MidiMessage message) override;
+    void sequenceManagerChanged (int index, void* source) override;
+    void phraseButtonClicked (int phraseIndex) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // The controls, reachable for the side panels and for tests; the editor lays them out.
+    PhraseButtons phraseButtons;
+    Riffloom2AudioProcessor& riffloomProcessor;
+    mirel::PianoRoll pianoRoll;
+    // The row column of the piano roll (the row editor) goes here; until it exists the piano
+    // roll shows its own row column.
+    mirel::IconButton keyboardPreviewButton;
+    mirel::IconButton sidebarToggleButton;
+    RiffloomKeyboard inputKeyboard;
+    RiffloomKeyboard outputKeyboard;
+    bool showKeyboardView = true;
+    bool showSidebar = true;
+    mirel::IconButton newRowButton;
+    juce::Label timeSignatureLabel, lengthLabel, repeatLabel;
+    mirel::SequenceLengthComponent lengthControl;
+    mirel::TimeSignatureComponent timeSignatureControl;
+    juce::ComboBox repeatBox;
+    mirel::IconButton cursorButton, brushButton, loopButton, pencilButton, undoButton, redoButton;
+    mirel::IconButton generateButton;
+    mirel::Panel phraseButtonPanel, toolPanel, keyboardPanel;
+    juce::Label importLabel, viewLabel;
+    mirel::FileChooserIconButton loadVersion1Button;
+    mirel::FileChooserIconButton importMidiButton;
+    mirel::Panel sidebarHeaderPanel;
+    juce::TextButton playbackViewButton, generationViewButton;
+    // The version-1 bulk conversion's overlay goes here.
+    juce::Viewport sidebarViewport;
+    // The playback and generation side bars: the side-panel stacks take these places.
+    SidebarContent playbackSidebar;
+    SidebarContent generationSidebar;
+    SidebarContent* currentSidebar = &playbackSidebar;
+    PhraseGenerator phraseGenerator;
+    mirel::IconButton panicButton;
+
+private:
+    EditorSettings settings;
+
+    void postRefresh();
+    void refreshPhraseButtons();
+    void installControllerCallbacks();
+    void installRowLook();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Riffloom2AudioProcessorEditor)
+};

@@ -1,0 +1,475 @@
+#include "GuiTestSupport.h"
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+#include "editor/EditorCommands.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace riffloom::test;
+namespace ids = RiffloomIds::Parameters;
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+/** A processor on temporary folders with its editor open at the stored (default) size. */
+struct EditorHarness : ProcessorHarness
+{
+    EditorHarness() { open(); }
+
+    void open() { editor = std::make_unique<Riffloom2AudioProcessorEditor> (processor); }
+    void close() { editor.reset(); }
+
+    /** Delivers the posted reloads, then one timer tick, as the message loop would. */
+    void settle()
+    {
+        pumpMessages();
+        editor->timerCallback();
+        pumpMessages();
+    }
+
+    PhraseManager& phrases() { return processor.getPhraseManager(); }
+    juce::ValueTree& editorSettings() { return processor.getEditorSettings(); }
+
+    std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
+};
+
+mirel::MidiSequence phraseWithNotes (std::initializer_list<int> rows, int length = 3840)
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (length);
+    int start = 0;
+    for (auto row : rows)
+    {
+        phrase.getNotes().add (mirel::SequenceNote (row, {100, 100}, start, 240, 1));
+        start += 240;
+    }
+    phrase.sortAndUpdate();
+    return phrase;
+}
+} // namespace
+
+//==============================================================================
+TEST (ProductEditor, CreateEditorOpensTheProductWindowAtTheDefaultSize)
+{
+    ProcessorHarness h;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (h.processor.createEditor());
+    auto* product = dynamic_cast<Riffloom2AudioProcessorEditor*> (editor.get());
+    ASSERT_NE (product, nullptr);
+    EXPECT_EQ (product->getBounds(), Rect (0, 0, 1244, 935));
+    EXPECT_TRUE (product->isResizable());
+    ASSERT_NE (product->getConstrainer(), nullptr);
+    EXPECT_EQ (product->getConstrainer()->getMinimumWidth(), 1000);
+    EXPECT_EQ (product->getConstrainer()->getMaximumHeight(), 1500);
+}
+
+TEST (ProductEditor, DefaultLayoutPlacesEveryPart)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+
+    EXPECT_EQ (e.phraseButtons.getBounds(), Rect (240, 58, 984, 20));
+    const std::pair<juce::Component*, int> tools[] = {
+        {&e.generateButton, 225}, {&e.panicButton, 255}, {&e.cursorButton, 325}, {&e.pencilButton, 345},
+        {&e.brushButton, 365},    {&e.loopButton, 385},  {&e.undoButton, 425},   {&e.redoButton, 445},
+    };
+    for (const auto& [tool, x] : tools)
+        EXPECT_EQ (tool->getBounds(), Rect (x, 103, 20, 20)) << x;
+
+    EXPECT_EQ (e.timeSignatureControl.getBounds(), Rect (1174, 103, 50, 20));
+    EXPECT_EQ (e.timeSignatureLabel.getX(), 1119);
+    EXPECT_EQ (e.lengthControl.getBounds(), Rect (1014, 103, 80, 20));
+    EXPECT_EQ (e.lengthLabel.getX(), 959);
+    EXPECT_EQ (e.repeatBox.getBounds(), Rect (874, 103, 70, 20));
+    EXPECT_EQ (e.repeatLabel.getX(), 819);
+
+    EXPECT_EQ (e.pianoRoll.getBounds(), Rect (225, 133, 1014, 672));
+    EXPECT_EQ (e.newRowButton.getBounds(), Rect (225, 133, 20, 20));
+    EXPECT_EQ (e.keyboardPanel.getBounds(), Rect (220, 810, 1024, 95));
+    EXPECT_EQ (e.inputKeyboard.getBounds(), Rect (230, 820, 1004, 33));
+    EXPECT_EQ (e.outputKeyboard.getBounds(), Rect (230, 862, 1004, 33));
+    EXPECT_TRUE (e.keyboardPanel.isVisible() && e.inputKeyboard.isVisible() && e.outputKeyboard.isVisible());
+
+    // The import and view buttons sit over the piano roll's bottom-left corner.
+    EXPECT_EQ (e.loadVersion1Button.getBounds(), Rect (225, 735, 20, 20));
+    EXPECT_EQ (e.importMidiButton.getBounds(), Rect (245, 735, 20, 20));
+    EXPECT_EQ (e.sidebarToggleButton.getBounds(), Rect (225, 785, 20, 20));
+    EXPECT_EQ (e.keyboardPreviewButton.getBounds(), Rect (245, 785, 20, 20));
+
+    // The side bar: shown, in the playback view.
+    EXPECT_TRUE (e.sidebarViewport.isVisible());
+    EXPECT_EQ (e.sidebarHeaderPanel.getBounds(), Rect (0, 38, 220, 40));
+    EXPECT_EQ (e.sidebarViewport.getBounds(), Rect (0, 78, 220, 827));
+    EXPECT_EQ (e.currentSidebar, &e.playbackSidebar);
+    EXPECT_EQ (e.sidebarViewport.getViewedComponent(), &e.playbackSidebar);
+    EXPECT_TRUE (e.playbackViewButton.getToggleState());
+    EXPECT_FALSE (e.generationViewButton.getToggleState());
+    EXPECT_EQ (e.playbackViewButton.getBounds(), Rect (10, 48, 95, 20));
+    EXPECT_EQ (e.generationViewButton.getBounds(), Rect (115, 48, 95, 20));
+}
+
+TEST (ProductEditor, HidingTheSideBarAndKeyboardsGivesTheirRoomToThePianoRoll)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    const auto internalBefore = h.get (ids::internal);
+
+    e.sidebarToggleButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (h.editorSettings()["show_sidebar"], juce::var (false));
+    EXPECT_FALSE (e.sidebarViewport.isVisible() || e.sidebarHeaderPanel.isVisible());
+    EXPECT_EQ (e.phraseButtons.getBounds(), Rect (20, 58, 1204, 20));
+    EXPECT_EQ (e.pianoRoll.getBounds(), Rect (5, 133, 1234, 672));
+    EXPECT_NE (h.get (ids::internal), internalBefore) << "the host is told the project changed";
+
+    e.keyboardPreviewButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (h.editorSettings()["show_keyboard_view"], juce::var (false));
+    EXPECT_FALSE (e.keyboardPanel.isVisible() || e.inputKeyboard.isVisible() || e.outputKeyboard.isVisible());
+    EXPECT_EQ (e.pianoRoll.getBottom(), 935 - 30 - 5) << "down to 5 pixels above the tooltip bar";
+    EXPECT_FALSE (e.keyboardPreviewButton.getToggleState());
+
+    // The next window opens the same way.
+    h.close();
+    h.open();
+    EXPECT_FALSE (h.editor->showSidebar || h.editor->showKeyboardView);
+    EXPECT_EQ (h.editor->pianoRoll.getBounds(), Rect (5, 133, 1234, 767));
+}
+
+TEST (ProductEditor, EditorSettingsKeepTheSizeAndViewAcrossOpenings)
+{
+    EditorHarness h;
+    h.editor->generationViewButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (h.editorSettings()["sidebar_view"].toString(), "generation");
+    EXPECT_EQ (h.editor->sidebarViewport.getViewedComponent(), &h.editor->generationSidebar);
+
+    h.editor->setSize (1400, 1000);
+    EXPECT_EQ ((int)h.editorSettings()["editor_window_width"], 1400);
+    EXPECT_EQ ((int)h.editorSettings()["editor_window_height"], 1000);
+    EXPECT_TRUE (h.editorSettings().hasProperty ("playback_collapse_states"));
+    EXPECT_TRUE (h.editorSettings().hasProperty ("generation_collapse_states"));
+
+    h.close();
+    h.open();
+    EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, 1400, 1000));
+    EXPECT_EQ (h.editor->currentSidebar, &h.editor->generationSidebar);
+    EXPECT_TRUE (h.editor->generationViewButton.getToggleState());
+
+    // A restored chunk with an impossible size opens inside the limits.
+    h.close();
+    h.editorSettings().setProperty ("editor_window_width", 40000, nullptr);
+    h.editorSettings().setProperty ("editor_window_height", 3, nullptr);
+    h.editorSettings().setProperty ("sidebar_view", "Generation", nullptr);
+    h.open();
+    EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, 2000, 800));
+    EXPECT_EQ (h.editor->currentSidebar, &h.editor->playbackSidebar) << "only \"generation\" picks it";
+}
+
+TEST (ProductEditor, AWindowTooLowForThePianoRollGivesItNoHeight)
+{
+    EditorHarness h;
+    h.editor->setBounds (0, 0, 1000, 120); // what a host without limits might do
+    EXPECT_EQ (h.editor->pianoRoll.getHeight(), 0);
+    EXPECT_GE (h.editor->keyboardPanel.getHeight(), 0);
+}
+
+//==============================================================================
+TEST (ProductEditor, ToolButtonsAndTheNoteEditorsOwnMenuAgree)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    EXPECT_TRUE (e.cursorButton.getToggleState());
+    EXPECT_EQ (e.cursorButton.getButtonText(), "Cursor");
+
+    const std::pair<mirel::IconButton*, int> tools[] = {
+        {&e.pencilButton, 2}, {&e.loopButton, 3}, {&e.brushButton, 4}, {&e.cursorButton, 1}};
+    for (const auto& [button, mode] : tools)
+    {
+        button->triggerClick();
+        pumpMessages();
+        EXPECT_EQ ((int)h.processor.getPianoRollSettings()["cursor_mode"], mode);
+        for (const auto& [other, otherMode] : tools)
+            EXPECT_EQ (other->getToggleState(), otherMode == mode) << mode << " " << otherMode;
+    }
+
+    // A mode chosen inside the piano roll reaches the buttons through the "piano_roll" tree.
+    e.pianoRoll.setCursorMode (3);
+    EXPECT_TRUE (e.loopButton.getToggleState());
+    EXPECT_FALSE (e.cursorButton.getToggleState());
+}
+
+TEST (ProductEditor, UndoAndRedoTooltipsNameTheirTransactions)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.settle();
+    EXPECT_EQ (e.undoButton.getTooltip(), "Undo: Nothing to undo");
+    EXPECT_EQ (e.redoButton.getTooltip(), "Redo: Nothing to redo");
+    EXPECT_FALSE (e.undoButton.isEnabled() || e.redoButton.isEnabled());
+
+    e.pianoRoll.sequence = phraseWithNotes ({0});
+    e.pianoRoll.notifySequenceChanged();
+    h.settle();
+    EXPECT_EQ (e.undoButton.getTooltip(), "Undo: Edit phrase 1");
+    EXPECT_TRUE (e.undoButton.isEnabled());
+
+    e.undoButton.triggerClick();
+    h.settle();
+    EXPECT_EQ (e.undoButton.getTooltip(), "Undo: Nothing to undo");
+    EXPECT_EQ (e.redoButton.getTooltip(), "Redo: Edit phrase 1");
+    EXPECT_TRUE (e.redoButton.isEnabled());
+    EXPECT_EQ (e.pianoRoll.getSequence().getNumNotes(), 0) << "undo reloads the piano roll";
+}
+
+TEST (ProductEditor, APianoRollEditIsStoredOnceWithoutAReload)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.settle();
+    h.phrases().clearUndoHistory();
+
+    auto& view = e.pianoRoll.getNoteEditorView();
+    view.horizontalZoom = 3.0f; // a reload would set it back to 1
+
+    e.pianoRoll.sequence = phraseWithNotes ({0, 1});
+    e.pianoRoll.notifySequenceChanged();
+    h.settle();
+
+    EXPECT_EQ (h.phrases().getSequence (0).getNumNotes(), 2);
+    EXPECT_EQ (view.horizontalZoom, 3.0f);
+    EXPECT_TRUE (h.phrases().canUndo());
+    h.phrases().undo();
+    EXPECT_FALSE (h.phrases().canUndo()) << "one transaction";
+    h.settle();
+    EXPECT_EQ (view.horizontalZoom, 1.0f) << "undo has no source and reloads";
+}
+
+TEST (ProductEditor, RepeatBoxStoresTheLoopCountAsOneEdit)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.settle();
+    h.phrases().clearUndoHistory();
+    EXPECT_EQ (e.repeatBox.getSelectedId(), 1) << "a fresh phrase repeats forever";
+
+    const std::pair<int, int> choices[] = {{7, 5}, {3, 1}, {1, -1}};
+    for (const auto& [id, loopCount] : choices)
+    {
+        e.repeatBox.setSelectedId (id);
+        h.settle();
+        EXPECT_EQ (h.phrases().getSequence (0).getLoopCount(), loopCount) << id;
+    }
+
+    h.phrases().clearUndoHistory();
+    e.repeatBoxChanged(); // the item that is already selected
+    EXPECT_FALSE (h.phrases().canUndo());
+}
+
+//==============================================================================
+TEST (ProductEditor, PhraseMenuRenamesMovesCopiesAndDeletes)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    auto second = phraseWithNotes ({0, 1, 2}, 7680);
+    second.setName ("Verse");
+    h.setPhrase (1, second);
+    auto fifth = phraseWithNotes ({3});
+    fifth.setName ("Fill");
+    h.setPhrase (4, fifth);
+    h.settle();
+    EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "Verse");
+
+    e.handlePhraseMenuResult (1, EditorCommands::renameItem);
+    EXPECT_TRUE (e.phraseButtons.getButton (1)->getRenameLabel().isVisible());
+    e.phraseButtons.getButton (1)->getRenameLabel().setText ("Chorus", juce::dontSendNotification);
+    e.phraseButtons.getButton (1)->endRename (true, false);
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (1).getName(), "Chorus");
+    EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "Chorus");
+    EXPECT_FALSE (e.phraseButtons.getButton (1)->getRenameLabel().isVisible());
+
+    // Escape on an unnamed phrase gives back its number, which does not become its name.
+    e.renamePhrase (2, "3");
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (2).getName(), "");
+
+    e.handlePhraseMenuResult (1, EditorCommands::copyToFirstItem + 4);
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (4).getName(), "Fill");
+    EXPECT_EQ (h.phrases().getSequence (4).getNumNotes(), 3);
+    EXPECT_EQ (h.phrases().getSequence (4).getLength(), 7680);
+    EXPECT_EQ (h.phrases().getCurrentIndex(), 4) << "the copy's target becomes current";
+    EXPECT_TRUE (e.phraseButtons.getButton (4)->getToggleState());
+    EXPECT_EQ (e.pianoRoll.getSequence().getNumNotes(), 3);
+
+    e.handlePhraseMenuResult (1, EditorCommands::moveRightItem);
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (2).getName(), "Chorus");
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Change phrase order");
+
+    e.handlePhraseMenuResult (2, EditorCommands::deleteItem);
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (2).getNumNotes(), 0);
+    EXPECT_EQ (h.phrases().getSequence (2).getLength(), 3840);
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Edit phrase 3 (Chorus)");
+    EXPECT_EQ (e.phraseButtons.getButton (2)->getButtonText(), "3");
+}
+
+TEST (ProductEditor, ClickingAPhraseButtonMakesItCurrent)
+{
+    EditorHarness h;
+    h.setPhrase (6, phraseWithNotes ({0, 1}, 11520));
+    h.editor->phraseButtons.getButton (6)->triggerClick();
+    h.settle();
+    EXPECT_EQ (h.phrases().getCurrentIndex(), 6);
+    EXPECT_EQ (h.editor->pianoRoll.getSequence().getNumNotes(), 2);
+    EXPECT_EQ (h.editor->lengthControl.getBars(), 3);
+}
+
+TEST (ProductEditor, ClosingWithPendingReloadsAndAnOpenMenuIsSafe)
+{
+    EditorHarness h;
+    h.phrases().clearPhrase (0); // posts a reload
+    h.phrases().editPhrase (3, phraseWithNotes ({1}), nullptr);
+    // The menu opens inside the window (its parent), as in a host.
+    h.editor->setVisible (true);
+    h.editor->showPhraseMenu (h.editor->phraseButtons.getButton (2));
+    pumpMessages();
+    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), true) << "the menu is open";
+    h.editor->showPhraseMenu (h.editor->phraseButtons.getButton (2));
+    h.close();
+    pumpMessages();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+    SUCCEED();
+}
+
+//==============================================================================
+TEST (ProductEditor, KeyswitchRangeMovesTheHighlightAndTheTooltipNotes)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.settle();
+    EXPECT_EQ (e.inputKeyboard.getHighlightRange(), juce::Range<int> (24, 36)) << "default range C0 : B0";
+    EXPECT_EQ (e.outputKeyboard.getHighlightRange(), juce::Range<int> (-1, -1));
+    EXPECT_TRUE (e.phraseButtons.getButton (0)->getTooltip().startsWith ("Phrase 1 (C0): Click to switch"));
+
+    // Automation arrives on the audio thread; the editor sees it at its next tick.
+    std::thread audio ([&] { h.set (ids::keyswitchRange, 0.0f); });
+    audio.join();
+    h.settle();
+    EXPECT_EQ (e.inputKeyboard.getHighlightRange(), juce::Range<int> (0, 12));
+    EXPECT_TRUE (e.phraseButtons.getButton (0)->getTooltip().startsWith ("Phrase 1 (C-2): "));
+    EXPECT_TRUE (e.phraseButtons.getButton (11)->getTooltip().startsWith ("Phrase 12 (B-2): "));
+
+    h.set (ids::keyswitchRange, 1.0f);
+    h.settle();
+    EXPECT_EQ (e.inputKeyboard.getHighlightRange(), juce::Range<int> (12, 24));
+    EXPECT_TRUE (e.phraseButtons.getButton (0)->getTooltip().startsWith ("Phrase 1 (C-1): "));
+}
+
+TEST (ProductEditor, AKeyswitchDuringPlaybackShowsTheNewPhrase)
+{
+    EditorHarness h;
+    h.setPhrase (1, phraseWithNotes ({0, 1, 2, 3}, 7680));
+    h.settle();
+    h.playHead.play();
+
+    std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+    audio.join();
+    EXPECT_EQ (h.editor->pianoRoll.getSequence().getNumNotes(), 0) << "nothing reached the window yet";
+
+    h.settle();
+    EXPECT_EQ (h.editor->pianoRoll.getSequence().getNumNotes(), 4);
+    EXPECT_TRUE (h.editor->phraseButtons.getButton (1)->getToggleState());
+    EXPECT_FALSE (h.editor->phraseButtons.getButton (0)->getToggleState());
+    EXPECT_EQ (h.editor->lengthControl.getBars(), 2);
+}
+
+//==============================================================================
+TEST (ProductEditor, RegenerationWritesOnlyUnlockedRowsOfTheRowList)
+{
+    EditorHarness h;
+    juce::Array<RowSettings> rows;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto row = makeRow (RowTriggerType::Pitch, i);
+        row.generationLock = i % 2 == 1;
+        rows.add (row);
+    }
+    h.setRows (rows);
+    h.setPhrase (0, phraseWithNotes ({1, 3}));
+    h.set (ids::generationNoteDensity, 100.0f);
+    h.phrases().clearUndoHistory();
+
+    h.editor->generateButton.triggerClick();
+    h.settle();
+    const auto generated = h.phrases().getSequence (0);
+    juce::Array<int> rowsWithNotes;
+    for (const auto& note : generated.getNotes())
+        rowsWithNotes.addIfNotAlreadyThere (note.number);
+    rowsWithNotes.sort();
+    EXPECT_EQ (rowsWithNotes, juce::Array<int> ({0, 1, 2, 3})) << "locked rows keep their note";
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Edit phrase 1");
+
+    // Every row locked: the generator gets no rows and the unchanged phrase is not stored.
+    for (auto& row : rows)
+        row.generationLock = true;
+    h.setRows (rows);
+    h.phrases().clearUndoHistory();
+    h.editor->regenerate (consts::RegenerationMode::Phrase);
+    EXPECT_FALSE (h.phrases().canUndo());
+}
+
+TEST (ProductEditor, PanicRequestsOneResetAndNewRowAddsARow)
+{
+    EditorHarness h;
+    h.editor->panicButton.triggerClick();
+    h.editor->panicButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (h.processor.panicRequested.load());
+
+    const auto rowsBefore = h.phrases().getNumRows();
+    h.editor->newRowButton.triggerClick();
+    h.settle();
+    EXPECT_EQ (h.phrases().getNumRows(), rowsBefore + 1);
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Create new row");
+}
+
+TEST (ProductEditor, PianoRollMidiMessagesBecomeThePendingMessage)
+{
+    EditorHarness h;
+    h.editor->sendMidiMessage (juce::MidiMessage::controllerEvent (1, 7, 100));
+    const auto lines = h.processLines();
+    ASSERT_EQ (lines.size(), 1u);
+    EXPECT_EQ (lines[0], "0: cc 1 7 100");
+}
+
+//==============================================================================
+TEST (ProductEditor, ScreenshotInEveryTheme)
+{
+    EditorHarness h;
+    h.setPhrase (0, phraseWithNotes ({0, 1, 2, 3, 1, 0}));
+    auto named = phraseWithNotes ({2});
+    named.setName ("Chorus");
+    h.setPhrase (2, named);
+    h.processor.getInputKeyboardState().noteOn (1, 60, 1.0f);
+    h.processor.getOutputKeyboardState().noteOn (1, 64, 1.0f);
+    h.settle();
+
+    // The test folders hold no factory presets; the window is shown without that toast.
+    while (h.editor->toasts->getNumToasts() > 0)
+        h.editor->toasts->removeToast (0);
+
+    for (const char* theme : {"Default", "Ice", "Night", "TwentyTwenty"})
+    {
+        h.processor.getSettingsFile().setTheme (theme);
+        h.editor->applyThemeFromSettings();
+        h.settle();
+        const auto file = renderToPng (*h.editor, juce::String ("ProductEditor-") + theme);
+        EXPECT_TRUE (file.existsAsFile()) << theme;
+    }
+}
