@@ -1,0 +1,136 @@
+#include "RiffloomIds.h"
+#include "editor/EditorCommands.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
+
+// How the window keeps in step with the processor: posted reloads, the listeners and the timer.
+
+void Riffloom2AudioProcessorEditor::postRefresh()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->refreshFromCurrentPhrase();
+        });
+}
+
+void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    auto phrase = phrases.getSequence (phrases.getCurrentIndex());
+
+    pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    pianoRoll.setSequence (std::move (phrase));
+
+    auto& view = pianoRoll.getNoteEditorView();
+    view.horizontalZoom = 1.0f;
+    view.zoomToFit();
+
+    updateLengthAndTimeSignature();
+    refreshPhraseButtons();
+}
+
+void Riffloom2AudioProcessorEditor::refreshPhraseButtons()
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    juce::StringArray texts;
+
+    for (int j = 0; j < PhraseButtons::numButtons; ++j)
+        texts.add (riffloomProcessor.getPhraseDisplayName (j));
+
+    phraseButtons.setButtonTexts (texts);
+    phraseButtons.setSelectedPhrase (phrases.getCurrentIndex());
+}
+
+void Riffloom2AudioProcessorEditor::updateLengthAndTimeSignature()
+{
+    const auto& phrase = pianoRoll.sequence;
+    const auto signature = phrase.getTimeSignature();
+
+    // Leaves the fields alone while the user drags them, so a drag is not fought by its own reload.
+    lengthControl.setLength (phrase.getLength(), signature);
+
+    timeSignatureControl.numerator = signature.numerator;
+    timeSignatureControl.denominator = signature.denominator;
+    timeSignatureControl.updateSliders();
+
+    repeatBox.setSelectedId (EditorCommands::repeatIdForLoopCount (phrase.getLoopCount()),
+                             juce::dontSendNotification);
+}
+
+void Riffloom2AudioProcessorEditor::updatePhraseButtonTooltips()
+{
+    auto* parameter =
+        riffloomProcessor.getValueTreeState().getParameter (RiffloomIds::Parameters::keyswitchRange);
+    const auto octave =
+        juce::roundToInt (parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+    phraseButtons.setTooltips (EditorCommands::makePhraseButtonTooltips (octave));
+}
+
+void Riffloom2AudioProcessorEditor::setKeyswitchHighlight (float keyswitchRange)
+{
+    inputKeyboard.setHighlightedOctave (juce::roundToInt (keyswitchRange));
+    inputKeyboard.repaint();
+}
+
+//==============================================================================
+void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+
+    // The editor is the source, so the change notice does not reload the piano roll.
+    phrases.editPhrase (phrases.getCurrentIndex(), pianoRoll.getSequence(), this);
+    updateLengthAndTimeSignature();
+}
+
+void Riffloom2AudioProcessorEditor::sendMidiMessage (juce::MidiMessage message)
+{
+    riffloomProcessor.setPendingMessage (message);
+}
+
+void Riffloom2AudioProcessorEditor::sequenceManagerChanged (int, void* source)
+{
+    if (source != this)
+        postRefresh();
+}
+
+void Riffloom2AudioProcessorEditor::phraseButtonClicked (int phraseIndex)
+{
+    // The processor flags the switch; the timer reloads the view.
+    riffloomProcessor.selectPhrase (phraseIndex);
+}
+
+void Riffloom2AudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree == riffloomProcessor.getEditorSettings())
+        updateKeyboardView();
+    else
+        updateToolButtons();
+}
+
+void Riffloom2AudioProcessorEditor::timerCallback()
+{
+    auto& pending = riffloomProcessor.editorFlags;
+
+    if (pending.phraseSwitched.exchange (false))
+        refreshFromCurrentPhrase();
+
+    if (pending.keyswitchRangeChanged.exchange (false))
+    {
+        setKeyswitchHighlight (riffloomProcessor.getValueTreeState()
+                                   .getRawParameterValue (RiffloomIds::Parameters::keyswitchRange)
+                                   ->load());
+        updatePhraseButtonTooltips();
+    }
+
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    pianoRoll.setPlayheadPosition ((int)phrases.getCurrentLoopPosition());
+
+    auto& undoManager = phrases.getUndoManager();
+    const auto undoName = undoManager.canUndo() ? undoManager.getUndoDescription() : juce::String();
+    const auto redoName = undoManager.canRedo() ? undoManager.getRedoDescription() : juce::String();
+    undoButton.setTooltip ("Undo: " + (undoName.isNotEmpty() ? undoName : juce::String ("Nothing to undo")));
+    redoButton.setTooltip ("Redo: " + (redoName.isNotEmpty() ? redoName : juce::String ("Nothing to redo")));
+    undoButton.setEnabled (undoManager.canUndo());
+    redoButton.setEnabled (undoManager.canRedo());
+}
