@@ -3,6 +3,7 @@
 #include "RiffloomIds.h"
 #include "editor/EditorCommands.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
+#include "editor/RowColour.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -266,6 +267,82 @@ TEST (ProductEditor, RepeatBoxStoresTheLoopCountAsOneEdit)
     h.phrases().clearUndoHistory();
     e.repeatBoxChanged(); // the item that is already selected
     EXPECT_FALSE (h.phrases().canUndo());
+}
+
+TEST (ProductEditor, LengthAndTimeSignatureControlsEditTheCurrentPhrase)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.settle();
+    h.phrases().clearUndoHistory();
+
+    e.lengthControl.setBarsBeatsSixteenths (2, 1, 0);
+    e.lengthControl.sendChangeMessage();
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (0).getLength(), 2 * 3840 + 960);
+    EXPECT_EQ (e.pianoRoll.getLength(), 2 * 3840 + 960);
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Edit phrase 1");
+
+    e.timeSignatureControl.setTimeSignature ({3, 4});
+    e.timeSignatureControl.sendChangeMessage();
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (0).getTimeSignature().numerator, 3);
+    EXPECT_EQ (e.lengthControl.getTimeSignature().numerator, 3) << "the reload measures the length in 3/4";
+    EXPECT_EQ (e.lengthControl.getBars(), 3);
+
+    // Sending the unchanged length again stores nothing.
+    h.phrases().clearUndoHistory();
+    e.lengthControl.sendChangeMessage();
+    h.settle();
+    EXPECT_FALSE (h.phrases().canUndo());
+}
+
+TEST (ProductEditor, ControllerLaneChangesAreUndoableEditsOfEveryPhrase)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.settle();
+    h.phrases().clearUndoHistory();
+    const auto lanesBefore = h.phrases().getControllerTypes().size();
+
+    e.pianoRoll.onControllerAdded (
+        mirel::ControllerLane::LaneType (mirel::ControllerLane::ControllerChange, 74, 1));
+    h.settle();
+    EXPECT_EQ (h.phrases().getControllerTypes().size(), lanesBefore + 1);
+    EXPECT_EQ (h.phrases().getSequence (7).getLanes().size(), lanesBefore + 1);
+    EXPECT_EQ (e.pianoRoll.getSequence().getLanes().size(), lanesBefore + 1) << "the lanes come back";
+    EXPECT_EQ (h.processor.getGenerationSettings().getNumChildren(), lanesBefore + 1);
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Create new controller");
+
+    e.pianoRoll.onControllerRenamed (lanesBefore, "Cutoff");
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Rename controller");
+    e.pianoRoll.onControllerDeleted (lanesBefore);
+    h.settle();
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Delete controller");
+    EXPECT_EQ (e.pianoRoll.getSequence().getLanes().size(), lanesBefore);
+}
+
+TEST (ProductEditor, NotesTakeTheirRowColourAndOddRowsAreShaded)
+{
+    EditorHarness h;
+    auto row = makeRow (RowTriggerType::Pitch, 1);
+    row.colour = 2;
+    auto muted = row;
+    muted.muted = true;
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), row, muted});
+
+    auto& noteEditor = h.editor->pianoRoll.getNoteEditor();
+    const auto primary =
+        juce::LookAndFeel::getDefaultLookAndFeel().findColour (ThemeColourIds::primaryColourId);
+    EXPECT_EQ (noteEditor.noteColourForRow (0), getRowColour (primary, RowSettings()));
+    EXPECT_EQ (noteEditor.noteColourForRow (1), getRowColour (primary, row));
+    EXPECT_EQ (noteEditor.noteColourForRow (2).getSaturation(), 0.0f);
+    EXPECT_EQ (noteEditor.noteColourForRow (40), noteEditor.noteColourForRow (0))
+        << "beyond the list: a default row";
+
+    for (const auto& [rowNumber, shaded] :
+         {std::pair{0, false}, {1, true}, {2, false}, {7, true}, {-1, false}})
+        EXPECT_EQ (noteEditor.isShadedRow (rowNumber), shaded) << rowNumber;
 }
 
 //==============================================================================
