@@ -7,7 +7,8 @@ namespace ids = RiffloomIds::EditorSettings;
 
 TEST (EditorSettings, MissingKeysGiveTheDefaults)
 {
-    EditorSettings settings (juce::ValueTree ("editor_settings"));
+    juce::ValueTree tree ("editor_settings");
+    EditorSettings settings (tree);
     EXPECT_TRUE (settings.getShowSidebar());
     EXPECT_FALSE (settings.isGenerationViewSelected());
     EXPECT_TRUE (settings.getShowKeyboardView());

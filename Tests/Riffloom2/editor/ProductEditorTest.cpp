@@ -169,6 +169,36 @@ TEST (ProductEditor, EditorSettingsKeepTheSizeAndViewAcrossOpenings)
     EXPECT_EQ (h.editor->currentSidebar, &h.editor->playbackSidebar) << "only \"generation\" picks it";
 }
 
+TEST (ProductEditor, AfterAHostRestoreTheWindowWritesIntoTheRestoredTrees)
+{
+    EditorHarness h;
+    h.editor->selectTool (mirel::NoteEditor::Pencil);
+    h.editor->toggleKeyboardView();
+    juce::MemoryBlock chunk;
+    h.processor.getStateInformation (chunk);
+
+    // Back to the defaults, then the project is loaded again while the window stays open.
+    h.editor->selectTool (mirel::NoteEditor::Cursor);
+    h.editor->toggleKeyboardView();
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    h.settle();
+
+    EXPECT_TRUE (h.editor->pencilButton.getToggleState()) << "the restored tool";
+    EXPECT_FALSE (h.editor->showKeyboardView) << "the restored keyboard view";
+
+    h.editor->selectTool (mirel::NoteEditor::Brush);
+    h.editor->toggleSidebar();
+    EXPECT_EQ ((int)h.processor.getPianoRollSettings()["cursor_mode"], 4);
+    EXPECT_EQ (h.processor.getEditorSettings()["show_sidebar"], juce::var (false));
+
+    // What the next save writes holds both changes.
+    h.processor.getStateInformation (chunk);
+    ProcessorHarness other;
+    other.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ ((int)other.processor.getPianoRollSettings()["cursor_mode"], 4);
+    EXPECT_EQ (other.processor.getEditorSettings()["show_sidebar"], juce::var (false));
+}
+
 TEST (ProductEditor, AWindowTooLowForThePianoRollGivesItNoHeight)
 {
     EditorHarness h;

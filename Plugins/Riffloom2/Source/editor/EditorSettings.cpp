@@ -4,8 +4,8 @@
 
 namespace ids = RiffloomIds::EditorSettings;
 
-EditorSettings::EditorSettings (juce::ValueTree settingsTree)
-    : tree (std::move (settingsTree))
+EditorSettings::EditorSettings (juce::ValueTree& settingsTree)
+    : tree (settingsTree)
 {
 }
 

@@ -20,8 +20,9 @@ public:
     static constexpr int maximumWidth = 2000;
     static constexpr int maximumHeight = 1500;
 
-    /** The tree must be the processor's "editor_settings" tree (shared, not copied). */
-    explicit EditorSettings (juce::ValueTree tree);
+    /** Follows the processor's "editor_settings" member, which a host restore points at another
+        tree; the member must outlive this object. */
+    explicit EditorSettings (juce::ValueTree& tree);
 
     bool getShowSidebar() const;
     void setShowSidebar (bool show);
@@ -51,5 +52,5 @@ public:
     juce::ValueTree& getTree() noexcept { return tree; }
 
 private:
-    juce::ValueTree tree;
+    juce::ValueTree& tree;
 };

@@ -50,6 +50,7 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     pianoRoll.setWideRowHeader();
     riffloomProcessor.getPianoRollSettings().addListener (this);
+    riffloomProcessor.getEditorSettings().addListener (this);
 
     installControllerCallbacks();
     installRowLook();
@@ -222,6 +223,7 @@ Riffloom2AudioProcessorEditor::~Riffloom2AudioProcessorEditor()
     stopTimer();
     riffloomProcessor.getPhraseManager().removeListener (this);
     riffloomProcessor.getPianoRollSettings().removeListener (this);
+    riffloomProcessor.getEditorSettings().removeListener (this);
     pianoRoll.removeListener (this);
     lengthControl.removeChangeListener (this);
     timeSignatureControl.removeChangeListener (this);

@@ -111,6 +111,11 @@ public:
     void sequenceManagerChanged (int index, void* source) override;
     void phraseButtonClicked (int phraseIndex) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** A host restore points the processor's "piano_roll" and "editor_settings" trees at the
+        restored ones; the window then follows them (later, on the message thread). */
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+    void adoptProcessorTrees();
     void timerCallback() override;
 
     //==============================================================================

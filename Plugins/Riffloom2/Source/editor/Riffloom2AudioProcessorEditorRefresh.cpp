@@ -108,6 +108,42 @@ void Riffloom2AudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& t
         updateToolButtons();
 }
 
+void Riffloom2AudioProcessorEditor::valueTreeRedirected (juce::ValueTree& tree)
+{
+    auto& processor = riffloomProcessor;
+
+    if (&tree != &processor.getPianoRollSettings() && &tree != &processor.getEditorSettings())
+    {
+        tarnwick::TarnwickEditor::valueTreeRedirected (tree);
+        return;
+    }
+
+    // A restore may run on the host's thread; the window is changed on the message thread only.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->adoptProcessorTrees();
+        });
+}
+
+void Riffloom2AudioProcessorEditor::adoptProcessorTrees()
+{
+    // Without this the piano roll and the side bar would go on writing into the replaced trees,
+    // and the next save would lose what the user changed since the restore.
+    pianoRoll.setState (riffloomProcessor.getPianoRollSettings());
+    updateToolButtons();
+    restoreSidebarState();
+    updateKeyboardView();
+
+    const auto size = settings.getWindowSize();
+
+    if (getWidth() == size.getWidth() && getHeight() == size.getHeight())
+        layoutContent();
+    else
+        setSize (size.getWidth(), size.getHeight());
+}
+
 void Riffloom2AudioProcessorEditor::timerCallback()
 {
     auto& pending = riffloomProcessor.editorFlags;
