@@ -153,6 +153,12 @@ TEST (ProductEditor, EditorSettingsKeepTheSizeAndViewAcrossOpenings)
     EXPECT_TRUE (h.editorSettings().hasProperty ("playback_collapse_states"));
     EXPECT_TRUE (h.editorSettings().hasProperty ("generation_collapse_states"));
 
+    // A host resize goes through the limits; what was accepted is stored.
+    h.editor->setBoundsConstrained ({0, 0, 600, 3000});
+    EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, 1000, 1500));
+    h.editor->setBoundsConstrained ({0, 0, 1400, 1000});
+    EXPECT_EQ ((int)h.editorSettings()["editor_window_width"], 1400);
+
     h.close();
     h.open();
     EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, 1400, 1000));
