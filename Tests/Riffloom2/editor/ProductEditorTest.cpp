@@ -242,8 +242,7 @@ TEST (ProductEditor, UndoAndRedoTooltipsNameTheirTransactions)
 {
     EditorHarness h;
     auto& e = *h.editor;
-    h.settle();
-    EXPECT_EQ (e.undoButton.getTooltip(), "Undo: Nothing to undo");
+    EXPECT_EQ (e.undoButton.getTooltip(), "Undo: Nothing to undo") << "from the first moment";
     EXPECT_EQ (e.redoButton.getTooltip(), "Redo: Nothing to redo");
     EXPECT_FALSE (e.undoButton.isEnabled() || e.redoButton.isEnabled());
 

@@ -98,6 +98,7 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     addAndMakeVisible (redoButton);
     redoButton.setButtonText ("Redo");
     redoButton.onClick = [this] { riffloomProcessor.getPhraseManager().redo(); };
+    updateUndoButtons();
     updateToolButtons();
 
     addAndMakeVisible (keyboardPreviewButton);

@@ -101,6 +101,9 @@ public:
     /** Each phrase button's tooltip names its keyswitch note. */
     void updatePhraseButtonTooltips();
 
+    /** Undo and Redo name what they would do and are enabled only when there is something. */
+    void updateUndoButtons();
+
     /** Tints the keyswitch octave (the rounded choice index of "keyswitch_range") on the input keyboard. */
     void setKeyswitchHighlight (float keyswitchRange);
 

@@ -162,7 +162,12 @@ void Riffloom2AudioProcessorEditor::timerCallback()
     auto& phrases = riffloomProcessor.getPhraseManager();
     pianoRoll.setPlayheadPosition ((int)phrases.getCurrentLoopPosition());
 
-    auto& undoManager = phrases.getUndoManager();
+    updateUndoButtons();
+}
+
+void Riffloom2AudioProcessorEditor::updateUndoButtons()
+{
+    auto& undoManager = riffloomProcessor.getPhraseManager().getUndoManager();
     const auto undoName = undoManager.canUndo() ? undoManager.getUndoDescription() : juce::String();
     const auto redoName = undoManager.canRedo() ? undoManager.getRedoDescription() : juce::String();
     undoButton.setTooltip ("Undo: " + (undoName.isNotEmpty() ? undoName : juce::String ("Nothing to undo")));
