@@ -66,7 +66,7 @@ void FrameTestProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool i
 void FrameTestProcessor::saveStateToTree (bool forPreset, bool isInitialPatch)
 {
     calls.add (describeCall ("save", forPreset, isInitialPatch));
-    parameters.state.getOrCreateChildWithName ("playback", nullptr).setProperty ("tempo", 120, nullptr);
+    getStateTree().getOrCreateChildWithName ("playback", nullptr).setProperty ("tempo", 120, nullptr);
 }
 
 void FrameTestProcessor::rememberGlobalParameters (bool forPreset, bool isInitialPatch)

@@ -39,6 +39,7 @@ void AdvancedSequenceManager::setSequence (int index, MidiSequence sequence, voi
     if (!isValidIndex (index))
         return;
 
+    const ScopedWrite write (*this);
     sequence.setTaggedOutput (taggedOutput);
 
     {
@@ -63,6 +64,8 @@ void AdvancedSequenceManager::setCurrentSequence (MidiSequence sequence, void* s
 
 void AdvancedSequenceManager::setTaggedOutput (bool shouldTag)
 {
+    const ScopedWrite write (*this);
+
     if (taggedOutput == shouldTag)
         return;
 

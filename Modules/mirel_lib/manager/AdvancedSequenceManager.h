@@ -11,10 +11,10 @@ namespace mirel
     variation. Listeners hear every stored change together with the object that made it.
 
     Threads. Phrases are stored on one thread at a time, normally the message thread (edits, undo and
-    redo, state loads); listeners are called there. processBlock runs on the audio thread, and with it
-    sequenceSwapped, which renders on the audio thread as the loop wrap allows. Each phrase is published
-    as an immutable snapshot: the audio thread pins it without a lock while it renders and never sees
-    a phrase being changed.
+    redo, state loads), under the writer lock; listeners are called there. processBlock runs on the audio
+   thread, and with it sequenceSwapped, which renders on the audio thread as the loop wrap allows. Each phrase
+   is published as an immutable snapshot: the audio thread pins it without a lock while it renders and never
+   sees a phrase being changed.
 
     Lock order: the audio thread holds a player's lock (inside the render) and then pins a phrase
     snapshot. The storing thread publishes the snapshot first and calls into the player afterwards,
@@ -39,6 +39,22 @@ public:
     /** The seed feeds every rendering's random draws; the product seeds from the clock. */
     explicit AdvancedSequenceManager (juce::int64 randomSeed = juce::Time::currentTimeMillis());
     ~AdvancedSequenceManager() override;
+
+    /** Held by every store of a phrase, and by a whole host restore: a restore on the host's thread
+        and an edit on the message thread are then never two writers at once. Re-entrant; nothing
+        holding it waits on the audio thread. */
+    juce::CriticalSection& getWriterLock() const noexcept { return writerLock; }
+
+    /** Holds the writer lock of a manager for its scope. */
+    struct ScopedWrite
+    {
+        explicit ScopedWrite (const AdvancedSequenceManager& manager)
+            : lock (manager.writerLock)
+        {
+        }
+
+        const juce::ScopedLock lock;
+    };
 
     /** Twelve default phrases and twelve new players. Only while no thread renders (construction). */
     void clear();
@@ -93,6 +109,7 @@ private:
     juce::MidiMessageSequence render (const MidiSequence& sequence) const;
     void playNowAndQueue (int index, const MidiSequence& sequence);
 
+    mutable juce::CriticalSection writerLock;
     bool taggedOutput = false;
     std::array<SharedSnapshot<MidiSequence>, numSequences> phrases;
     SwitchableSequencePlayer player;

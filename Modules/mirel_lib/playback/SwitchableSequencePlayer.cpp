@@ -1,6 +1,11 @@
 namespace mirel
 {
-SwitchableSequencePlayer::SwitchableSequencePlayer() { createPlayers(); }
+SwitchableSequencePlayer::SwitchableSequencePlayer()
+{
+    extractedEvents.ensureStorageAllocated (reservedKeyswitchEvents);
+    extractScratch.ensureSize (reservedKeyswitchBytes);
+    createPlayers();
+}
 
 SwitchableSequencePlayer::~SwitchableSequencePlayer()
 {
@@ -50,6 +55,17 @@ SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEnt
                                                   juce::MidiBuffer& buffer)
 {
     juce::Array<KeyswitchEvent> events;
+    juce::MidiBuffer scratch;
+    extractKeyswitchEvents (table, buffer, events, scratch);
+    return events;
+}
+
+void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
+                                                       juce::MidiBuffer& buffer,
+                                                       juce::Array<KeyswitchEvent>& events,
+                                                       juce::MidiBuffer& scratch)
+{
+    events.clearQuick();
 
     const auto isKeyswitch = [&table] (const juce::MidiMessage& m)
     { return m.isNoteOnOrOff() && isKeyswitchNote (table, m.getNoteNumber()); };
@@ -58,9 +74,9 @@ SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEnt
     if (std::none_of (buffer.begin(), buffer.end(),
                       [&isKeyswitch] (const juce::MidiMessageMetadata& m)
                       { return isKeyswitch (m.getMessage()); }))
-        return events;
+        return;
 
-    juce::MidiBuffer kept;
+    scratch.clear();
 
     for (const auto metadata : buffer)
     {
@@ -76,12 +92,14 @@ SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEnt
         }
         else
         {
-            kept.addEvent (message, metadata.samplePosition);
+            scratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
         }
     }
 
-    buffer.swapWith (kept);
-    return events;
+    // Copied back rather than swapped: the caller's buffer keeps its own storage, and so does
+    // the scratch buffer, so neither shrinks below what was reserved.
+    buffer.clear();
+    buffer.addEvents (scratch, 0, -1, 0);
 }
 
 void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSamples,
@@ -91,12 +109,10 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
     if (resetPending.exchange (false))
         tracker.sendAllNotesOff (buffer, 0);
 
-    juce::Array<KeyswitchEvent> extracted;
-
     if (keyswitchEvents == nullptr)
     {
-        extracted = extractKeyswitchEvents (keyswitches, buffer);
-        keyswitchEvents = &extracted;
+        extractKeyswitchEvents (keyswitches, buffer, extractedEvents, extractScratch);
+        keyswitchEvents = &extractedEvents;
     }
 
     int pressOffset = -1;

@@ -38,6 +38,10 @@ public:
 
     static constexpr int numPlayers = 12;
 
+    /** Storage reserved for the keyswitch events and kept notes of one block. */
+    static constexpr int reservedKeyswitchEvents = 256;
+    static constexpr size_t reservedKeyswitchBytes = 16 * 1024;
+
     SwitchableSequencePlayer();
     ~SwitchableSequencePlayer() override;
 
@@ -53,7 +57,13 @@ public:
                        const juce::Array<KeyswitchEvent>* keyswitchEvents = nullptr);
 
     /** Takes the keyswitch notes of the table out of buffer (on every channel) and
-        returns the presses, and the releases whose entry reports them. */
+        puts into events (cleared first) the presses, and the releases whose entry
+        reports them. scratch holds the kept events meanwhile; with storage reserved in
+        both, nothing is allocated (audio thread). */
+    static void extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table, juce::MidiBuffer& buffer,
+                                        juce::Array<KeyswitchEvent>& events, juce::MidiBuffer& scratch);
+
+    /** The same with storage of its own; allocates, so not for the audio thread. */
     static juce::Array<KeyswitchEvent> extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
                                                                juce::MidiBuffer& buffer);
 
@@ -99,6 +109,8 @@ private:
 
     juce::OwnedArray<MidiMessageSequencePlayer> players;
     juce::Array<KeyswitchEntry> keyswitches;
+    juce::Array<KeyswitchEvent> extractedEvents;
+    juce::MidiBuffer extractScratch;
     std::atomic<int> currentIndex{0};
     SoundingNoteTracker tracker;
     std::atomic<bool> resetPending{false};

@@ -376,6 +376,8 @@ bool PresetManager::ensureUserPresetFolder()
 //==============================================================================
 bool PresetManager::loadPreset (int index)
 {
+    // A host save or restore on another thread waits until the preset is in.
+    const juce::ScopedLock stateLock (processor.getStateLock());
     processor.rememberGlobalParameters (true, index == 0);
 
     PresetRecord record;
@@ -565,6 +567,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, 
                                                                   juce::String categories,
                                                                   juce::String author)
 {
+    const juce::ScopedLock stateLock (processor.getStateLock());
     processor.saveStateToTree (true, false);
 
     auto copy = parameters.copyState();

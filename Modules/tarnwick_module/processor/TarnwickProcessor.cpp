@@ -73,12 +73,16 @@ void TarnwickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (stateLock);
 
+    stateBeingSaved = parameters.copyState();
     saveStateToTree (false, false);
 
-    parameters.state.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
-    parameters.state.setProperty (ids::version, product::version, nullptr);
+    stateBeingSaved.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
+    stateBeingSaved.setProperty (ids::version, product::version, nullptr);
 
-    if (const auto xml = parameters.copyState().createXml())
+    const auto xml = stateBeingSaved.createXml();
+    stateBeingSaved = {};
+
+    if (xml != nullptr)
         copyXmlToBinary (*xml, destData);
 
     stateSaved (false, false);

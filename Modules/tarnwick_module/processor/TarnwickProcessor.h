@@ -65,9 +65,10 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     /**
-        Writes the host chunk: the product's save hook, then "preset_path" (the current
-        preset's file) and "version" on the live tree, then a copy of the parameter
-        state (values flushed, taken under the tree's lock) as the framework's binary XML.
+        Writes the host chunk: a copy of the parameter state (values flushed, taken under the
+        tree's lock), the product's save hook writing into that copy (see getStateTree), then
+        "preset_path" (the current preset's file) and "version" on the copy, as the
+        framework's binary XML.
     */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
@@ -117,6 +118,10 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     ToastManager& getToastManager() noexcept { return toasts; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
+    /** Held by host saves and restores and by preset loads and saves, so that none of them
+        meets another halfway. */
+    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
     FrameSettingsFile& getSettingsFile() noexcept { return settingsFile; }
     const FrameLocations& getFrameLocations() const noexcept { return locations; }
 
@@ -159,6 +164,14 @@ protected:
     */
     void initialiseState();
 
+    /** The tree the save hook writes into and the load hook reads: during a host save a copy
+        of the state made for that save (the live tree is never written from the host's thread),
+        otherwise the live state. With the state lock held. */
+    juce::ValueTree getStateTree() const
+    {
+        return stateBeingSaved.isValid() ? stateBeingSaved : parameters.state;
+    }
+
     /** The millisecond counter the program guard compares with; tests may replace it. */
     virtual juce::uint32 getMillisecondCounter() const;
 
@@ -177,6 +190,7 @@ protected:
 
 private:
     juce::CriticalSection stateLock;
+    juce::ValueTree stateBeingSaved;
     juce::StringArray listenedParameterIds;
     std::atomic<bool> stateWasRestored{false};
     std::atomic<juce::uint32> lastStateRestoreTime{0};

@@ -190,6 +190,24 @@ TEST (PhraseManager, EditsThatChangeNothingLeaveNoTrace)
     }
 }
 
+TEST (PhraseManager, RowsStopAtTheLastRowAPhraseRenders)
+{
+    PhraseManager manager (3);
+    manager.createRows (1000);
+    EXPECT_EQ (manager.getNumRows(), PhraseManager::maxRows);
+    EXPECT_EQ (PhraseManager::maxRows, 127);
+
+    manager.clearUndoHistory();
+    EXPECT_FALSE (manager.createRow());
+    manager.createRows (PhraseManager::maxRows + 1);
+    EXPECT_EQ (manager.getNumRows(), PhraseManager::maxRows);
+    EXPECT_FALSE (manager.canUndo());
+
+    manager.deleteRow (0);
+    EXPECT_TRUE (manager.createRow());
+    EXPECT_EQ (manager.getNumRows(), PhraseManager::maxRows);
+}
+
 TEST (PhraseManager, DeleteRowUndoAndRedoRestoreRowsAndNotesInEveryPhrase)
 {
     PhraseManager manager (4);

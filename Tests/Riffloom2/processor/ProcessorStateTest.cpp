@@ -79,14 +79,83 @@ TEST (ProcessorState, ConstructionStartsFromTheParameterDefaults)
 TEST (ProcessorState, OutputRangeEndsDragEachOtherAlong)
 {
     ProcessorHarness h;
+    auto& p = h.processor;
     h.set (ids::noteOutputRangeHigh, 90.0f);
     h.set (ids::noteOutputRangeLow, 100.0f);
+
+    // The clipper has both ends at once; the pushed parameter follows from the message thread.
+    EXPECT_EQ (p.getOutputRange(), std::make_pair (100, 100));
+    EXPECT_EQ (h.get (ids::noteOutputRangeHigh), 90.0f);
+    p.handleDeferredRequests();
     EXPECT_EQ (h.get (ids::noteOutputRangeLow), 100.0f);
     EXPECT_EQ (h.get (ids::noteOutputRangeHigh), 100.0f);
 
     h.set (ids::noteOutputRangeHigh, 30.0f);
+    EXPECT_EQ (p.getOutputRange(), std::make_pair (30, 30));
+    p.handleDeferredRequests();
     EXPECT_EQ (h.get (ids::noteOutputRangeLow), 30.0f);
     EXPECT_EQ (h.get (ids::noteOutputRangeHigh), 30.0f);
+    EXPECT_EQ (p.getOutputRange(), std::make_pair (30, 30));
+}
+
+TEST (ProcessorState, OutputRangeMovedFromTwoThreadsEndsUncrossed)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    constexpr int moves = 100000;
+
+    // Host automation of the high end on another thread while the message thread moves the low
+    // end and handles what the callbacks leave for it; before, the two callbacks set each other
+    // and the two threads deadlocked on the parameters' listener locks.
+    std::thread automation (
+        [&h]
+        {
+            juce::Random random (7);
+
+            for (int i = 0; i < moves; ++i)
+                h.set (ids::noteOutputRangeHigh, (float)random.nextInt (128));
+        });
+
+    juce::Random random (8);
+
+    for (int i = 0; i < moves; ++i)
+    {
+        h.set (ids::noteOutputRangeLow, (float)random.nextInt (128));
+
+        if (i % 16 == 0)
+            p.handleDeferredRequests();
+    }
+
+    automation.join();
+    p.handleDeferredRequests();
+
+    const auto [low, high] = p.getOutputRange();
+    EXPECT_LE (low, high);
+    EXPECT_EQ (h.get (ids::noteOutputRangeLow), (float)low);
+    EXPECT_EQ (h.get (ids::noteOutputRangeHigh), (float)high);
+}
+
+TEST (ProcessorState, KeyswitchSwitchPingsTheHostFromTheMessageThread)
+{
+    ProcessorHarness h;
+    auto* internal = h.processor.getValueTreeState().getParameter (ids::internal);
+    const auto before = internal->getValue();
+    h.playHead.play();
+
+    std::thread audio (
+        [&h]
+        {
+            juce::MidiBuffer press;
+            press.addEvent (juce::MidiMessage::noteOn (1, 24 + 3, (juce::uint8)100), 0);
+            h.process (press);
+        });
+    audio.join();
+
+    EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 3);
+    EXPECT_EQ (internal->getValue(), before) << "no ping from the audio thread";
+
+    h.processor.handleDeferredRequests();
+    EXPECT_NEAR (internal->getValue(), before + 0.001f, 1e-6f);
 }
 
 TEST (ProcessorState, PingHostRaisesInternalAndWrapsBeforeOne)
@@ -360,4 +429,69 @@ TEST (ProcessorState, HostSavesNeverTouchTheSettingsTreesTheEditorWrites)
     restoreState (fresh.processor, saveState (p));
     EXPECT_EQ ((int)fresh.processor.getPianoRollSettings()["zoom"], 200);
     EXPECT_EQ ((int)fresh.processor.getEditorSettings()["edits"], 200);
+}
+
+TEST (ProcessorState, HostSavesWhileTheMessageThreadLoadsPresetsRescansAndEdits)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    auto& presets = p.getPresetManager();
+
+    // Two presets with different phrases and rows, so that loads really replace them.
+    for (int i = 0; i < 2; ++i)
+    {
+        h.setPhrase (0, makePhrase ({{i, 0, 100}, {i + 1, 960, 90}}));
+        h.setRows ({makeRow (RowTriggerType::Pitch, i), makeRow (RowTriggerType::Pitch, i + 2)});
+        const auto xml = presets.createPresetXml ("P" + juce::String (i), {}, {}, {});
+        ASSERT_TRUE (
+            xml->writeTo (presets.getFolders().factory.getChildFile ("P" + juce::String (i) + ".tpre")));
+    }
+
+    presets.rescanPresets();
+    ASSERT_EQ (presets.getNumPresets(), 3);
+
+    std::vector<juce::MemoryBlock> chunks;
+    std::atomic<bool> saving{true};
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 1000; ++i)
+            {
+                chunks.push_back (saveState (p));
+                p.getNumPrograms();
+                p.getProgramName (i % 3);
+                p.getCurrentProgram();
+            }
+
+            saving = false;
+        });
+
+    for (int i = 0; saving; ++i)
+    {
+        presets.loadPreset (1 + i % 2);
+
+        if (i % 5 == 0)
+            presets.rescanPresets();
+
+        auto& manager = p.getPhraseManager();
+        manager.editPhrase (i % 12, makePhrase ({{i % 8, 0, 100}}), nullptr);
+        manager.createRow();
+        manager.deleteRow (0);
+        manager.createController ({mirel::ControllerLane::ControllerChange, 1, 2 + i % 100});
+    }
+
+    host.join();
+    ASSERT_EQ (chunks.size(), 1000u);
+
+    ProcessorHarness fresh;
+
+    for (const auto& chunk : chunks)
+    {
+        restoreState (fresh.processor, chunk);
+        const auto restored = juce::ValueTree::fromXml (
+            *juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize()));
+        ASSERT_TRUE (restored.isValid());
+        EXPECT_EQ (fresh.processor.getPhraseManager().getNumRows(),
+                   restored.getChildWithName ("riffloom_rows").getNumChildren());
+    }
 }

@@ -204,7 +204,8 @@ TEST_F (PresetLoadSaveTest, PresetXmlHoldsThePresetPartOfTheStateAndTheThreeText
     writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
     FrameTestProcessor processor (locations);
     juce::MemoryBlock chunk;
-    processor.getStateInformation (chunk); // leaves "preset_path" on the live tree
+    processor.getStateInformation (chunk);
+    processor.getValueTreeState().state.setProperty ("preset_path", "elsewhere", nullptr);
     processor.calls.clear();
 
     auto xml = processor.getPresetManager().createPresetXml ("Name", "Desc", "Bass, Lead", "Me");

@@ -175,8 +175,9 @@ TEST_F (TarnwickProcessorTest, ChunkIsBinaryXmlOfTheStateWithVersionAndPresetPat
     EXPECT_NE (xml->getChildByName ("playback"), nullptr);
     EXPECT_EQ (processor.calls, juce::StringArray ({"save(false,false)", "saved(false,false)"}));
 
-    // The live tree keeps the path after a save.
-    EXPECT_TRUE (processor.getValueTreeState().state.hasProperty ("preset_path"));
+    // The host's thread writes into its own copy, never into the live tree.
+    EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("preset_path"));
+    EXPECT_FALSE (processor.getValueTreeState().state.getChildWithName ("playback").isValid());
 }
 
 TEST_F (TarnwickProcessorTest, ChunkCarriesValuesSetMomentsBefore)

@@ -21,8 +21,8 @@ bool isSameLane (const mirel::ControllerLane::LaneType& a, const mirel::Controll
 PhraseManager::PhraseManager (juce::int64 randomSeed)
     : AdvancedSequenceManager (randomSeed)
 {
-    controllerTypes.add ({mirel::ControllerLane::PitchBend, -1, 1});
-    controllerTypes.add ({mirel::ControllerLane::ControllerChange, 1, 1});
+    controllerTypes.publish (juce::Array<LaneType> (LaneType{mirel::ControllerLane::PitchBend, -1, 1},
+                                                    LaneType{mirel::ControllerLane::ControllerChange, 1, 1}));
 
     for (int i = 0; i < getNumSequences(); ++i)
         setSequence (i, createDefaultPhrase(), this);
@@ -51,6 +51,7 @@ PhraseManager::RowList PhraseManager::createDefaultRows()
 //==============================================================================
 void PhraseManager::editPhrase (int index, mirel::MidiSequence phrase, void* source)
 {
+    const ScopedWrite write (*this);
     if (!juce::isPositiveAndBelow (index, getNumSequences()))
         return;
 
@@ -68,6 +69,7 @@ void PhraseManager::clearPhrase (int index) { editPhrase (index, createDefaultPh
 
 void PhraseManager::renamePhrase (int index, const juce::String& name)
 {
+    const ScopedWrite write (*this);
     if (!juce::isPositiveAndBelow (index, getNumSequences()))
         return;
 
@@ -81,6 +83,7 @@ void PhraseManager::renamePhrase (int index, const juce::String& name)
 
 void PhraseManager::movePhraseRight (int index)
 {
+    const ScopedWrite write (*this);
     if (!juce::isPositiveAndBelow (index, getNumSequences() - 1))
         return;
 
@@ -96,6 +99,7 @@ void PhraseManager::movePhraseRight (int index)
 
 void PhraseManager::movePhraseLeft (int index)
 {
+    const ScopedWrite write (*this);
     if (index > 0)
         movePhraseRight (index - 1);
 }
@@ -119,8 +123,12 @@ mirel::MidiSequence PhraseManager::createDefaultPhrase() const
     // Appended rather than saved by type, so lane i always belongs to controller type i.
     juce::Array<mirel::ControllerLane> lanes;
 
-    for (const auto& type : controllerTypes)
-        lanes.add (mirel::ControllerLane (type));
+    {
+        const ScopedControllerTypesRead types (controllerTypes);
+
+        for (const auto& type : *types)
+            lanes.add (mirel::ControllerLane (type));
+    }
 
     phrase.appendLanes (lanes);
     phrase.sortAndUpdate();
@@ -144,13 +152,18 @@ void PhraseManager::applyToEveryPhrase (const std::function<void (mirel::MidiSeq
 //==============================================================================
 bool PhraseManager::createRow()
 {
+    const ScopedWrite write (*this);
+    if (getNumRows() >= maxRows)
+        return false;
+
     undoManager.beginNewTransaction ("Create new row");
     return undoManager.perform (new UndoableNewRow (*this, 1));
 }
 
 void PhraseManager::createRows (int wanted)
 {
-    const auto count = wanted - getNumRows();
+    const ScopedWrite write (*this);
+    const auto count = juce::jmin (wanted, maxRows) - getNumRows();
 
     if (count <= 0)
         return;
@@ -161,6 +174,7 @@ void PhraseManager::createRows (int wanted)
 
 void PhraseManager::deleteRow (int row)
 {
+    const ScopedWrite write (*this);
     if (!juce::isPositiveAndBelow (row, getNumRows()))
         return;
 
@@ -171,6 +185,7 @@ void PhraseManager::deleteRow (int row)
 
 void PhraseManager::moveRow (int from, int to)
 {
+    const ScopedWrite write (*this);
     const auto numRows = getNumRows();
 
     if (from == to || !juce::isPositiveAndBelow (from, numRows) || !juce::isPositiveAndBelow (to, numRows))
@@ -193,6 +208,7 @@ RowSettings PhraseManager::getRow (int row) const
 
 void PhraseManager::setRow (int row, const RowSettings& settings)
 {
+    const ScopedWrite write (*this);
     auto list = getRows();
 
     if (!juce::isPositiveAndBelow (row, list.size()))
@@ -202,10 +218,15 @@ void PhraseManager::setRow (int row, const RowSettings& settings)
     setRows (std::move (list));
 }
 
-void PhraseManager::setRows (RowList newRows) { rows.publish (std::move (newRows)); }
+void PhraseManager::setRows (RowList newRows)
+{
+    const ScopedWrite write (*this);
+    rows.publish (std::move (newRows));
+}
 
 void PhraseManager::restoreRows (const juce::ValueTree& rowsTree)
 {
+    const ScopedWrite write (*this);
     auto list = getRows();
     RowSettings::listFromValueTree (list, rowsTree);
     setRows (std::move (list));
@@ -214,7 +235,8 @@ void PhraseManager::restoreRows (const juce::ValueTree& rowsTree)
 //==============================================================================
 bool PhraseManager::createController (const LaneType& type)
 {
-    for (const auto& existing : controllerTypes)
+    const ScopedWrite write (*this);
+    for (const auto& existing : getControllerTypes())
         if (isSameLane (existing, type))
             return false;
 
@@ -229,6 +251,7 @@ bool PhraseManager::createController (const LaneType& type)
 
 void PhraseManager::renameController (int index, const juce::String& name)
 {
+    const ScopedWrite write (*this);
     undoManager.beginNewTransaction();
     applyToEveryPhrase (
         [index, &name] (mirel::MidiSequence& phrase)
@@ -238,13 +261,14 @@ void PhraseManager::renameController (int index, const juce::String& name)
         },
         "Rename controller");
 
-    auto renamed = controllerTypes[index];
+    auto renamed = getControllerTypes()[index];
     renamed.name = name;
     undoManager.perform (new UndoableChangeController (*this, index, renamed));
 }
 
 bool PhraseManager::deleteController (int index)
 {
+    const ScopedWrite write (*this);
     undoManager.beginNewTransaction ("Delete controller");
     applyToEveryPhrase (
         [index] (mirel::MidiSequence& phrase)
@@ -261,6 +285,7 @@ bool PhraseManager::deleteController (int index)
 
 void PhraseManager::changeControllerType (int index, const LaneType& type)
 {
+    const ScopedWrite write (*this);
     undoManager.beginNewTransaction ("Change controller type");
     applyToEveryPhrase ([index, &type] (mirel::MidiSequence& phrase)
                         { phrase.setControllerType (index, type); });
@@ -269,7 +294,8 @@ void PhraseManager::changeControllerType (int index, const LaneType& type)
 
 void PhraseManager::setControllerTypes (juce::Array<LaneType> types)
 {
-    controllerTypes = std::move (types);
+    const ScopedWrite write (*this);
+    controllerTypes.publish (std::move (types));
 
     if (onControllerTypesChanged)
         onControllerTypesChanged();
@@ -278,8 +304,9 @@ void PhraseManager::setControllerTypes (juce::Array<LaneType> types)
 juce::ValueTree PhraseManager::writeControllerTypes() const
 {
     juce::ValueTree tree (RiffloomIds::Controllers::controllerTypes);
+    const ScopedControllerTypesRead types (controllerTypes);
 
-    for (const auto& type : controllerTypes)
+    for (const auto& type : *types)
         tree.appendChild (type.toValueTree(), nullptr);
 
     return tree;
@@ -287,28 +314,33 @@ juce::ValueTree PhraseManager::writeControllerTypes() const
 
 void PhraseManager::readControllerTypes (const juce::ValueTree& tree)
 {
-    controllerTypes.clear();
+    const ScopedWrite write (*this);
+    juce::Array<LaneType> types;
 
-    if (!tree.hasType (RiffloomIds::Controllers::controllerTypes))
-        return;
-
-    for (const auto& child : tree)
+    if (tree.hasType (RiffloomIds::Controllers::controllerTypes))
     {
-        LaneType type;
-        type.fromValueTree (child);
-        controllerTypes.add (type);
+        for (const auto& child : tree)
+        {
+            LaneType type;
+            type.fromValueTree (child);
+            types.add (type);
+        }
     }
+
+    controllerTypes.publish (std::move (types));
 }
 
 //==============================================================================
 void PhraseManager::undo()
 {
+    const ScopedWrite write (*this);
     if (undoManager.undo())
         sendCurrentSequenceChanged();
 }
 
 void PhraseManager::redo()
 {
+    const ScopedWrite write (*this);
     if (undoManager.redo())
         sendCurrentSequenceChanged();
 }
@@ -317,10 +349,15 @@ bool PhraseManager::canUndo() const { return undoManager.canUndo(); }
 
 bool PhraseManager::canRedo() const { return undoManager.canRedo(); }
 
-void PhraseManager::clearUndoHistory() { undoManager.clearUndoHistory(); }
+void PhraseManager::clearUndoHistory()
+{
+    const ScopedWrite write (*this);
+    undoManager.clearUndoHistory();
+}
 
 void PhraseManager::restorePhrases (juce::Array<mirel::MidiSequence>& newPhrases, void* source)
 {
+    const ScopedWrite write (*this);
     clearUndoHistory();
 
     for (int i = 0; i < getNumSequences(); ++i)

@@ -51,15 +51,20 @@ public:
     /** prefix, a blank and index + 1, then " (name)" when the stored phrase has a name. */
     juce::String getPhraseTitle (const juce::String& prefix, int index) const;
 
-    /** An empty phrase of 3840 ticks with one empty lane per controller type, in list order. */
+    /** An empty phrase of 3840 ticks with one empty lane per controller type, in list order. Any
+        thread but the audio thread. */
     mirel::MidiSequence createDefaultPhrase() const;
 
     //==============================================================================
-    /** Transaction "Create new row". Returns whether a row was added. */
+    /** The most rows there can be: a phrase renders rows 0 to 126 (row 127 never sounds), so a row
+        beyond those could hold notes but never play them. */
+    static constexpr int maxRows = mirel::MidiSequence::numRows - 1;
+
+    /** Transaction "Create new row". Returns whether a row was added; refused at maxRows. */
     bool createRow();
 
-    /** Adds rows until there are wanted ones; transaction "Create multiple rows". Nothing when there
-        are already enough. */
+    /** Adds rows until there are wanted ones (at most maxRows); transaction "Create multiple rows".
+        Nothing when there are already enough. */
     void createRows (int wanted);
 
     /** Removes the row and renumbers the notes above it in every phrase; transaction "Delete row".
@@ -107,14 +112,17 @@ public:
         controller type a new type; transaction "Change controller type". */
     void changeControllerType (int index, const LaneType& type);
 
-    const juce::Array<LaneType>& getControllerTypes() const noexcept { return controllerTypes; }
+    /** A copy of the controller types. Published as one immutable list, so a host save on its own
+        thread reads them (writeControllerTypes, createDefaultPhrase) while the message thread
+        edits them. */
+    juce::Array<LaneType> getControllerTypes() const { return controllerTypes.get(); }
 
     /** Replaces the controller types without undo and calls onControllerTypesChanged. The version-1
         import uses it (before restorePhrases) so that every lane of the file keeps its type, even
         two lanes of one controller. */
     void setControllerTypes (juce::Array<LaneType> types);
 
-    /** The "controller_types" tree. */
+    /** The "controller_types" tree. Any thread. */
     juce::ValueTree writeControllerTypes() const;
 
     /** Replaces the controller types from a "controller_types" tree; a tree of another type leaves
@@ -144,7 +152,8 @@ private:
 
     mirel::SharedSnapshot<RowList> rows{createDefaultRows()};
     juce::UndoManager undoManager{30000, 30};
-    juce::Array<LaneType> controllerTypes;
+    using ScopedControllerTypesRead = mirel::SharedSnapshot<juce::Array<LaneType>>::ScopedRead;
+    mirel::SharedSnapshot<juce::Array<LaneType>> controllerTypes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhraseManager)
 };

@@ -57,8 +57,11 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     inputControllers.ensureStorageAllocated (reservedMessages);
     passthroughNotes.ensureStorageAllocated (reservedMessages);
 
-    for (auto* buffer : {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases})
+    for (auto* buffer :
+         {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases, &keyswitchScratch})
         buffer->ensureSize (reservedBufferBytes);
+
+    keyswitchEvents.ensureStorageAllocated (reservedMessages);
 
     createParameters();
     cacheParameters();
@@ -71,10 +74,12 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     updateKeyswitchTable();
     updateGenerationSettings();
     initialiseState();
+    deferredRequestTimer.startTimerHz (30);
 }
 
 Riffloom2AudioProcessor::~Riffloom2AudioProcessor()
 {
+    deferredRequestTimer.stopTimer();
     phraseManager.onControllerTypesChanged = nullptr;
     phraseManager.removeSwitchListener (this);
     phraseManager.removeListener (this);
@@ -234,26 +239,54 @@ void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID,
     {
         velocityScaler.setParameter (1, newValue);
     }
-    else if (parameterID == ids::noteOutputRangeLow)
+    else if (parameterID == ids::noteOutputRangeLow || parameterID == ids::noteOutputRangeHigh)
     {
-        // Setting the other end re-enters here for it, so the two never cross.
-        if (newValue > raw.noteOutputRangeHigh->load())
-            parameters.getParameter (ids::noteOutputRangeHigh)->setValueNotifyingHost (newValue / 127.0f);
+        // The clipper moves both ends in one step; the parameter it pushed along follows from
+        // the message thread, as setting it here would re-enter the framework's listener locks.
+        const auto note = juce::roundToInt (newValue);
 
-        rangeClipper.setLow (juce::roundToInt (newValue));
+        if (parameterID == ids::noteOutputRangeLow)
+            rangeClipper.setLow (note);
+        else
+            rangeClipper.setHigh (note);
+
+        if (juce::roundToInt (raw.noteOutputRangeLow->load()) != rangeClipper.getLow()
+            || juce::roundToInt (raw.noteOutputRangeHigh->load()) != rangeClipper.getHigh())
+            outputRangeMoved = true;
     }
-    else if (parameterID == ids::noteOutputRangeHigh)
+}
+
+void Riffloom2AudioProcessor::handleDeferredRequests()
+{
+    namespace ids = RiffloomIds::Parameters;
+
+    if (outputRangeMoved.exchange (false))
     {
-        if (newValue < raw.noteOutputRangeLow->load())
-            parameters.getParameter (ids::noteOutputRangeLow)->setValueNotifyingHost (newValue / 127.0f);
+        const std::pair<const char*, int> ends[] = {{ids::noteOutputRangeLow, rangeClipper.getLow()},
+                                                    {ids::noteOutputRangeHigh, rangeClipper.getHigh()}};
 
-        rangeClipper.setHigh (juce::roundToInt (newValue));
+        for (const auto& [id, note] : ends)
+        {
+            auto* parameter = parameters.getParameter (id);
+
+            if (juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) != note)
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float)note));
+        }
     }
+
+    if (hostPingRequested.exchange (false))
+        pingHost();
 }
 
 //==============================================================================
 void Riffloom2AudioProcessor::pingHost()
 {
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        hostPingRequested = true;
+        return;
+    }
+
     auto value = internalParameter->getValue() + 0.001f;
 
     if (value >= 1.0f)

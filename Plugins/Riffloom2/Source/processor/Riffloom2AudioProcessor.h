@@ -90,8 +90,22 @@ public:
     // Requests of the editor and the rest of the product.
 
     /** Raises "internal" by 0.001 (back to 0 when it would reach 1), so the host marks the
-        project as changed. Any thread. */
+        project as changed. Any thread: off the message thread it only raises a flag and the
+        message thread pings (see handleDeferredRequests), so the audio thread never waits on
+        a parameter's listeners or the host. */
     void pingHost();
+
+    /** What the audio thread and the parameter callbacks leave for the message thread: a host
+        ping, and moving an output-range parameter that the other one pushed along (the clipper
+        has both ends at once; no parameter callback sets another parameter). A timer calls it
+        about 30 times a second; tests may call it directly. Message thread. */
+    void handleDeferredRequests();
+
+    /** The ends the output-range clipper applies, low first. Any thread. */
+    std::pair<int, int> getOutputRange() const noexcept
+    {
+        return {rangeClipper.getLow(), rangeClipper.getHigh()};
+    }
 
     /** Makes the keyswitch table follow "keyswitch_range": phrase i on note
         12 x range + i. Notes above 127 never match. Any thread. */
@@ -226,6 +240,7 @@ private:
     // What a host save reads instead of the two trees the editor writes on the message thread.
     SettingsTreeSnapshot editorSettingsSnapshot{editorSettings};
     SettingsTreeSnapshot pianoRollSettingsSnapshot{pianoRollSettings};
+    SettingsTreeSnapshot generationSettingsSnapshot{generationSettings};
     RetriggerAnchor retriggerAnchor;
 
     // The keyswitch table is fully given by its first note, which crosses as one atomic
@@ -265,6 +280,27 @@ private:
     // Working storage of the audio thread, sized up front.
     juce::Array<juce::MidiMessage> passthroughNotes;
     juce::MidiBuffer generated, block, output, scratch, retriggerScan, soundingReleases;
+
+    juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
+    juce::MidiBuffer keyswitchScratch;
+
+    std::atomic<bool> hostPingRequested{false};
+    std::atomic<bool> outputRangeMoved{false};
+
+    struct DeferredRequestTimer final : juce::Timer
+    {
+        explicit DeferredRequestTimer (Riffloom2AudioProcessor& p)
+            : owner (p)
+        {
+        }
+
+        void timerCallback() override { owner.handleDeferredRequests(); }
+
+        Riffloom2AudioProcessor& owner;
+    };
+
+    // Last, so that it stops before anything it reaches is destroyed.
+    DeferredRequestTimer deferredRequestTimer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Riffloom2AudioProcessor)
 };

@@ -209,10 +209,11 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio, juce::
     const auto keyswitchesOn = isOn (raw.keyswitchEnable);
     const auto lockToKey = isOn (raw.lockToKey);
 
-    juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
+    keyswitchEvents.clearQuick();
 
     if (keyswitchesOn)
-        keyswitchEvents = mirel::SwitchableSequencePlayer::extractKeyswitchEvents (keyswitchTable, midi);
+        mirel::SwitchableSequencePlayer::extractKeyswitchEvents (keyswitchTable, midi, keyswitchEvents,
+                                                                 keyswitchScratch);
 
     passthroughNotes.clearQuick();
 

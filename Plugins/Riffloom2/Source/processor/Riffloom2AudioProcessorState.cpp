@@ -45,7 +45,7 @@ void Riffloom2AudioProcessor::saveStateToTree (bool, bool)
     putChildAtPath (getKeySignature().toValueTree(), ids::playback.toString());
     putChildAtPath (pianoRollSettingsSnapshot.get(), ids::settings.toString());
     putChildAtPath (editorSettingsSnapshot.get(), ids::settings.toString());
-    putChildAtPath (generationSettings, ids::generation.toString());
+    putChildAtPath (generationSettingsSnapshot.get(), ids::generation.toString());
 
     juce::ValueTree swingTree (ids::swing);
     swingTree.setProperty (ids::rate, swing.getRate(), nullptr);
@@ -63,6 +63,10 @@ void Riffloom2AudioProcessor::stateSaved (bool, bool) {}
 void Riffloom2AudioProcessor::loadStateFromTree (bool forPreset, bool)
 {
     namespace ids = RiffloomIds::State;
+
+    // A restore on the host's thread is one write of the phrase manager's, so an edit on the
+    // message thread never interleaves with it.
+    const PhraseManager::ScopedWrite write (phraseManager);
 
     if (forPreset)
     {
@@ -106,7 +110,7 @@ juce::ValueTree Riffloom2AudioProcessor::getChildAtPath (const juce::String& pat
     if (path.trim().isEmpty())
         return {};
 
-    auto node = parameters.state;
+    auto node = getStateTree();
 
     for (const auto& segment : juce::StringArray::fromTokens (path, ">", {}))
     {
@@ -127,7 +131,7 @@ juce::ValueTree Riffloom2AudioProcessor::getChildAtPath (const juce::String& pat
 
 void Riffloom2AudioProcessor::putChildAtPath (const juce::ValueTree& tree, const juce::String& path)
 {
-    auto parent = path.trim().isEmpty() ? parameters.state : getChildAtPath (path);
+    auto parent = path.trim().isEmpty() ? getStateTree() : getChildAtPath (path);
     auto child = parent.getChildWithName (tree.getType());
 
     if (!child.isValid())
