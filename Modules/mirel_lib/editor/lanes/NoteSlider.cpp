@@ -56,8 +56,22 @@ NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int
 
 NoteSlider::~NoteSlider() = default;
 
+void NoteSlider::detach()
+{
+    if (editor != nullptr)
+        removeListener (editor);
+
+    onValueChange = nullptr;
+    note = nullptr;
+    editor = nullptr;
+    setInterceptsMouseClicks (false, false);
+}
+
 void NoteSlider::updateColour()
 {
+    if (note == nullptr)
+        return;
+
     const auto text = juce::String::toHexString (note->getColour().getARGB());
 
     if (getProperties()["mirel_velocity_slider_colour"].toString() != text)
@@ -81,6 +95,9 @@ juce::Range<int> NoteSlider::getIntRange() const
 
 void NoteSlider::updateTooltip()
 {
+    if (editor == nullptr)
+        return;
+
     const auto values = getIntRange();
     const auto pairText = editor->isRangeMode() && isTwoValue()
                               ? juce::String (values.getStart()) + " : " + juce::String (values.getEnd())
@@ -106,6 +123,9 @@ void NoteSlider::updateTooltip()
 
 void NoteSlider::commitToNote()
 {
+    if (note == nullptr)
+        return;
+
     const auto values = getIntRange();
     auto& data = lanes::noteData (*note);
 
@@ -213,17 +233,25 @@ void NoteSlider::paint (juce::Graphics& g) { drawNoteSlider (g, *this); }
 //==============================================================================
 void NoteSlider::mouseEnter (const juce::MouseEvent& e)
 {
-    lanes::setNoteHighlighted (*note, true);
-    note->repaint();
-    updateColour();
+    if (note != nullptr)
+    {
+        lanes::setNoteHighlighted (*note, true);
+        note->repaint();
+        updateColour();
+    }
+
     juce::Slider::mouseEnter (e);
 }
 
 void NoteSlider::mouseExit (const juce::MouseEvent& e)
 {
-    lanes::setNoteHighlighted (*note, false);
-    note->repaint();
-    updateColour();
+    if (note != nullptr)
+    {
+        lanes::setNoteHighlighted (*note, false);
+        note->repaint();
+        updateColour();
+    }
+
     juce::Slider::mouseExit (e);
 }
 
@@ -231,7 +259,9 @@ void NoteSlider::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
-        editor->mouseDown (e.getEventRelativeTo (editor));
+        if (editor != nullptr)
+            editor->mouseDown (e.getEventRelativeTo (editor));
+
         return;
     }
 

@@ -15,7 +15,13 @@ public:
     NoteSlider (NoteEditor::Note& note, VelocityEditor& editor, int mode);
     ~NoteSlider() override;
 
+    /** The note shown; only valid while the slider is attached (see detach). */
     NoteEditor::Note& getNote() const noexcept { return *note; }
+
+    /** Cuts the slider off from its note and lane before a rebuild retires it; a detached slider
+        ignores the mouse and writes nothing. */
+    void detach();
+    bool isAttached() const noexcept { return note != nullptr; }
     int getMode() const noexcept { return mode; }
 
     /** Stores the note's current colour in "mirel_velocity_slider_colour"; repaints on a change. */

@@ -54,6 +54,7 @@ VelocityEditor::~VelocityEditor()
         noteEditor->removeListener (this);
 
     sliders.clear();
+    retiredSliders.clear();
 }
 
 //==============================================================================
@@ -64,7 +65,7 @@ void VelocityEditor::setNoteEditor (NoteEditor* editor)
         if (noteEditor != nullptr)
             noteEditor->removeListener (this);
 
-        sliders.clear();
+        retireSliders();
         noteEditor = editor;
 
         if (noteEditor != nullptr)
@@ -161,13 +162,34 @@ void VelocityEditor::resetAll()
 
 bool VelocityEditor::isEnabledWithParents() const { return isEnabled(); }
 
+void VelocityEditor::retireSliders()
+{
+    if (sliders.isEmpty())
+        return;
+
+    while (!sliders.isEmpty())
+    {
+        auto* slider = sliders.removeAndReturn (sliders.size() - 1);
+        slider->detach();
+        removeChildComponent (slider);
+        retiredSliders.add (slider);
+    }
+
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<VelocityEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->retiredSliders.clear();
+        });
+}
+
 void VelocityEditor::rebuildSliders()
 {
     if (!isEnabledWithParents() || noteEditor == nullptr)
         return;
 
     setTimeSignature (noteEditor->getTimeSignature());
-    sliders.clear();
+    retireSliders();
 
     for (auto* note : lanes::noteComponents (*noteEditor))
     {

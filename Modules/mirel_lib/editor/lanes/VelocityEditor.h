@@ -103,9 +103,14 @@ public:
 
 private:
     bool isEnabledWithParents() const;
+    void retireSliders();
     void applyToNote (SequenceNote& note, int minimum, int maximum) const;
 
     juce::OwnedArray<NoteSlider> sliders;
+
+    // A rebuild can start inside a slider's own mouse handler (a commit that reloads the notes):
+    // the old sliders wait here, detached, until that handler has returned.
+    juce::OwnedArray<NoteSlider> retiredSliders;
     NoteEditor* noteEditor = nullptr;
     Mode mode = Velocity;
     SliderSectionBackground background{*this};

@@ -360,3 +360,34 @@ TEST_F (VelocityEditorTest, ASizelessLaneNeverDividesByZero)
         EXPECT_LE (note (i).velocityMin, 127);
     }
 }
+
+TEST_F (VelocityEditorTest, AReloadInsideASlidersOwnDragKeepsThatSliderAliveUntilItReturns)
+{
+    // A listener that reloads the notes on every value commit, as a host taking the phrase back would.
+    struct Reloader : public mirel::NoteEditor::Listener
+    {
+        void noteEditorChanged (mirel::NoteEditor* editor, int kind) override
+        {
+            if (kind == 1)
+                editor->setSequence (editor->getSequence());
+        }
+    } reloader;
+
+    notes.addListener (&reloader);
+    auto* dragged = &slider (0);
+    const juce::Component::SafePointer<juce::Component> alive (dragged);
+
+    lane.sliderDragStarted (dragged);
+    dragged->setValue (90.0, juce::sendNotificationSync);
+    lane.sliderDragEnded (dragged);
+
+    ASSERT_NE (alive, nullptr) << "still inside its own handler";
+    EXPECT_NE (lane.getSliders()[0], dragged) << "a new slider shows the reloaded note";
+    dragged->setValue (10.0, juce::sendNotificationSync); // the rest of its drag writes nothing
+    EXPECT_EQ (note (0).velocityMin, 90);
+    EXPECT_EQ (lane.getSliders()[0]->getValue(), 90.0);
+
+    riffloom::test::pumpMessages();
+    EXPECT_EQ (alive, nullptr) << "deleted once the handler has returned";
+    notes.removeListener (&reloader);
+}
