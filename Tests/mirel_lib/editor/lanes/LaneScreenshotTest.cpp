@@ -37,7 +37,7 @@ struct ValueLaneSheet : public juce::Component
         lane.setSliderRangeMode (mode, rangeMode);
         scale.valueRange = lane.getRowRange();
         setSize (990, 120);
-        lane.setPlayheadPosition (1200);
+        lane.setPlayheadPosition (1500);
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (findColour (ThemeColourIds::panelColourId)); }

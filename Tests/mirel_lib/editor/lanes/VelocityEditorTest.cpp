@@ -391,3 +391,15 @@ TEST_F (VelocityEditorTest, AReloadInsideASlidersOwnDragKeepsThatSliderAliveUnti
     EXPECT_EQ (alive, nullptr) << "deleted once the handler has returned";
     notes.removeListener (&reloader);
 }
+
+TEST_F (VelocityEditorTest, AMouseDragOnASliderMovesTheWholeSelection)
+{
+    select ({0, 2});
+    auto& grabbed = slider (2);
+
+    // The grabbed bar follows the pointer (y 40 of 100 is 77); the other selected note moves as far.
+    gesture (grabbed, {{10, 60}, {10, 50}, {10, 40}});
+    EXPECT_EQ (velocities(), (std::vector<int>{77, 100, 77, 100}));
+    EXPECT_EQ (note (0).velocityMax, note (0).velocityMin);
+    EXPECT_EQ (commits.kinds, juce::Array<int> ({1})) << "one commit, when the drag ends";
+}
