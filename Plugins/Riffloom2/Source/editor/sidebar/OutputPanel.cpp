@@ -143,10 +143,10 @@ KeySignature OutputPanel::getChosenKeySignature() const
     // the processor's, rather than falling back to C Major.
     auto key = processor->getKeySignature();
 
-    if (juce::isPositiveAndNotGreaterThan (rootId, table.rootNames.size()))
+    if (rootId > 0 && rootId <= table.rootNames.size())
         key.root = rootId - 1;
 
-    if (juce::isPositiveAndNotGreaterThan (scaleId, table.scales.size()))
+    if (scaleId > 0 && scaleId <= table.scales.size())
         key.scale = table.scales[scaleId - 1];
 
     return key;
