@@ -39,7 +39,9 @@ ControllerGenerationController::ControllerGenerationController (juce::ValueTree 
     densitySlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     densitySlider.setTooltip ("Density: Control the amount of points to generate");
 
+    // Like the side panels' toggles: an unticked lane shows no tick.
     addAndMakeVisible (enableButton);
+    enableButton.iconOnlyWhenOn = true;
     enableButton.setClickingTogglesState (true);
     enableButton.setToggleState (enabled, juce::dontSendNotification);
     enableButton.setTooltip ("Enable: Enable generation for this controller");
