@@ -36,6 +36,9 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     , generateButton (BinaryData::shuffle_svg, BinaryData::shuffle_svgSize, 5)
     , loadVersion1Button (BinaryData::fileimport_svg, BinaryData::fileimport_svgSize)
     , importMidiButton (BinaryData::sequence_svg, BinaryData::sequence_svgSize)
+    , playbackSidebar (p)
+    , generationSidebar (
+          p, [this] (consts::RegenerationMode mode) { regenerate (mode); }, p.getGenerationSettings())
     , panicButton (BinaryData::exclamation_svg, BinaryData::exclamation_svgSize, 5)
     , settings (p.getEditorSettings())
 {
@@ -180,8 +183,9 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
 
     addAndMakeVisible (sidebarViewport);
 
-    for (auto* sidebar : {&playbackSidebar, &generationSidebar})
-        sidebar->onLayoutChanged = [this] { updateSidebar(); };
+    playbackSidebar.onPanelCollapsed = [this] { updateSidebar(); };
+    generationSidebar.onPanelCollapsed = [this] { updateSidebar(); };
+    generationSidebar.onControllersChanged = [this] { updateSidebar(); };
 
     addAndMakeVisible (sidebarHeaderPanel);
 
@@ -327,13 +331,14 @@ void Riffloom2AudioProcessorEditor::restoreSidebarState()
     sidebarToggleButton.setToggleState (showSidebar, juce::dontSendNotification);
     playbackSidebar.setVisible (showSidebar);
 
-    auto& chosen = settings.isGenerationViewSelected() ? generationSidebar : playbackSidebar;
-    playbackSidebar.setCollapseStates (settings.getPlaybackCollapseStates());
-    generationSidebar.setCollapseStates (settings.getGenerationCollapseStates());
+    PanelStack& chosen =
+        settings.isGenerationViewSelected() ? static_cast<PanelStack&> (generationSidebar) : playbackSidebar;
+    playbackSidebar.setCollapsedStates (settings.getPlaybackCollapseStates());
+    generationSidebar.setCollapsedStates (settings.getGenerationCollapseStates());
     showSidebarView (chosen);
 }
 
-void Riffloom2AudioProcessorEditor::showSidebarView (SidebarContent& sidebar)
+void Riffloom2AudioProcessorEditor::showSidebarView (PanelStack& sidebar)
 {
     const auto isGeneration = &sidebar == &generationSidebar;
     settings.setGenerationViewSelected (isGeneration);
@@ -370,13 +375,14 @@ int Riffloom2AudioProcessorEditor::updateSidebar()
                                                      juce::jmax (0, header.getHeight() - 20)));
 
         const auto viewportHeight = sidebarViewport.getHeight();
-        const auto contentHeight = juce::jmax (currentSidebar->getContentHeight(), viewportHeight);
+        const auto contentHeight = juce::jmax (currentSidebar->getTotalHeight(), viewportHeight);
         const auto contentWidth =
             sidebarWidth - (contentHeight > viewportHeight ? sidebarViewport.getScrollBarThickness() : 0);
         currentSidebar->setSize (contentWidth, contentHeight);
+        currentSidebar->resized(); // also when a collapse left the size as it was
     }
 
-    settings.setCollapseStates (playbackSidebar.getCollapseStates(), generationSidebar.getCollapseStates());
+    settings.setCollapseStates (playbackSidebar.getCollapsedStates(), generationSidebar.getCollapsedStates());
     return sidebarWidth;
 }
 

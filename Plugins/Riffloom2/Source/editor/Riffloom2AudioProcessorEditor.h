@@ -3,7 +3,8 @@
 #include "editor/EditorSettings.h"
 #include "editor/PhraseButtons.h"
 #include "editor/RiffloomKeyboard.h"
-#include "editor/SidebarContent.h"
+#include "editor/sidebar/GenerationSidebar.h"
+#include "editor/sidebar/PlaybackSidebar.h"
 #include "generator/PhraseGenerator.h"
 #include "processor/Riffloom2AudioProcessor.h"
 
@@ -55,7 +56,7 @@ public:
     int updateSidebar();
 
     /** Makes one of the two side bars the shown one. */
-    void showSidebarView (SidebarContent& sidebar);
+    void showSidebarView (PanelStack& sidebar);
 
     void toggleSidebar();
     void toggleKeyboardView();
@@ -149,10 +150,9 @@ public:
     juce::TextButton playbackViewButton, generationViewButton;
     // The version-1 bulk conversion's overlay goes here.
     juce::Viewport sidebarViewport;
-    // The playback and generation side bars: the side-panel stacks take these places.
-    SidebarContent playbackSidebar;
-    SidebarContent generationSidebar;
-    SidebarContent* currentSidebar = &playbackSidebar;
+    PlaybackSidebar playbackSidebar;
+    GenerationSidebar generationSidebar;
+    PanelStack* currentSidebar = &playbackSidebar;
     PhraseGenerator phraseGenerator;
     mirel::IconButton panicButton;
 

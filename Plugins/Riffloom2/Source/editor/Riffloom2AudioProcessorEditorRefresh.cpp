@@ -159,6 +159,8 @@ void Riffloom2AudioProcessorEditor::timerCallback()
         updatePhraseButtonTooltips();
     }
 
+    playbackSidebar.dispatchPendingUpdates();
+
     auto& phrases = riffloomProcessor.getPhraseManager();
     pianoRoll.setPlayheadPosition ((int)phrases.getCurrentLoopPosition());
 
