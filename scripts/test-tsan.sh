@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds the model and product suites with ThreadSanitizer into ./build-tsan (or
-# $RIFFLOOM_BUILD_DIR) and runs them; any data race fails the run. Extra arguments go to
-# both suites, e.g. --gtest_filter='PhraseManagerConcurrency*'. Not part of CI: the second
-# full build would not fit CI's time.
+# Builds the model, frame and product suites (the processors' thread tests among them) with
+# ThreadSanitizer into ./build-tsan (or $RIFFLOOM_BUILD_DIR) and runs them; any data race fails
+# the run. Extra arguments go to every suite, e.g. --gtest_filter='PhraseManagerConcurrency*'.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RIFFLOOM_BUILD_DIR:-$root/build-tsan}"
@@ -10,9 +9,10 @@ build="${RIFFLOOM_BUILD_DIR:-$root/build-tsan}"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIFFLOOM_SANITIZE=thread \
     -DRIFFLOOM_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target mirel_lib_tests riffloom2_tests
+cmake --build "$build" --target mirel_lib_tests tarnwick_module_tests riffloom2_tests
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 cd "$build"
 xvfb-run -a ./mirel_lib_tests "$@"
+xvfb-run -a ./tarnwick_module_tests "$@"
 xvfb-run -a ./riffloom2_tests "$@"

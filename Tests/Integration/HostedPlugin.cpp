@@ -152,6 +152,10 @@ juce::MemoryBlock HostedPlugin::getState()
 void HostedPlugin::setState (const juce::MemoryBlock& state)
 {
     plugin->setStateInformation (state.getData(), (int)state.getSize());
+
+    // The plug-in renders the restored phrases on its own thread; a host restores long before it
+    // plays, so give the renderer that time.
+    juce::Thread::sleep (300);
 }
 
 // JUCE's hosting stores the component state base64-encoded under this child of its

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MidiTestHelpers.h"
-#include "processor/Riffloom2AudioProcessor.h"
 #include "RowTestHelpers.h"
 #include "TestEnvironment.h"
+#include "processor/Riffloom2AudioProcessor.h"
 
 #include <cmath>
 
@@ -86,6 +86,10 @@ struct ProcessorHarness
     {
         juce::AudioBuffer<float> audio (2, numSamples);
         audio.clear();
+
+        // Renderings are prepared on the phrase manager's own thread; in real time they are ready
+        // long before the block that plays them.
+        processor.getPhraseManager().waitForRenderings();
         processor.processBlock (audio, midi);
         playHead.advance (numSamples, sampleRate);
         return midi;

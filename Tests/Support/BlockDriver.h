@@ -3,12 +3,22 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace riffloom::test
 {
 /** Plays blocks into anything with processBlock (buffer, numSamples, position): a transport that runs
     from tick 0 at a fixed tempo, block after block, and keeps every event with its tick. */
+template <typename Target, typename = void>
+constexpr bool hasRenderingsToWaitFor = false;
+
+template <typename Target>
+constexpr bool
+    hasRenderingsToWaitFor<Target, std::void_t<decltype (std::declval<Target&>().waitForRenderings())>> =
+        true;
+
 struct BlockDriver
 {
     struct Event
@@ -38,6 +48,11 @@ struct BlockDriver
             position.setBpm (bpm);
             position.setTimeInSamples (samplePosition);
             position.setPpqPosition (currentTick() / 960.0);
+
+            // A phrase manager renders on its own thread; in real time every rendering is ready long
+            // before its block, so the driver waits for them the same way.
+            if constexpr (hasRenderingsToWaitFor<Target>)
+                target.waitForRenderings();
 
             juce::MidiBuffer buffer;
             target.processBlock (buffer, blockSize, position);

@@ -18,9 +18,87 @@ AdvancedSequenceManager::AdvancedSequenceManager (juce::int64 randomSeed)
 {
     player.addListener (this);
     clear();
+    renderer.startThread();
 }
 
-AdvancedSequenceManager::~AdvancedSequenceManager() { player.removeListener (this); }
+AdvancedSequenceManager::~AdvancedSequenceManager()
+{
+    renderer.stopThread (10000);
+    player.removeListener (this);
+}
+
+void AdvancedSequenceManager::Renderer::run()
+{
+    // Polled rather than woken by the audio thread, which must not signal another thread; a wrap's
+    // request is served within a few milliseconds, long before the pass it asks for is due.
+    constexpr int pollMilliseconds = 3;
+
+    while (!threadShouldExit())
+        if (!manager.serviceRenderings())
+            wait (pollMilliseconds);
+}
+
+bool AdvancedSequenceManager::serviceRenderings()
+{
+    rendererBusy.store (true);
+    auto worked = false;
+
+    for (int i = 0; i < numSequences && !renderer.threadShouldExit(); ++i)
+    {
+        auto* target = player.getPlayer (i);
+
+        if (target == nullptr)
+            continue;
+
+        if (renderNow[(size_t)i].exchange (false))
+        {
+            target->setSequenceNow (prepare (i));
+            target->setPendingSequence (prepare (i));
+            worked = true;
+        }
+        else if (target->takeRenderRequest())
+        {
+            target->setPendingSequence (prepare (i));
+            worked = true;
+        }
+        else
+        {
+            target->freeRetired();
+        }
+    }
+
+    rendererBusy.store (false);
+    return worked;
+}
+
+bool AdvancedSequenceManager::waitForRenderings (int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+
+    const auto idle = [this]
+    {
+        // Requests first, then the busy flag: a request taken meanwhile leaves the renderer busy.
+        for (const auto& flag : renderNow)
+            if (flag.load())
+                return false;
+
+        for (int i = 0; i < numSequences; ++i)
+            if (auto* p = player.getPlayer (i); p != nullptr && p->hasRenderRequest())
+                return false;
+
+        return !rendererBusy.load();
+    };
+
+    while (!idle())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
 
 void AdvancedSequenceManager::clear()
 {
@@ -32,6 +110,9 @@ void AdvancedSequenceManager::clear()
     }
 
     player.createPlayers();
+
+    for (int i = 0; i < numSequences; ++i)
+        playNowAndQueue (i);
 }
 
 void AdvancedSequenceManager::setSequence (int index, MidiSequence sequence, void* source)
@@ -52,7 +133,7 @@ void AdvancedSequenceManager::setSequence (int index, MidiSequence sequence, voi
     // Published before the player hears of it: a wrap on the audio thread in between already
     // renders the new phrase.
     phrases[(size_t)index].publish (sequence);
-    playNowAndQueue (index, sequence);
+    playNowAndQueue (index);
 
     listeners.call ([index, source] (Listener& l) { l.sequenceManagerChanged (index, source); });
 }
@@ -76,14 +157,14 @@ void AdvancedSequenceManager::setTaggedOutput (bool shouldTag)
         auto sequence = getSequence (i);
         sequence.setTaggedOutput (taggedOutput);
         phrases[(size_t)i].publish (sequence);
-        playNowAndQueue (i, sequence);
+        playNowAndQueue (i);
     }
 }
 
-void AdvancedSequenceManager::playNowAndQueue (int index, const MidiSequence& sequence)
+void AdvancedSequenceManager::playNowAndQueue (int index)
 {
-    player.setSequenceNow (index, render (sequence));
-    player.setPendingSequence (index, render (sequence));
+    renderNow[(size_t)index].store (true);
+    renderer.notify();
 }
 
 juce::MidiMessageSequence AdvancedSequenceManager::render (const MidiSequence& sequence) const
@@ -92,19 +173,13 @@ juce::MidiMessageSequence AdvancedSequenceManager::render (const MidiSequence& s
     return sequence.toMidiMessageSequence (random);
 }
 
-void AdvancedSequenceManager::sequenceSwapped (int index)
+std::unique_ptr<PreparedRendering> AdvancedSequenceManager::prepare (int index) const
 {
-    if (!isValidIndex (index))
-        return;
-
-    auto rendering = [this, index]
-    {
-        const SharedSnapshot<MidiSequence>::ScopedRead stored (phrases[(size_t)index]);
-        return render (*stored);
-    }();
-
-    player.setPendingSequence (index, std::move (rendering));
+    const SharedSnapshot<MidiSequence>::ScopedRead stored (phrases[(size_t)index]);
+    return std::make_unique<PreparedRendering> (render (*stored));
 }
+
+void AdvancedSequenceManager::sequenceSwapped (int) {}
 
 void AdvancedSequenceManager::sendCurrentSequenceChanged()
 {

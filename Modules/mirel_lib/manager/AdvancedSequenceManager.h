@@ -5,20 +5,22 @@ namespace mirel
 /**
     The twelve phrases together with the switchable player that plays them.
 
-    Storing a phrase (setSequence) renders it twice: one rendering plays from the player's next block,
-    the other waits for the next loop boundary. Every time a player swaps in its waiting rendering the
-    manager renders the phrase again and queues the result, so each loop pass plays a fresh random
+    Storing a phrase (setSequence) has it rendered twice: one rendering plays from the player's next
+    block once it is ready, the other waits for the next loop boundary. Every time a player swaps in
+    its waiting rendering the next pass is rendered and queued, so each loop pass plays a fresh random
     variation. Listeners hear every stored change together with the object that made it.
 
-    Threads. Phrases are stored on one thread at a time, normally the message thread (edits, undo and
-    redo, state loads), under the writer lock; listeners are called there. processBlock runs on the audio
-   thread, and with it sequenceSwapped, which renders on the audio thread as the loop wrap allows. Each phrase
-   is published as an immutable snapshot: the audio thread pins it without a lock while it renders and never
-   sees a phrase being changed.
+    Rendering happens on the manager's own renderer thread, never on the audio thread nor on the
+    thread that stores (a host restore or an edit returns at once); it also frees the renderings the
+    players are done with. A stored phrase plays a few milliseconds later, as soon as its rendering
+    is ready; waitForRenderings waits for that (tests, benchmarks). A pass whose successor is not
+    ready at its loop end is played again (see MidiMessageSequencePlayer).
 
-    Lock order: the audio thread holds a player's lock (inside the render) and then pins a phrase
-    snapshot. The storing thread publishes the snapshot first and calls into the player afterwards,
-    holding nothing of the manager's, so the two are never taken the other way round.
+    Threads. Phrases are stored on one thread at a time, normally the message thread (edits, undo and
+    redo, state loads), under the writer lock; listeners are called there. processBlock runs on the
+    audio thread and only swaps prepared renderings in. Each phrase is published as an immutable
+    snapshot: the renderer pins it without a lock while it renders and never sees a phrase being
+    changed. Nothing here holds a lock that the audio thread takes.
 */
 class AdvancedSequenceManager : public SwitchableSequencePlayer::Listener
 {
@@ -95,19 +97,40 @@ public:
 
     SwitchableSequencePlayer& getPlayer() noexcept { return player; }
 
+    /** Waits until every requested rendering has reached its player, at most timeoutMs. Returns
+        whether they all did. Not the audio thread. */
+    bool waitForRenderings (int timeoutMs = 10000) const;
+
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
     void addSwitchListener (SwitchableSequencePlayer::Listener* listener);
     void removeSwitchListener (SwitchableSequencePlayer::Listener* listener);
 
-    /** Called by the player on the audio thread after player index swapped in its queued rendering:
-        renders that phrase again and queues it. */
+    /** Called by the player on the audio thread after player index swapped in its queued rendering;
+        the renderer thread queues the next pass. */
     void sequenceSwapped (int index) override;
 
 private:
     static bool isValidIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numSequences); }
     juce::MidiMessageSequence render (const MidiSequence& sequence) const;
-    void playNowAndQueue (int index, const MidiSequence& sequence);
+    std::unique_ptr<PreparedRendering> prepare (int index) const;
+    void playNowAndQueue (int index);
+    bool serviceRenderings();
+
+    class Renderer final : public juce::Thread
+    {
+    public:
+        explicit Renderer (AdvancedSequenceManager& m)
+            : juce::Thread ("Phrase renderer")
+            , manager (m)
+        {
+        }
+
+        void run() override;
+
+    private:
+        AdvancedSequenceManager& manager;
+    };
 
     mutable juce::CriticalSection writerLock;
     bool taggedOutput = false;
@@ -119,6 +142,13 @@ private:
     // on the storing thread and on the audio thread never share mutable state.
     const juce::int64 seedBase;
     mutable std::atomic<juce::uint64> renderCount{0};
+
+    // Set by the storing thread, taken by the renderer: phrase i wants a rendering to play now.
+    std::array<std::atomic<bool>, numSequences> renderNow{};
+    std::atomic<bool> rendererBusy{false};
+
+    // Last, so that it stops before everything it renders from goes.
+    Renderer renderer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedSequenceManager)
 };

@@ -18,11 +18,30 @@ namespace
     }
 } // namespace
 
+PreparedRendering::PreparedRendering (juce::MidiMessageSequence rendering)
+    : sequence (std::move (rendering))
+    , loopLength ((double)MidiSequence::getLoopLength (sequence))
+    , maxLoops (MidiSequence::readLoopCountMarker (sequence))
+{
+}
+
 MidiMessageSequencePlayer::MidiMessageSequencePlayer (juce::PluginHostType::HostType host)
     : hostType (host)
 {
     carriedEvents.ensureStorageAllocated (64);
     blockBuffer.ensureSize (2048);
+    garbage.reserve (retiredCapacity + 4);
+}
+
+MidiMessageSequencePlayer::~MidiMessageSequencePlayer()
+{
+    freeRetired();
+    delete current;
+    delete incomingNow.load();
+    delete incomingPending.load();
+
+    for (const auto* rendering : garbage)
+        delete rendering;
 }
 
 void MidiMessageSequencePlayer::setPlaybackOptions (PlaybackOptions newOptions) noexcept
@@ -38,45 +57,138 @@ PlaybackOptions MidiMessageSequencePlayer::getPlaybackOptions() const noexcept
 
 void MidiMessageSequencePlayer::setSequenceNow (juce::MidiMessageSequence rendering)
 {
-    // Read the stream's framing before taking the lock, so the lock covers only swaps.
-    const auto newLength = (double)MidiSequence::getLoopLength (rendering);
-    const auto newMaxLoops = MidiSequence::readLoopCountMarker (rendering);
-
-    {
-        const juce::ScopedLock sl (lock);
-        currentSequence.swapWith (rendering);
-        loopLength = newLength;
-        allNotesOffPending = true;
-        pendingSet = false;
-        maxLoops = newMaxLoops;
-        resetCounters();
-    }
-    // The old rendering is freed here, outside the lock.
+    setSequenceNow (std::make_unique<PreparedRendering> (std::move (rendering)));
 }
 
 void MidiMessageSequencePlayer::setPendingSequence (juce::MidiMessageSequence rendering)
 {
-    const auto newLength = (double)MidiSequence::getLoopLength (rendering);
-    const juce::ScopedLock sl (lock);
-    pendingSet = false;
+    setPendingSequence (std::make_unique<PreparedRendering> (std::move (rendering)));
+}
 
-    if (newLength == loopLength)
+void MidiMessageSequencePlayer::setSequenceNow (std::unique_ptr<PreparedRendering> rendering)
+{
+    if (rendering == nullptr)
+        return;
+
+    acceptedLength.store (rendering->loopLength);
+    acceptedMaxLoops.store (rendering->maxLoops);
+
+    // A rendering queued for the old one must not follow the new one.
+    discard (incomingPending.exchange (nullptr));
+    discard (incomingNow.exchange (rendering.release()));
+    freeRetired();
+}
+
+void MidiMessageSequencePlayer::setPendingSequence (std::unique_ptr<PreparedRendering> rendering)
+{
+    if (rendering == nullptr)
+        return;
+
+    if (rendering->loopLength != acceptedLength.load())
     {
-        MidiSequence::readLoopCountMarker (rendering);
-        pendingSequence.swapWith (rendering);
-        pendingSet = true;
+        discard (incomingPending.exchange (nullptr));
+        discard (rendering.release());
     }
+    else
+    {
+        discard (incomingPending.exchange (rendering.release()));
+    }
+
+    freeRetired();
+}
+
+void MidiMessageSequencePlayer::discard (const PreparedRendering* rendering)
+{
+    if (rendering == nullptr)
+        return;
+
+    const juce::SpinLock::ScopedLockType sl (garbageLock);
+    garbage.push_back (rendering);
+}
+
+void MidiMessageSequencePlayer::freeRetired()
+{
+    const juce::SpinLock::ScopedLockType sl (garbageLock);
+
+    for (auto head = retiredHead.load(); head != retiredTail.load(); head = (head + 1) % retiredCapacity)
+    {
+        garbage.push_back (retiredRing[(size_t)head].exchange (nullptr));
+        retiredHead.store ((head + 1) % retiredCapacity);
+    }
+
+    // A reader announces itself before it loads a pointer: none now means none holds one
+    // that was replaced before this point.
+    if (readers.load() != 0)
+        return;
+
+    for (const auto* rendering : garbage)
+        delete rendering;
+
+    garbage.clear();
+}
+
+bool MidiMessageSequencePlayer::canRetire (int count) const noexcept
+{
+    const auto used = (retiredTail.load() - retiredHead.load() + retiredCapacity) % retiredCapacity;
+    return used + count < retiredCapacity;
+}
+
+bool MidiMessageSequencePlayer::retire (const PreparedRendering* rendering) noexcept
+{
+    if (rendering == nullptr)
+        return true;
+
+    if (!canRetire (1))
+        return false;
+
+    const auto tail = retiredTail.load();
+    retiredRing[(size_t)tail].store (rendering);
+    retiredTail.store ((tail + 1) % retiredCapacity);
+    return true;
+}
+
+void MidiMessageSequencePlayer::takeIncomingNow()
+{
+    if (incomingNow.load() == nullptr || !canRetire (1))
+        return;
+
+    auto* next = incomingNow.exchange (nullptr);
+
+    if (next == nullptr)
+        return;
+
+    published.store (next);
+    retire (current);
+    current = next;
+    loopLength = next->loopLength;
+    maxLoops = next->maxLoops;
+    allNotesOffPending = true;
+    resetCounters();
 }
 
 bool MidiMessageSequencePlayer::applyPendingSequence()
 {
-    const juce::ScopedLock sl (lock);
-
-    if (!pendingSet)
+    if (incomingPending.load() == nullptr || !canRetire (1))
         return false;
 
-    pendingSet = false;
-    currentSequence.swapWith (pendingSequence);
+    auto* next = incomingPending.exchange (nullptr);
+
+    if (next == nullptr)
+        return false;
+
+    renderRequested.store (true);
+
+    // Queued for a loop of another length (a new rendering came meanwhile): not this loop's.
+    if (next->loopLength != loopLength)
+    {
+        retire (next);
+        return false;
+    }
+
+    published.store (next);
+    retire (current);
+    current = next;
+    maxLoops = next->maxLoops;
     listeners.call ([this] (Listener& l) { l.sequenceSwapped (this); });
     carriedEvents.clearQuick();
     return true;
@@ -84,74 +196,73 @@ bool MidiMessageSequencePlayer::applyPendingSequence()
 
 void MidiMessageSequencePlayer::restart()
 {
-    const juce::ScopedLock sl (lock);
     loopsPlayed = 0;
+    loopsPlayedShared.store (0);
     applyPendingSequence();
 }
 
 void MidiMessageSequencePlayer::setSampleRate (double newSampleRate)
 {
-    const juce::ScopedLock sl (lock);
-
     if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
-        sampleRate = newSampleRate;
-
-    clock.setSampleRate (sampleRate);
-    nextEventIndex = -1;
+        requestedSampleRate.store (newSampleRate);
 }
 
 juce::MidiMessageSequence MidiMessageSequencePlayer::getCurrentSequence() const
 {
-    const juce::ScopedLock sl (lock);
-    return currentSequence;
+    // Announced before loading: freeRetired frees nothing while a reader is inside.
+    readers.fetch_add (1);
+    const PreparedRendering* rendering = incomingNow.load();
+
+    if (rendering == nullptr)
+        rendering = published.load();
+
+    auto copy = rendering != nullptr ? rendering->sequence : juce::MidiMessageSequence();
+    readers.fetch_sub (1);
+    return copy;
 }
 
-double MidiMessageSequencePlayer::getLoopLength() const
+const juce::MidiMessageSequence& MidiMessageSequencePlayer::events() const noexcept
 {
-    const juce::ScopedLock sl (lock);
-    return loopLength;
-}
-
-int MidiMessageSequencePlayer::getMaxLoops() const
-{
-    const juce::ScopedLock sl (lock);
-    return maxLoops;
-}
-
-int MidiMessageSequencePlayer::getLoopsPlayed() const
-{
-    const juce::ScopedLock sl (lock);
-    return loopsPlayed;
-}
-
-bool MidiMessageSequencePlayer::hasPendingSequence() const
-{
-    const juce::ScopedLock sl (lock);
-    return pendingSet;
+    static const juce::MidiMessageSequence none;
+    return current != nullptr ? current->sequence : none;
 }
 
 void MidiMessageSequencePlayer::resetCounters()
 {
     carriedEvents.clearQuick();
     loopsPlayed = 0;
+    loopsPlayedShared.store (0);
     loopStartOffset = 0.0;
     nextEventIndex = -1;
 }
 
 bool MidiMessageSequencePlayer::isValidEventIndex (int index) const noexcept
 {
-    return juce::isPositiveAndBelow (index, currentSequence.getNumEvents());
+    return juce::isPositiveAndBelow (index, events().getNumEvents());
 }
 
 double MidiMessageSequencePlayer::eventTime (int index) const
 {
-    return currentSequence.getEventPointer (index)->message.getTimeStamp();
+    return events().getEventPointer (index)->message.getTimeStamp();
 }
 
 int MidiMessageSequencePlayer::findNextEventIndex (double tick)
 {
-    const auto index = currentSequence.getNextIndexAtTime (tick);
-    nextEventIndex = index < currentSequence.getNumEvents() ? index : -1;
+    // The first event at or after tick, by bisection: renderings can hold millions of events.
+    const auto& sequence = events();
+    int low = 0, high = sequence.getNumEvents();
+
+    while (low < high)
+    {
+        const auto mid = low + (high - low) / 2;
+
+        if (sequence.getEventPointer (mid)->message.getTimeStamp() < tick)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+
+    nextEventIndex = low < sequence.getNumEvents() ? low : -1;
     return nextEventIndex;
 }
 
@@ -194,7 +305,15 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
                                                  const juce::AudioPlayHead::PositionInfo& position,
                                                  int keyswitchOnOffset, int keyswitchOffOffset)
 {
-    const juce::ScopedLock sl (lock);
+    if (const auto rate = requestedSampleRate.exchange (0.0); rate > 0.0)
+    {
+        sampleRate = rate;
+        clock.setSampleRate (sampleRate);
+        nextEventIndex = -1;
+    }
+
+    takeIncomingNow();
+
     const auto a = keyswitchOnOffset;
     const auto b = keyswitchOffOffset;
     const auto n = numSamples;
@@ -214,7 +333,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     }
 
     // A loop that cannot advance (no length) plays nothing rather than dividing by zero.
-    if (currentSequence.getNumEvents() == 0 || !(loopLength > 0.0) || n <= 0)
+    if (events().getNumEvents() == 0 || !(loopLength > 0.0) || n <= 0)
         return;
 
     if (!started)
@@ -258,6 +377,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         if (a >= 0)
         {
             loopsPlayed = 0;
+            loopsPlayedShared.store (0);
             applyPendingSequence();
             loopStartOffset = a * w.ticksPerSample + w.startTick;
         }
@@ -292,7 +412,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         {
             for (; isValidEventIndex (nextEventIndex); ++nextEventIndex)
             {
-                const auto& message = currentSequence.getEventPointer (nextEventIndex)->message;
+                const auto& message = events().getEventPointer (nextEventIndex)->message;
                 const auto t = message.getTimeStamp();
 
                 if (w.jumped || (t == L && startsNote (message)))
@@ -305,7 +425,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
         listeners.call ([this] (Listener& listener) { listener.sequenceLooped (this); });
 
-        if (pendingSet)
+        if (hasPendingSequence())
         {
             // Events carried from the last block are still due; the swap below would
             // drop them, and with them the note-offs that release the old rendering.
@@ -313,12 +433,13 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
                 for (const auto& carried : carriedEvents)
                     addEventToBuffer (block, carried, 0);
 
+            carriedEvents.clearQuick();
             applyPendingSequence();
         }
 
         nextEventIndex = -1;
         l -= L;
-        ++loopsPlayed;
+        loopsPlayedShared.store (++loopsPlayed);
     }
 
     if (w.ppqPosition > lastEndPpq && !w.jumped && isValidEventIndex (nextEventIndex)
@@ -326,7 +447,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     {
         while (isValidEventIndex (nextEventIndex) && eventTime (nextEventIndex) < l)
         {
-            addEventToBuffer (block, currentSequence.getEventPointer (nextEventIndex)->message, 0);
+            addEventToBuffer (block, events().getEventPointer (nextEventIndex)->message, 0);
             ++nextEventIndex;
         }
 
@@ -352,7 +473,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     while (!exhausted() && isValidEventIndex (nextEventIndex))
     {
-        const auto& message = currentSequence.getEventPointer (nextEventIndex)->message;
+        const auto& message = events().getEventPointer (nextEventIndex)->message;
         const auto t = message.getTimeStamp();
 
         if (t < l || t > m)
@@ -383,7 +504,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         {
             for (; isValidEventIndex (nextEventIndex); ++nextEventIndex)
             {
-                const auto& message = currentSequence.getEventPointer (nextEventIndex)->message;
+                const auto& message = events().getEventPointer (nextEventIndex)->message;
 
                 if (std::abs (message.getTimeStamp() - L) < loopEndTolerance)
                     carriedEvents.add (message);
@@ -391,10 +512,10 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         }
 
         nextEventIndex = -1;
-        ++loopsPlayed;
+        loopsPlayedShared.store (++loopsPlayed);
         listeners.call ([this] (Listener& listener) { listener.sequenceLooped (this); });
 
-        if (pendingSet)
+        if (hasPendingSequence())
         {
             // Released at the block's last sample, after every note-on the block holds,
             // so none of the old rendering's notes is left sounding.

@@ -2,30 +2,46 @@
 
 namespace mirel
 {
+/** One prepared pass of a phrase: the rendered stream (see
+    MidiSequence::toMidiMessageSequence) with its loop-count marker taken out, and the
+    framing read from it. Built on a thread other than the audio thread and never
+    changed once a player has it. */
+struct PreparedRendering
+{
+    explicit PreparedRendering (juce::MidiMessageSequence rendering);
+
+    juce::MidiMessageSequence sequence;
+    double loopLength = 0.0;
+    int maxLoops = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (PreparedRendering)
+};
+
 /** Plays one rendered phrase (see MidiSequence::toMidiMessageSequence: a
     juce::MidiMessageSequence in ticks at 960 per quarter note) as an endless or
     counted loop locked to the host's timeline.
 
-    It holds the rendering it plays and one pending rendering, which it swaps in at
-    the next loop boundary; its listener then queues a fresh rendering, so every pass
-    can sound different. The loop count comes from the rendering's loop-count marker,
-    the loop length from its end-of-track event.
+    It plays one prepared rendering and holds at most one waiting for the next loop
+    boundary; at the boundary the audio thread only swaps pointers, and asks (through
+    takeRenderRequest) for the pass after it, which another thread renders while this
+    one plays, so every pass can sound different. When no rendering waits at a
+    boundary (it is still being rendered), the pass just played is played again: the
+    loop goes on without a gap, only that pass repeats its random draws. The loop count
+    comes from the rendering's loop-count marker, the loop length from its end-of-track
+    event.
 
-    Threads and locks: renderNextBlock and restart run on the audio thread; the
-    message thread sets renderings and the sample rate. All of these take the
-    player's re-entrant lock; renderings are handed over by value and moved in, so the
-    lock is held only for the swap (a rendering is never built or freed under it).
-    Listener calls happen on the rendering thread while the lock is held; a listener
-    may call setPendingSequence from there (the lock is re-entrant). Lock order: the
-    player's lock is taken first; whatever a listener locks in its callback comes
-    after it, and nothing may call into a player while holding such a lock.
-    Playback options and the loop position cross as atomics, without the lock.
+    Threads: renderNextBlock and restart run on the audio thread and take no lock, do
+    not allocate and free nothing: renderings arrive through atomic slots (setSequenceNow
+    and setPendingSequence, from any other thread), and those the audio thread is done
+    with go into a fixed ring that freeRetired empties on another thread, once no reader
+    of getCurrentSequence can still hold them. Listener calls happen on the audio thread.
+    The sample rate, the playback options and the loop position cross as atomics.
 */
 class MidiMessageSequencePlayer
 {
 public:
-    /** Called on the thread that renders, with the player's lock held. Must not
-        block; anything for the message thread is posted. */
+    /** Called on the audio thread. Must not block; anything for the message thread is
+        raised as a flag. */
     class Listener
     {
     public:
@@ -50,7 +66,6 @@ public:
         pass another one. */
     explicit MidiMessageSequencePlayer (
         juce::PluginHostType::HostType hostType = juce::PluginHostType().type);
-    virtual ~MidiMessageSequencePlayer() = default;
 
     /** Renders one block into out. keyswitchOnOffset and keyswitchOffOffset are the
         sample offsets of the first keyswitch press and of the release of this
@@ -60,20 +75,36 @@ public:
                           int keyswitchOffOffset);
 
     /** Makes the rendering current from the next block, releasing this player's
-        sounding notes first; the loop length and loop count are read from it. */
+        sounding notes first; the loop length and loop count are read from it. A
+        rendering still waiting for the loop boundary is dropped. Any thread but the
+        audio thread. */
     void setSequenceNow (juce::MidiMessageSequence rendering);
+    void setSequenceNow (std::unique_ptr<PreparedRendering> rendering);
 
-    /** Queues the rendering for the next loop boundary. A rendering whose loop length
-        differs from the current one is not queued, and drops any earlier one. */
+    /** Queues the rendering for the next loop boundary, replacing one still waiting. A
+        rendering whose loop length differs from the current one is not queued, and drops
+        any earlier one. Any thread but the audio thread. */
     void setPendingSequence (juce::MidiMessageSequence rendering);
+    void setPendingSequence (std::unique_ptr<PreparedRendering> rendering);
+
+    /** True once after the waiting rendering was taken (or dropped): the thread that
+        renders then queues the next pass. Any thread, lock-free. */
+    bool takeRenderRequest() noexcept { return renderRequested.exchange (false); }
+    bool hasRenderRequest() const noexcept { return renderRequested.load(); }
+
+    /** Frees the renderings the audio thread is done with. Any thread but the audio
+        thread; setSequenceNow and setPendingSequence call it too. */
+    void freeRetired();
 
     /** Restarts the pass count and swaps in the pending rendering now (input
         retrigger). Audio thread. */
     void restart();
 
+    /** Taken by the next block. Any thread. */
     void setSampleRate (double newSampleRate);
 
-    /** A copy of the rendering being played, taken under the lock. Message thread. */
+    /** A copy of the rendering being played, or of the one given to setSequenceNow that
+        the next block plays. Not the audio thread. */
     juce::MidiMessageSequence getCurrentSequence() const;
 
     /** The position inside the loop, in ticks, at the start of the last rendered
@@ -87,15 +118,23 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
-    double getLoopLength() const;
-    int getMaxLoops() const;
-    int getLoopsPlayed() const;
-    bool hasPendingSequence() const;
+    /** The loop length and count of the rendering given last to setSequenceNow (the one
+        played from the next block on). Any thread. */
+    double getLoopLength() const noexcept { return acceptedLength.load(); }
+    int getMaxLoops() const noexcept { return acceptedMaxLoops.load(); }
+    int getLoopsPlayed() const noexcept { return loopsPlayedShared.load(); }
+    bool hasPendingSequence() const noexcept { return incomingPending.load() != nullptr; }
 
     static constexpr double defaultLoopLength = 15360.0;
 
+    virtual ~MidiMessageSequencePlayer();
+
 private:
     bool applyPendingSequence();
+    void takeIncomingNow();
+    bool retire (const PreparedRendering* rendering) noexcept;
+    bool canRetire (int count) const noexcept;
+    void discard (const PreparedRendering* rendering);
     void resetCounters();
     int findNextEventIndex (double tick);
     int getSampleOffset (double samples) const;
@@ -107,30 +146,51 @@ private:
     void appendBlockTo (juce::MidiBuffer& out) const;
     bool isValidEventIndex (int index) const noexcept;
     double eventTime (int index) const;
+    const juce::MidiMessageSequence& events() const noexcept;
 
+    // Audio thread's own state.
     double sampleRate = 44100.0;
     int roundingMode = roundUp;
-    juce::MidiMessageSequence currentSequence;
-    juce::MidiMessageSequence pendingSequence;
-    bool pendingSet = false;
+    const PreparedRendering* current = nullptr;
     double loopLength = defaultLoopLength;
     SoundingNoteTracker tracker;
     TransportClock clock;
     juce::Array<juce::MidiMessage> carriedEvents;
     double lastEndPpq = -1.0;
-    std::atomic<float> loopPosition{0.0f};
     int nextEventIndex = -1;
     bool allNotesOffPending = false;
     bool started = false;
-    std::atomic<int> options{0};
     int maxLoops = -1;
     bool keyswitchHeld = false;
     int loopsPlayed = 0;
     double loopStartOffset = 0.0;
-    RealtimeListenerList<Listener> listeners;
-    juce::CriticalSection lock;
-    const juce::PluginHostType::HostType hostType;
     juce::MidiBuffer blockBuffer;
+    const juce::PluginHostType::HostType hostType;
+
+    // Crossing between threads.
+    std::atomic<float> loopPosition{0.0f};
+    std::atomic<int> options{0};
+    std::atomic<double> requestedSampleRate{0.0};
+    std::atomic<PreparedRendering*> incomingNow{nullptr};
+    std::atomic<PreparedRendering*> incomingPending{nullptr};
+    std::atomic<const PreparedRendering*> published{nullptr};
+    std::atomic<bool> renderRequested{false};
+    std::atomic<double> acceptedLength{defaultLoopLength};
+    std::atomic<int> acceptedMaxLoops{-1};
+    std::atomic<int> loopsPlayedShared{0};
+    mutable std::atomic<int> readers{0};
+    RealtimeListenerList<Listener> listeners;
+
+    // Renderings the audio thread is done with: it writes at retiredTail, freeRetired reads
+    // at retiredHead. A full ring makes the audio thread keep what it plays instead.
+    static constexpr int retiredCapacity = 32;
+    std::array<std::atomic<const PreparedRendering*>, retiredCapacity> retiredRing{};
+    std::atomic<int> retiredHead{0}, retiredTail{0};
+
+    // What freeRetired took from the ring or replaced slots gave back, freed once no reader
+    // is inside getCurrentSequence. Guarded by garbageLock (never the audio thread).
+    std::vector<const PreparedRendering*> garbage;
+    juce::SpinLock garbageLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMessageSequencePlayer)
 };

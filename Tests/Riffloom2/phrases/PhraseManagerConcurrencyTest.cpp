@@ -75,6 +75,10 @@ TEST (PhraseManagerConcurrency, EditsWhileAnotherThreadRenders)
             manager.redo();
     }
 
+    // The last phrases reach the player once rendered; let it play them.
+    for (int wait = 0; wait < 5000 && noteOns.load() == 0; ++wait)
+        juce::Thread::sleep (1);
+
     stop = true;
     audio.join();
 

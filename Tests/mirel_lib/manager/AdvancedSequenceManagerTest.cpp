@@ -57,6 +57,7 @@ TEST (AdvancedSequenceManager, StoresAnnouncesWithSourceAndIgnoresEqualPhrases)
 
     const auto phrase = phraseWithNotes (8, 240, 50);
     manager.setSequence (3, phrase, &listener);
+    manager.waitForRenderings();
 
     ASSERT_EQ (listener.calls.size(), 1u);
     EXPECT_EQ (listener.calls[0], std::make_pair (3, (void*)&listener));
@@ -69,6 +70,7 @@ TEST (AdvancedSequenceManager, StoresAnnouncesWithSourceAndIgnoresEqualPhrases)
     sameButTagged.setTaggedOutput (true);
     manager.setSequence (3, sameButTagged, nullptr);
     manager.setSequence (12, phrase, nullptr);
+    manager.waitForRenderings();
 
     EXPECT_EQ (listener.calls.size(), 1u);
     EXPECT_EQ (describe (manager.getPlayer().getSequence (3)), renderingBefore);
@@ -158,9 +160,11 @@ TEST (AdvancedSequenceManager, TaggedOutputAppliesToStoredPhrases)
         return false;
     };
 
+    manager.waitForRenderings();
     EXPECT_FALSE (hasTaggedNote());
 
     manager.setTaggedOutput (true);
+    manager.waitForRenderings();
 
     EXPECT_TRUE (manager.getSequence (4).isTaggedOutput());
     EXPECT_TRUE (manager.getSequence (0).isTaggedOutput());
