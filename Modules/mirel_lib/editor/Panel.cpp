@@ -62,18 +62,7 @@ void Panel::paint (juce::Graphics& g)
         return;
 
     if (expandIcon == nullptr)
-    {
-        // Coloured once: a later theme change does not reach the arrows.
-        const auto iconColour = findColour (ThemeColourIds::textColourId);
-        expandIcon =
-            juce::Drawable::createFromImageData (BinaryData::angledown_svg, BinaryData::angledown_svgSize);
-        collapseIcon =
-            juce::Drawable::createFromImageData (BinaryData::angleup_svg, BinaryData::angleup_svgSize);
-
-        for (auto* icon : {expandIcon.get(), collapseIcon.get()})
-            if (icon != nullptr)
-                icon->replaceColour (juce::Colours::black, iconColour);
-    }
+        refreshCollapseIcons();
 
     const auto title = titleLabel.getBounds();
     const juce::Rectangle<float> square ((float)(getWidth() - margin - 10),
@@ -82,6 +71,35 @@ void Panel::paint (juce::Graphics& g)
     if (auto* icon = collapsed ? collapseIcon.get() : expandIcon.get())
         icon->drawWithin (
             g, square, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+}
+
+void Panel::refreshCollapseIcons()
+{
+    const auto iconColour = findColour (ThemeColourIds::textColourId);
+    expandIcon =
+        juce::Drawable::createFromImageData (BinaryData::angledown_svg, BinaryData::angledown_svgSize);
+    collapseIcon = juce::Drawable::createFromImageData (BinaryData::angleup_svg, BinaryData::angleup_svgSize);
+
+    for (auto* icon : {expandIcon.get(), collapseIcon.get()})
+        if (icon != nullptr)
+            icon->replaceColour (juce::Colours::black, iconColour);
+}
+
+void Panel::lookAndFeelChanged()
+{
+    // A theme change arrives as a look-and-feel change; the arrows take the new text colour.
+    if (expandIcon != nullptr)
+        refreshCollapseIcons();
+
+    repaint();
+}
+
+void Panel::colourChanged()
+{
+    if (expandIcon != nullptr)
+        refreshCollapseIcons();
+
+    repaint();
 }
 
 void Panel::mouseDown (const juce::MouseEvent& e)

@@ -54,6 +54,10 @@ public:
 
     void componentNameChanged (juce::Component&) override;
 
+    /** Recolours the collapse arrows, so a new theme reaches them. */
+    void lookAndFeelChanged() override;
+    void colourChanged() override;
+
     std::function<void()> onCollapseToggled;
     bool collapsed = false;
     bool collapsible = false;
@@ -64,6 +68,8 @@ protected:
     int titleLineY = 42;
 
 private:
+    void refreshCollapseIcons();
+
     static constexpr int headerHeight = 50;
 
     std::unique_ptr<juce::Drawable> expandIcon, collapseIcon;

@@ -488,10 +488,11 @@ void TarnwickLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
 
     juce::Rectangle<float> track;
 
+    // Centred on the slider's own area: a text box beside or below it moves x and y.
     if (horizontal)
-        track = {fx, fh / 2.0f - 2.5f, fw, 5.0f};
+        track = {fx, fy + fh / 2.0f - 2.5f, fw, 5.0f};
     else if (isVerticalStyle (style))
-        track = {fw / 2.0f - 2.5f, fy, 5.0f, fh};
+        track = {fx + fw / 2.0f - 2.5f, fy, 5.0f, fh};
 
     g.setColour (slider.findColour (ThemeColourIds::sliderTrackBackgroundColourId));
     g.fillRoundedRectangle (track, 2.5f);

@@ -8,7 +8,11 @@ PresetBrowser::PresetBrowser (PresetManager& manager)
     setOpaque (true);
 
     presetTree.setWantsKeyboardFocus (false);
-    presetTree.onFolderSelected = [this] (const juce::ValueTree& folder) { presetTable.showFolder (folder); };
+    presetTree.onFolderSelected = [this] (const juce::ValueTree& folder)
+    {
+        presetTable.showFolder (folder);
+        randomButton.setEnabled (!presetTable.getDisplayedPresets().isEmpty());
+    };
     addAndMakeVisible (presetTree);
 
     presetTable.onPresetChosen = [this] (int index)

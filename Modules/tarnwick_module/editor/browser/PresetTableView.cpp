@@ -22,6 +22,17 @@ PresetTableView::PresetTableView()
     header.addColumn ("Description", descriptionColumn, 100, 100, -1, columnFlags);
 
     addAndMakeVisible (table);
+
+    showRowMenu = [this] (int rowNumber)
+    {
+        juce::Component::SafePointer<PresetTableView> safeThis (this);
+        buildRowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&table),
+                                      [safeThis, rowNumber] (int chosenId)
+                                      {
+                                          if (safeThis != nullptr)
+                                              safeThis->handleRowMenuResult (rowNumber, chosenId);
+                                      });
+    };
 }
 
 PresetTableView::~PresetTableView() { table.setModel (nullptr); }
@@ -169,13 +180,9 @@ void PresetTableView::cellClicked (int rowNumber, int, const juce::MouseEvent& e
 
     if (e.mods.isRightButtonDown())
     {
-        juce::Component::SafePointer<PresetTableView> safeThis (this);
-        buildRowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&table),
-                                      [safeThis, rowNumber] (int chosenId)
-                                      {
-                                          if (safeThis != nullptr)
-                                              safeThis->handleRowMenuResult (rowNumber, chosenId);
-                                      });
+        if (showRowMenu)
+            showRowMenu (rowNumber);
+
         return;
     }
 

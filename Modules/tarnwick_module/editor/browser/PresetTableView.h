@@ -57,6 +57,9 @@ public:
 
     std::function<void (int presetIndex)> onPresetChosen;
 
+    /** Opens the row menu for a row; by default asynchronously at the table. Tests replace it. */
+    std::function<void (int rowNumber)> showRowMenu;
+
     /** The preset index of the current preset, asked for after each listing. */
     std::function<int()> getCurrentPresetIndex;
 

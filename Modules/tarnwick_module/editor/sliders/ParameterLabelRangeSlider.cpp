@@ -113,13 +113,18 @@ void ParameterLabelRangeSlider::valueChanged()
 
 void ParameterLabelRangeSlider::dragEnded()
 {
+    // The slider reports a dragged thumb's moves asynchronously, so the last one may arrive
+    // after the mouse is up; the dragged parameter takes the final position here, inside its
+    // gesture, so that move is never lost.
     if (draggedThumb == 1)
     {
+        lowAttachment->setValueAsPartOfGesture ((float)slider.getMinValue());
         lowAttachment->endGesture();
         highAttachment->setValueAsCompleteGesture ((float)slider.getMaxValue());
     }
     else if (draggedThumb == 2)
     {
+        highAttachment->setValueAsPartOfGesture ((float)slider.getMaxValue());
         highAttachment->endGesture();
         lowAttachment->setValueAsCompleteGesture ((float)slider.getMinValue());
     }

@@ -1,0 +1,209 @@
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+
+namespace
+{
+void type (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.clear();
+    editor.insertTextAtCaret (text);
+}
+
+/** Rewrites the settings file on disk as another instance would, with a new time stamp. */
+void writeSettingsOnDisk (const juce::File& file, const juce::String& scale)
+{
+    const auto before = file.getLastModificationTime();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\"" + scale
+        + "\"/>\n</PROPERTIES>\n");
+    file.setLastModificationTime (before + juce::RelativeTime::seconds (5));
+}
+} // namespace
+
+TEST (ModalWindows, PanelsAreCentredAndFitSmallWindows)
+{
+    EditorFixture fixture;
+    FrameTestEditor editor (*fixture.processor);
+    editor.setSize (1244, 935);
+
+    EXPECT_EQ (editor.settingsWindow.getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.settingsWindow.getPanelBounds(), juce::Rectangle<int> (432, 100, 380, 145));
+    EXPECT_EQ (editor.savePresetWindow.getPanelBounds(), juce::Rectangle<int> (432, 100, 380, 270));
+    EXPECT_EQ (editor.savePresetWindow.getContentBounds(), juce::Rectangle<int> (452, 170, 340, 180));
+    EXPECT_EQ (editor.settingsWindow.scaleBox.getBounds(), juce::Rectangle<int> (642, 170, 150, 20));
+    EXPECT_EQ (editor.settingsWindow.showLogButton.getBounds(), juce::Rectangle<int> (547, 210, 150, 20));
+
+    editor.setSize (1244, 300);
+    EXPECT_EQ (editor.savePresetWindow.getPanelBounds().getY(), 15);
+    EXPECT_EQ (editor.settingsWindow.getPanelBounds().getY(), 100); // 245 still fits
+}
+
+TEST (ModalWindows, OutsideClicksCloseSettingsButOnlyBeepForSavePreset)
+{
+    EditorFixture fixture;
+    FrameTestEditor editor (*fixture.processor);
+    editor.setSize (1244, 935);
+
+    for (auto* window :
+         {(tarnwick::ModalWindow*)&editor.settingsWindow, (tarnwick::ModalWindow*)&editor.savePresetWindow})
+    {
+        window->setVisible (true);
+        click (*window, 500, 150); // inside the panel
+        EXPECT_TRUE (window->isVisible());
+        click (*window, 432 + 380, 150); // the right edge is outside
+        EXPECT_EQ (window->isVisible(), window == &editor.savePresetWindow);
+    }
+}
+
+TEST (ModalWindows, SavePresetFieldsFilterTheirInput)
+{
+    EditorFixture fixture;
+    FrameTestEditor editor (*fixture.processor);
+    auto& window = editor.savePresetWindow;
+
+    type (window.nameEditor, "My Preset #1");
+    EXPECT_EQ (window.nameEditor.getText(), "My Preset 1");
+
+    type (window.categoriesEditor, "Bass, Lead 2");
+    EXPECT_EQ (window.categoriesEditor.getText(), "Bass,Lead");
+
+    type (window.nameEditor, juce::String::repeatedString ("a", 45));
+    EXPECT_EQ (window.nameEditor.getText().length(), 40);
+
+    type (window.authorEditor, "Ann (2024)_x!");
+    EXPECT_EQ (window.authorEditor.getText(), "Ann (2024)_x");
+
+    type (window.descriptionEditor, "Anything #1, goes!");
+    EXPECT_EQ (window.descriptionEditor.getText(), "Anything #1, goes!");
+}
+
+TEST (ModalWindows, SavePresetOpensWithTheCurrentPresetAndClosesOnceSaved)
+{
+    EditorFixture fixture ({}, "modal-save");
+    auto& presets = fixture.processor->getPresetManager();
+    juce::StringPairArray attributes;
+    attributes.set ("categories", "Dark, Bass");
+    attributes.set ("description", "Low and round");
+    writePresetFile (presets.getFolders().user.getChildFile ("Bass One.tpre"), "riffloom2", attributes);
+    presets.rescanPresets();
+
+    FrameTestEditor editor (*fixture.processor);
+    editor.setSize (1244, 935);
+    auto& window = editor.savePresetWindow;
+    window.authorEditor.setText ("Ann");
+
+    window.setVisible (true);
+    EXPECT_TRUE (window.nameEditor.isEmpty());
+    EXPECT_TRUE (window.categoriesEditor.isEmpty());
+    EXPECT_EQ (window.authorEditor.getText(), "Ann");
+    window.setVisible (false);
+
+    ASSERT_TRUE (presets.loadPreset (1));
+    window.setVisible (true);
+    EXPECT_EQ (window.nameEditor.getText(), "Bass One");
+    EXPECT_EQ (window.categoriesEditor.getText(), "Bass,Dark");
+    EXPECT_EQ (window.descriptionEditor.getText(), "Low and round");
+
+    // Cancelling the file chooser keeps the window; a written preset closes it.
+    juce::File answer;
+    presets.setSaveFileChooser ([&answer] (const juce::File&, std::function<void (const juce::File&)> done)
+                                { done (answer); });
+    window.buttonClicked (&window.saveButton);
+    EXPECT_TRUE (window.isVisible());
+
+    answer = presets.getFolders().user.getChildFile ("Bass Two.tpre");
+    window.buttonClicked (&window.saveButton);
+    EXPECT_TRUE (answer.existsAsFile());
+    EXPECT_FALSE (window.isVisible());
+}
+
+TEST (ModalWindows, SavePresetClosesWhenTheUserFolderCannotBeMade)
+{
+    EditorFixture fixture ({}, "modal-nofolder");
+    auto& presets = fixture.processor->getPresetManager();
+    presets.getFolders().user.deleteRecursively();
+    presets.getFolders().user.replaceWithText ("a file where the folder should be");
+
+    FrameTestEditor editor (*fixture.processor);
+    editor.setSize (1244, 935);
+    editor.topBar.buttonClicked (&editor.topBar.savePresetButton);
+
+    EXPECT_FALSE (editor.savePresetWindow.isVisible());
+    EXPECT_GT (fixture.processor->getToastManager().getNumToasts(), 0);
+}
+
+TEST (ModalWindows, GuiScaleIsWrittenAtOnceAndRescalesTheWindow)
+{
+    EditorFixture fixture;
+    auto& settings = fixture.processor->getSettingsFile();
+    settings.setScale (0.75);
+    settings.saveNow();
+
+    FrameTestEditor editor (*fixture.processor);
+    auto& box = editor.settingsWindow.scaleBox;
+    EXPECT_EQ (box.getSelectedId(), 2);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 0.75f);
+
+    box.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_TRUE (fixture.locations.getSettingsFile().loadFileAsString().contains ("val=\"1.0\""));
+
+    box.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (settings.getScale(), 1.25);
+    EXPECT_TRUE (fixture.locations.getSettingsFile().loadFileAsString().contains ("1.25"));
+    pumpMessages();
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 1.25f);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat11, 1.25f);
+
+    const std::pair<int, double> items[] = {{1, 0.5}, {2, 0.75}, {3, 1.0}, {4, 1.25},
+                                            {5, 1.5}, {6, 2.0},  {0, 1.0}};
+
+    for (const auto& [id, scale] : items)
+        EXPECT_DOUBLE_EQ (tarnwick::SettingsModal::getScaleForItem (id), scale) << id;
+
+    EXPECT_EQ (tarnwick::SettingsModal::getItemForScale (1.3), 0);
+}
+
+TEST (ModalWindows, SettingsWatcherFollowsTheFileOnDisk)
+{
+    EditorFixture fixture;
+    FrameTestEditor editor (*fixture.processor);
+    auto& window = editor.settingsWindow;
+    const auto file = fixture.locations.getSettingsFile();
+
+    // Another instance writes a scale no item has: no selection, still applied.
+    writeSettingsOnDisk (file, "1.3");
+    window.getFileWatcher().checkFile();
+    pumpMessages();
+    EXPECT_EQ (window.scaleBox.getSelectedId(), 0);
+    EXPECT_NEAR (editor.getTransform().mat00, 1.3f, 1.0e-6f);
+
+    writeSettingsOnDisk (file, "1.5");
+    window.getFileWatcher().checkFile();
+    pumpMessages();
+    EXPECT_EQ (window.scaleBox.getSelectedId(), 5);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 1.5f);
+
+    // Nothing changed on disk: no message.
+    struct Counter : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+    window.getFileWatcher().addChangeListener (&counter);
+    window.getFileWatcher().checkFile();
+    pumpMessages();
+    EXPECT_EQ (counter.count, 0);
+
+    // A deleted file is reported; the values in memory stay.
+    file.deleteFile();
+    window.getFileWatcher().checkFile();
+    EXPECT_EQ (window.getFileWatcher().getLastModified(), 0);
+    pumpMessages();
+    EXPECT_EQ (counter.count, 1);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 1.5f);
+    window.getFileWatcher().removeChangeListener (&counter);
+}
