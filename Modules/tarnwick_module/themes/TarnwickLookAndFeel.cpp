@@ -569,4 +569,15 @@ void TarnwickLookAndFeel::drawNoteSlider (juce::Graphics& g, juce::Slider& slide
 }
 
 void TarnwickLookAndFeel::drawStretchableLayoutResizerBar (juce::Graphics&, int, int, bool, bool, bool) {}
+juce::Colour TarnwickLookAndFeel::readableOn (juce::Colour background, juce::Colour preferred,
+                                              juce::Colour fallback)
+{
+    const auto contrast = [background] (juce::Colour c)
+    { return std::abs (c.getPerceivedBrightness() - background.getPerceivedBrightness()); };
+
+    if (contrast (preferred) >= 0.35f || contrast (preferred) >= contrast (fallback))
+        return preferred;
+
+    return fallback;
+}
 } // namespace tarnwick

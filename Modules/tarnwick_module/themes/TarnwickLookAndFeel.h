@@ -79,6 +79,10 @@ public:
     /** A value-lane note bar, 7 pixels wide in the middle of the slider. */
     void drawNoteSlider (juce::Graphics&, juce::Slider&);
 
+    /** The preferred colour, unless it is hard to read on the background and the fallback
+        reads better there (themes with light surfaces, where white text vanishes). */
+    static juce::Colour readableOn (juce::Colour background, juce::Colour preferred, juce::Colour fallback);
+
     /** The text of a built-in theme, or an empty text for any other name. */
     static juce::String getBuiltInThemeText (const juce::String& themeName);
 

@@ -32,10 +32,12 @@ void Toast::paint (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
 
-    g.setColour (findColour (getBackgroundColourId (level)));
+    const auto background = findColour (getBackgroundColourId (level));
+    g.setColour (background);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
 
-    g.setColour (findColour (ToastColourIds::textColourId));
+    g.setColour (TarnwickLookAndFeel::readableOn (background, findColour (ToastColourIds::textColourId),
+                                                  findColour (ThemeColourIds::highlightedTextColourId)));
     g.setFont (16.0f);
     g.drawText (text, 5, 5, juce::jmax (0, w - 10), juce::jmax (0, h - 10), juce::Justification::centredLeft,
                 true);

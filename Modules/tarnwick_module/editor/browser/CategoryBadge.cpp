@@ -47,8 +47,9 @@ void CategoryBadge::paint (juce::Graphics& g)
     g.setColour (colour);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
 
-    // White on every theme, like the toasts' text.
-    g.setColour (findColour (ToastColourIds::textColourId));
+    // White, like the toasts' text, unless the theme's badges are too light for it.
+    g.setColour (TarnwickLookAndFeel::readableOn (colour, findColour (ToastColourIds::textColourId),
+                                                  findColour (ThemeColourIds::highlightedTextColourId)));
     g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1);
 }
 } // namespace tarnwick

@@ -23,7 +23,10 @@ void PresetDisplay::paint (juce::Graphics& g)
         g.drawSingleLineText (text, 10, baseline);
     };
 
-    line (ThemeColourIds::primaryColourId, preset.name, 20);
+    g.setColour (TarnwickLookAndFeel::readableOn (findColour (ThemeColourIds::backgroundColourId),
+                                                  findColour (ThemeColourIds::primaryColourId),
+                                                  findColour (ThemeColourIds::highlightedTextColourId)));
+    g.drawSingleLineText (preset.name, 10, 20);
     line (ThemeColourIds::highlightedTextColourId, "by " + preset.author, 35);
     line (ThemeColourIds::textColourId, "Categories", 65);
     line (ThemeColourIds::highlightedTextColourId, preset.categories.joinIntoString (", "), 80);

@@ -71,7 +71,10 @@ void PresetTreeItem::paintItem (juce::Graphics& g, int width, int height)
 
     if (auto icon = juce::Drawable::createFromImageData (BinaryData::folder_svg, BinaryData::folder_svgSize))
     {
-        icon->replaceColour (juce::Colours::black, owner.findColour (ToastColourIds::textColourId));
+        icon->replaceColour (
+            juce::Colours::black,
+            TarnwickLookAndFeel::readableOn (owner.findColour (ThemeColourIds::backgroundColourId),
+                                             owner.findColour (ToastColourIds::textColourId), textColour));
         icon->drawWithin (g, juce::Rectangle<float> (5.0f, 5.0f, (float)(height - 10), (float)(height - 10)),
                           juce::RectanglePlacement::centred, 1.0f);
     }
