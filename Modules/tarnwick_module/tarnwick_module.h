@@ -31,6 +31,10 @@
 
 #include "FrameLocations.h"
 
+//==============================================================================
+// files
+#include "files/SafeFileWriter.h"
+
 // Each topic folder has its own unity source (tarnwick_module_<topic>.cpp) and
 // its own block of includes below, so topics can grow independently.
 

@@ -431,12 +431,16 @@ bool PresetManager::loadPreset (int index)
     if (stateHook)
         stateHook (tree);
 
+    const auto valuesBefore = processor.getParameterValues();
     parameters.replaceState (tree);
 
     const auto loaded = getCurrentPreset();
     listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
 
     processor.loadStateFromTree (true, index == 0);
+
+    // Hosts must read the new values again (a host program change included).
+    processor.announceParameterValues (valuesBefore);
     return true;
 }
 
@@ -597,9 +601,36 @@ void PresetManager::savePreset (juce::String name, juce::String description, juc
 {
     const auto presetText = createPresetXml (name, description, categories, author)->toString();
 
-    saveFileChooser (folders.user.getChildFile (name),
+    // Offered with the extension, so the dialog's overwrite warning sees an existing preset.
+    const auto startingFile =
+        name.isEmpty() ? folders.user : folders.user.getChildFile (name + presetExtension);
+
+    saveFileChooser (startingFile,
                      [this, presetText] (const juce::File& chosen) { completeSave (chosen, presetText); });
 }
+
+juce::File PresetManager::withPresetExtension (const juce::File& chosenFile)
+{
+    const auto extension = chosenFile.getFileExtension();
+
+    if (extension == presetExtension)
+        return chosenFile;
+
+    // Neither the native dialogs nor the framework's browser add it, and the scan lists
+    // only "*.tpre"; a different case of it is corrected rather than doubled.
+    if (extension.equalsIgnoreCase (presetExtension))
+        return chosenFile.withFileExtension (presetExtension);
+
+    return juce::File (chosenFile.getFullPathName() + presetExtension);
+}
+
+juce::Result PresetManager::writePresetText (const juce::File& file, const juce::String& text) const
+{
+    // Every line feed that does not already follow a carriage return becomes CR LF.
+    return fileWriter.writeText (file, text.replace ("\r\n", "\n").replace ("\n", "\r\n"));
+}
+
+void PresetManager::setFileWriter (SafeFileWriter writer) { fileWriter = std::move (writer); }
 
 void PresetManager::setSaveFileChooser (SaveFileChooser chooser) { saveFileChooser = std::move (chooser); }
 
@@ -616,15 +647,21 @@ void PresetManager::launchSaveDialog (const juce::File& startingFile,
                               { completion (chooser.getResult()); });
 }
 
-void PresetManager::completeSave (const juce::File& chosenFile, const juce::String& presetText)
+void PresetManager::completeSave (const juce::File& chosen, const juce::String& presetText)
 {
-    if (chosenFile.getFullPathName().isEmpty())
+    if (chosen.getFullPathName().isEmpty())
         return;
 
-    if (!chosenFile.replaceWithText (presetText, false, false, "\r\n"))
+    const auto chosenFile = withPresetExtension (chosen);
+
+    // A failed write leaves the old preset as it was; the user must not be told it saved.
+    if (const auto result = writePresetText (chosenFile, presetText); result.failed())
     {
+        juce::Logger::writeToLog ("Could not save preset " + chosenFile.getFullPathName() + ": "
+                                  + result.getErrorMessage());
+
         if (toasts != nullptr)
-            toasts->showError ("Couldn't save preset!");
+            toasts->showError ("Couldn't save preset! " + result.getErrorMessage());
 
         return;
     }

@@ -134,9 +134,11 @@ public:
     //==============================================================================
     /**
         Saves the current state as a preset: the text is made now, then the save file
-        chooser asks for the location (the user folder and the name to start with); when
-        a file is chosen it is written, both folders are rescanned, the saved file becomes
-        current, "Preset saved" is shown and the listeners are told.
+        chooser asks for the location (the user folder and the name with ".tpre" to start
+        with); when a file is chosen it gets the ".tpre" extension if it lacks it, is
+        written through the safe path, both folders are rescanned, the saved file becomes
+        current, "Preset saved" is shown and the listeners are told. A failed write keeps
+        the old file and shows "Couldn't save preset! " with the reason.
     */
     void savePreset (juce::String name, juce::String description, juce::String categories,
                      juce::String author);
@@ -154,6 +156,22 @@ public:
 
     /** Replaces how the save location is asked for (tests, other front ends). */
     void setSaveFileChooser (SaveFileChooser chooser);
+
+    /**
+        Writes preset text to a file through the safe path (temporary file, checked, then
+        moved over the target), lone line feeds turned into CR LF. A failure leaves an
+        existing file untouched and says why. The save and the bulk conversion use it.
+    */
+    juce::Result writePresetText (const juce::File& file, const juce::String& text) const;
+
+    /** Replaces how preset files are written (tests simulate a full disk with it). */
+    void setFileWriter (SafeFileWriter writer);
+
+    /** The file with the ".tpre" extension: unchanged when it has it, corrected when it has
+        it in another letter case, appended otherwise. */
+    static juce::File withPresetExtension (const juce::File& chosenFile);
+
+    static constexpr const char* presetExtension = ".tpre";
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -189,6 +207,7 @@ private:
     juce::ValueTree presets;
     juce::Array<PresetRecord> presetList;
     SaveFileChooser saveFileChooser;
+    SafeFileWriter fileWriter;
     std::unique_ptr<juce::FileChooser> saveChooser;
     juce::ListenerList<Listener> listeners;
 

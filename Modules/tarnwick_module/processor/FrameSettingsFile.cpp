@@ -1,11 +1,19 @@
 namespace tarnwick
 {
-FrameSettingsFile::FrameSettingsFile (const FrameLocations& locations)
+FrameSettingsFile::FrameSettingsFile (const FrameLocations& locations, ToastManager* toastManager)
     : juce::PropertiesFile (locations.getSettingsFile(), getFileOptions())
+    , toasts (toastManager)
 {
 }
 
-FrameSettingsFile::~FrameSettingsFile() = default;
+FrameSettingsFile::~FrameSettingsFile()
+{
+    saveTimer.stopTimer();
+
+    // Done here, so the framework's own save in the base destructor finds nothing to do.
+    saveIfUnsaved();
+    setNeedsToBeSaved (false);
+}
 
 juce::PropertiesFile::Options FrameSettingsFile::getFileOptions()
 {
@@ -26,22 +34,79 @@ juce::String FrameSettingsFile::getTheme() const { return getValue (ids::theme, 
 
 void FrameSettingsFile::setTheme (const juce::String& themeName) { setValue (ids::theme, themeName); }
 
-bool FrameSettingsFile::saveNow()
+void FrameSettingsFile::setFileWriter (SafeFileWriter writer) { fileWriter = std::move (writer); }
+
+void FrameSettingsFile::propertyChanged()
 {
+    sendChangeMessage();
+    setNeedsToBeSaved (true);
+    saveTimer.startTimer (getFileOptions().millisecondsBeforeSaving);
+}
+
+void FrameSettingsFile::SaveTimer::timerCallback() { owner.saveIfUnsaved(); }
+
+bool FrameSettingsFile::saveNow() { return saveIfUnsaved(); }
+
+bool FrameSettingsFile::saveIfUnsaved()
+{
+    saveTimer.stopTimer();
+    juce::Result result = juce::Result::ok();
+
     {
         const juce::ScopedLock sl (getLock());
 
         if (!needsToBeSaved())
             return true;
 
-        getFile().getParentDirectory().createDirectory();
-
-        if (save())
-            return true;
+        result = writeSafely();
     }
 
-    logSaveFailure();
+    if (result.wasOk())
+        return true;
+
+    reportSaveFailure (result);
     return false;
+}
+
+juce::Result FrameSettingsFile::writeSafely()
+{
+    // The same layout the framework writes: one "VALUE" per key, XML values as children.
+    juce::XmlElement doc ("PROPERTIES");
+    const auto& values = getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = doc.createNewChildElement ("VALUE");
+        element->setAttribute ("name", values.getAllKeys()[i]);
+
+        if (auto child = juce::parseXML (values.getAllValues()[i]))
+            element->addChildElement (child.release());
+        else
+            element->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    if (getFile().getFullPathName().isEmpty())
+        return juce::Result::fail ("the settings file has no location");
+
+    if (const auto folder = getFile().getParentDirectory().createDirectory(); folder.failed())
+        return folder;
+
+    const auto result = fileWriter.writeText (getFile(), doc.toString());
+
+    if (result.wasOk())
+        setNeedsToBeSaved (false);
+
+    return result;
+}
+
+void FrameSettingsFile::reportSaveFailure (const juce::Result& result) const
+{
+    logSaveFailure();
+
+    if (toasts != nullptr)
+        toasts->showError ("Unable to save the settings: " + result.getErrorMessage());
+    else
+        juce::Logger::writeToLog ("   ..." + result.getErrorMessage());
 }
 
 void FrameSettingsFile::logSaveFailure() const

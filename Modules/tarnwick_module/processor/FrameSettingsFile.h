@@ -10,12 +10,21 @@ namespace tarnwick
     or unreadable file leaves it empty without a message.
 
     It is a juce::PropertiesFile, so every change of a stored value sends a change
-    message. Message thread only; values are guarded by the file's own lock.
+    message. Every save (the delayed one, saveNow and the one on destruction) goes
+    through SafeFileWriter, so a full disk or a write error never leaves a truncated
+    file behind; a failed save keeps the old file, logs why and, when a toast manager
+    was given, shows an error toast with the reason. Do not call PropertiesFile::save
+    directly: it replaces the file without checking what was written.
+
+    Message thread only; values are guarded by the file's own lock.
 */
 class FrameSettingsFile : public juce::PropertiesFile
 {
 public:
-    explicit FrameSettingsFile (const FrameLocations& locations = FrameLocations::getSystemLocations());
+    explicit FrameSettingsFile (const FrameLocations& locations = FrameLocations::getSystemLocations(),
+                                ToastManager* toasts = nullptr);
+
+    /** Saves unsaved changes through the safe path. */
     ~FrameSettingsFile() override;
 
     /** The options the file is opened with. */
@@ -33,8 +42,33 @@ public:
     */
     bool saveNow();
 
+    /** Replaces how the file is written (tests simulate a full disk with it). */
+    void setFileWriter (SafeFileWriter writer);
+
+protected:
+    /** Marks the file unsaved and starts the delayed save, which goes through the safe path. */
+    void propertyChanged() override;
+
 private:
+    struct SaveTimer : public juce::Timer
+    {
+        explicit SaveTimer (FrameSettingsFile& f)
+            : owner (f)
+        {
+        }
+        void timerCallback() override;
+        FrameSettingsFile& owner;
+    };
+
+    /** Writes the framework's properties XML of the current values; clears the unsaved flag on success. */
+    juce::Result writeSafely();
+    bool saveIfUnsaved();
+    void reportSaveFailure (const juce::Result& result) const;
     void logSaveFailure() const;
+
+    ToastManager* toasts;
+    SafeFileWriter fileWriter;
+    SaveTimer saveTimer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrameSettingsFile)
 };

@@ -6,7 +6,7 @@ TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameL
     , logger (frameLocations)
     , parameters (*this, nullptr)
     , presetManager (*this, stateLoadedCallback, &toasts, frameLocations)
-    , settingsFile (frameLocations)
+    , settingsFile (frameLocations, &toasts)
 {
 }
 
@@ -67,6 +67,58 @@ const juce::String TarnwickProcessor::getProgramName (int index)
 void TarnwickProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::uint32 TarnwickProcessor::getMillisecondCounter() const { return juce::Time::getMillisecondCounter(); }
+
+std::vector<float> TarnwickProcessor::getParameterValues() const
+{
+    std::vector<float> values;
+
+    for (auto* parameter : getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+void TarnwickProcessor::announceParameterValues (const std::vector<float>& valuesBefore)
+{
+    const auto details = ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The wrappers saw the changes as they happened.
+        updateHostDisplay (details);
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (parameterAnnouncer.lock);
+        const auto& hosted = getParameters();
+
+        for (int i = 0; i < hosted.size(); ++i)
+            if (i >= static_cast<int> (valuesBefore.size())
+                || hosted[i]->getValue() != valuesBefore[(size_t)i])
+                parameterAnnouncer.pending.insert (i);
+    }
+
+    parameterAnnouncer.triggerAsyncUpdate();
+}
+
+void TarnwickProcessor::ParameterAnnouncer::handleAsyncUpdate()
+{
+    std::set<int> changed;
+
+    {
+        const juce::ScopedLock sl (lock);
+        std::swap (changed, pending);
+    }
+
+    const auto& hosted = owner.getParameters();
+
+    for (const auto index : changed)
+        if (auto* parameter = hosted[index])
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+    owner.updateHostDisplay (ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true));
+}
 
 //==============================================================================
 void TarnwickProcessor::getStateInformation (juce::MemoryBlock& destData)

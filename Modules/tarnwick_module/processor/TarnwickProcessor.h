@@ -115,6 +115,20 @@ public:
     /** The rounded value followed directly by the unit: 12.6 with "%" gives "13%". */
     static juce::String floatValueToText (float value, const juce::String& unit);
 
+    /** The normalised values of all host parameters, in the host's order. */
+    std::vector<float> getParameterValues() const;
+
+    /**
+        Tells the host which parameters a preset load changed, so its view of them (its
+        automation lanes, generic controls, what a hosted parameter's value reads) follows.
+        The framework's wrappers pass value changes on only when they happen on the
+        message thread; a load made inside a host call on another thread (on Linux, before
+        an editor opened, the framework runs a message thread of its own) is announced
+        again from the message thread. Either way the host's display is then updated.
+        Any thread except the audio thread.
+    */
+    void announceParameterValues (const std::vector<float>& valuesBefore);
+
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     ToastManager& getToastManager() noexcept { return toasts; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
@@ -189,6 +203,22 @@ protected:
     FrameSettingsFile settingsFile;
 
 private:
+    /** Re-sends value changes from the message thread; cancelled when the processor goes. */
+    struct ParameterAnnouncer : public juce::AsyncUpdater
+    {
+        explicit ParameterAnnouncer (TarnwickProcessor& p)
+            : owner (p)
+        {
+        }
+        ~ParameterAnnouncer() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+        TarnwickProcessor& owner;
+        juce::CriticalSection lock;
+        std::set<int> pending;
+    };
+
+    ParameterAnnouncer parameterAnnouncer{*this};
     juce::CriticalSection stateLock;
     juce::ValueTree stateBeingSaved;
     juce::StringArray listenedParameterIds;

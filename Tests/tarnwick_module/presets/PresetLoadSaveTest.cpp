@@ -250,7 +250,7 @@ TEST_F (PresetLoadSaveTest, SavingWritesTheFileMakesItCurrentAndTellsEveryone)
     processor.setPlainValue ("level", 64.0f);
     processor.calls.clear();
     presets.savePreset ("Bass One", "Deep", "Bass,Dark", "Me");
-    EXPECT_EQ (startingFile, user.getChildFile ("Bass One"));
+    EXPECT_EQ (startingFile, user.getChildFile ("Bass One.tpre"));
 
     // The text was made when asked: a later change does not reach the file.
     processor.setPlainValue ("level", 10.0f);
@@ -315,10 +315,84 @@ TEST_F (PresetLoadSaveTest, CancelledOutsideOrFailedSavesChangeNothingTheyShould
     answer = riffloom::test::makeTemporaryFolder ("missing").getChildFile ("no/such/folder/P.tpre");
     processor.calls.clear();
     presets.savePreset ("P", "", "", "");
-    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset!");
+    EXPECT_TRUE (lastToast (processor).startsWith ("ERROR: Couldn't save preset! the folder does not exist"));
     EXPECT_EQ (listener.saved.size(), 1);
     EXPECT_FALSE (processor.calls.contains ("saved(true,false)"));
     presets.removeListener (&listener);
+}
+
+// Disk full in the middle of saving over a preset: the old preset must survive and the
+// user must hear that the save failed.
+TEST_F (PresetLoadSaveTest, AFailedWriteKeepsTheOldPresetAndReportsTheReason)
+{
+    writeLevelPreset (user.getChildFile ("Keep.tpre"), 20.0f);
+    const auto before = user.getChildFile ("Keep.tpre").loadFileAsString();
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    RecordingListener listener;
+    presets.addListener (&listener);
+
+    presets.setFileWriter (tarnwick::SafeFileWriter (
+        [] (const juce::File& temporary) -> std::unique_ptr<juce::OutputStream>
+        {
+            // Takes a few bytes, then the disk is full.
+            struct FullDisk : public juce::FileOutputStream
+            {
+                using juce::FileOutputStream::FileOutputStream;
+                bool write (const void* data, size_t numBytes) override
+                {
+                    return juce::FileOutputStream::write (data, std::min<size_t> (numBytes, 10)), true;
+                }
+            };
+            return std::make_unique<FullDisk> (temporary);
+        }));
+    presets.setSaveFileChooser ([this] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (user.getChildFile ("Keep.tpre")); });
+
+    processor.setPlainValue ("level", 80.0f);
+    processor.calls.clear();
+    presets.savePreset ("Keep", "", "", "");
+
+    EXPECT_EQ (user.getChildFile ("Keep.tpre").loadFileAsString(), before);
+    EXPECT_TRUE (lastToast (processor).startsWith ("ERROR: Couldn't save preset! the disk may be full"))
+        << lastToast (processor);
+    EXPECT_TRUE (locations.getLogFile().loadFileAsString().contains (
+        "Could not save preset " + user.getChildFile ("Keep.tpre").getFullPathName()));
+    EXPECT_TRUE (listener.saved.isEmpty());
+    EXPECT_FALSE (processor.calls.contains ("saved(true,false)"));
+    EXPECT_EQ (presets.getNumPresets(), 2);
+    presets.removeListener (&listener);
+}
+
+// The dialogs hand back what was typed; the preset must still be listed.
+TEST_F (PresetLoadSaveTest, ANameChosenWithoutTheExtensionGetsIt)
+{
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    ASSERT_TRUE (presets.ensureUserPresetFolder());
+
+    juce::File answer;
+    presets.setSaveFileChooser (
+        [&answer] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (answer); });
+
+    const std::pair<const char*, const char*> cases[] = {{"Bare", "Bare.tpre"},
+                                                         {"Dotted.Name", "Dotted.Name.tpre"},
+                                                         {"Shout.TPRE", "Shout.tpre"},
+                                                         {"Kept.tpre", "Kept.tpre"}};
+
+    for (const auto& [typed, written] : cases)
+    {
+        answer = user.getChildFile (typed);
+        presets.savePreset (typed, "", "", "");
+
+        EXPECT_TRUE (user.getChildFile (written).existsAsFile()) << typed;
+        EXPECT_FALSE (juce::String (typed) != written && user.getChildFile (typed).exists()) << typed;
+        EXPECT_EQ (presets.getCurrentPreset().path, user.getChildFile (written).getFullPathName()) << typed;
+        EXPECT_EQ (lastToast (processor), "Preset saved");
+    }
+
+    EXPECT_EQ (presets.getNumPresets(), 5);
 }
 
 TEST_F (PresetLoadSaveTest, AnInterruptedSaveLeavesNoPresetBehind)

@@ -61,14 +61,52 @@ TEST (FrameSettingsFile, AFailedSaveLogsWhy)
     for (const auto& line : lines)
         texts.add (line.substring (20));
 
-    EXPECT_EQ (
-        texts.joinIntoString ("\n"),
-        juce::StringArray ({"ERROR: No factory presets found! Please reinstall the plugin.",
-                            "Unable to save the custom settings...", "   ...Settings file doesn't exist",
-                            "   ...Parent folder has write access"})
-            .joinIntoString ("\n"));
+    juce::StringArray expected ({"ERROR: No factory presets found! Please reinstall the plugin.",
+                                 "Unable to save the custom settings...", "   ...Settings file doesn't exist",
+                                 "   ...Parent folder has write access"});
+    expected.add ("ERROR: Unable to save the settings: a folder is in the way: "
+                  + locations.getSettingsFile().getFullPathName());
+    EXPECT_EQ (texts.joinIntoString ("\n"), expected.joinIntoString ("\n"));
 
     // The value stays in force in memory.
     EXPECT_EQ (settings.getScale(), 2.0);
     locations.getSettingsFile().deleteRecursively();
+}
+
+// Every save of the file, the delayed one and the one on the way out included, goes
+// through the checked write: a full disk leaves the last good file.
+TEST (FrameSettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings-full");
+    const auto file = locations.getSettingsFile();
+    tarnwick::ToastManager toasts;
+    int writes = 0;
+    juce::String good;
+
+    {
+        tarnwick::FrameSettingsFile settings (locations, &toasts);
+        settings.setScale (1.25);
+        ASSERT_TRUE (settings.saveNow());
+        good = file.loadFileAsString();
+
+        settings.setFileWriter (tarnwick::SafeFileWriter (
+            [&writes] (const juce::File&) -> std::unique_ptr<juce::OutputStream>
+            {
+                ++writes;
+                return nullptr; // no room for even the temporary file
+            }));
+
+        settings.setScale (2.0);
+        EXPECT_FALSE (settings.saveNow());
+        EXPECT_EQ (file.loadFileAsString(), good);
+        ASSERT_EQ (toasts.getNumToasts(), 1);
+        EXPECT_TRUE (toasts.getToast (0)->getText().startsWith ("ERROR: Unable to save the settings: "));
+
+        settings.setTheme ("Ice"); // left for the save on the way out
+    }
+
+    EXPECT_EQ (writes, 2);
+    EXPECT_EQ (file.loadFileAsString(), good);
+    tarnwick::FrameSettingsFile reread (locations);
+    EXPECT_EQ (reread.getScale(), 1.25);
 }

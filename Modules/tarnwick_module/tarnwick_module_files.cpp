@@ -1,0 +1,3 @@
+#include "tarnwick_module.h"
+
+#include "files/SafeFileWriter.cpp"
