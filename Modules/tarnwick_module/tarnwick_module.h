@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 // Order matters in the blocks below: each header builds on the ones above it.
 #include "TarnwickIds.h"

@@ -8,10 +8,17 @@ TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameL
     , presetManager (*this, stateLoadedCallback, &toasts, frameLocations)
     , settingsFile (frameLocations, &toasts)
 {
+    parameterAnnouncer->owner = this;
 }
 
 TarnwickProcessor::~TarnwickProcessor()
 {
+    {
+        // Waits for an announcement that is running right now; later ones find no owner.
+        const juce::ScopedLock sl (parameterAnnouncer->lock);
+        parameterAnnouncer->owner = nullptr;
+    }
+
     for (const auto& id : listenedParameterIds)
         parameters.removeParameterListener (id, this);
 }
@@ -80,44 +87,65 @@ std::vector<float> TarnwickProcessor::getParameterValues() const
 
 void TarnwickProcessor::announceParameterValues (const std::vector<float>& valuesBefore)
 {
-    const auto details = ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
     {
         // The wrappers saw the changes as they happened.
-        updateHostDisplay (details);
+        updateHostDisplay (ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true));
         return;
     }
 
+    auto& announcer = *parameterAnnouncer;
+    auto post = false;
+
     {
-        const juce::ScopedLock sl (parameterAnnouncer.lock);
+        const juce::ScopedLock sl (announcer.lock);
         const auto& hosted = getParameters();
 
         for (int i = 0; i < hosted.size(); ++i)
             if (i >= static_cast<int> (valuesBefore.size())
                 || hosted[i]->getValue() != valuesBefore[(size_t)i])
-                parameterAnnouncer.pending.insert (i);
+                announcer.pending.insert (i);
+
+        if (announcer.pending.empty())
+            return;
+
+        post = !std::exchange (announcer.posted, true);
+        announcer.sent.reset();
     }
 
-    parameterAnnouncer.triggerAsyncUpdate();
+    if (post)
+        juce::MessageManager::callAsync ([shared = parameterAnnouncer]
+                                         { ParameterAnnouncer::announce (shared); });
+
+    // A thread that holds the message manager's lock would only wait for itself.
+    if (!messageManager->currentThreadHasLockedMessageManager())
+        announcer.sent.wait (200);
 }
 
-void TarnwickProcessor::ParameterAnnouncer::handleAsyncUpdate()
+void TarnwickProcessor::ParameterAnnouncer::announce (const std::shared_ptr<ParameterAnnouncer>& announcer)
 {
-    std::set<int> changed;
-
     {
-        const juce::ScopedLock sl (lock);
-        std::swap (changed, pending);
+        const juce::ScopedLock sl (announcer->lock);
+        announcer->posted = false;
+        std::set<int> changed;
+        std::swap (changed, announcer->pending);
+
+        if (auto* processor = announcer->owner)
+        {
+            const auto& hosted = processor->getParameters();
+
+            for (const auto index : changed)
+                if (auto* parameter = hosted[index])
+                    parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+            // Not "program changed": the host chose the program itself.
+            processor->updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+        }
     }
 
-    const auto& hosted = owner.getParameters();
-
-    for (const auto index : changed)
-        if (auto* parameter = hosted[index])
-            parameter->sendValueChangedMessageToListeners (parameter->getValue());
-
-    owner.updateHostDisplay (ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true));
+    announcer->sent.signal();
 }
 
 //==============================================================================

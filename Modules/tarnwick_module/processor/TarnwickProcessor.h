@@ -124,8 +124,9 @@ public:
         The framework's wrappers pass value changes on only when they happen on the
         message thread; a load made inside a host call on another thread (on Linux, before
         an editor opened, the framework runs a message thread of its own) is announced
-        again from the message thread. Either way the host's display is then updated.
-        Any thread except the audio thread.
+        again from the message thread, and the call waits for that (at most 200 ms), so the
+        host has the new values before its call returns and nothing stale reaches it later.
+        Either way the host's display is then updated. Any thread except the audio thread.
     */
     void announceParameterValues (const std::vector<float>& valuesBefore);
 
@@ -203,22 +204,20 @@ protected:
     FrameSettingsFile settingsFile;
 
 private:
-    /** Re-sends value changes from the message thread; cancelled when the processor goes. */
-    struct ParameterAnnouncer : public juce::AsyncUpdater
+    /** What the message thread needs to re-send value changes; shared with the posted call,
+        so it outlives a processor destroyed before the call runs. */
+    struct ParameterAnnouncer
     {
-        explicit ParameterAnnouncer (TarnwickProcessor& p)
-            : owner (p)
-        {
-        }
-        ~ParameterAnnouncer() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
-
-        TarnwickProcessor& owner;
-        juce::CriticalSection lock;
+        juce::CriticalSection lock; // held while the call uses owner, so the destructor waits for it
+        TarnwickProcessor* owner = nullptr;
         std::set<int> pending;
+        bool posted = false;
+        juce::WaitableEvent sent;
+
+        static void announce (const std::shared_ptr<ParameterAnnouncer>& announcer);
     };
 
-    ParameterAnnouncer parameterAnnouncer{*this};
+    std::shared_ptr<ParameterAnnouncer> parameterAnnouncer = std::make_shared<ParameterAnnouncer>();
     juce::CriticalSection stateLock;
     juce::ValueTree stateBeingSaved;
     juce::StringArray listenedParameterIds;
