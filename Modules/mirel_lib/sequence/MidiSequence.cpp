@@ -98,9 +98,11 @@ void MidiSequence::swapWith (MidiSequence& other)
 
 void MidiSequence::sortAndUpdate()
 {
+    // Stable: notes that start together keep their order, so a copy equals its original.
     if (notes.size() > 1)
-        std::sort (notes.begin(), notes.end(),
-                   [] (const SequenceNote& a, const SequenceNote& b) { return a.timestamp < b.timestamp; });
+        std::stable_sort (notes.begin(), notes.end(),
+                          [] (const SequenceNote& a, const SequenceNote& b)
+                          { return a.timestamp < b.timestamp; });
 
     contentEnd = 0;
 
@@ -472,7 +474,24 @@ MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
             for (auto laneTree : controllersTree)
                 sequence.lanes.add (ControllerLane::fromValueTree (laneTree));
 
+    sequence.clipStoredTimesToLength();
     sequence.sortAndUpdate();
     return sequence;
+}
+
+void MidiSequence::clipStoredTimesToLength()
+{
+    // Stored times are outside input bounded only by int; the rendering adds repeat steps
+    // and loop spans to them. Within the phrase every such sum stays below twice the
+    // longest phrase, which int holds. Nothing past the phrase end is heard anyway.
+    for (auto& note : notes)
+    {
+        note.timestamp = juce::jlimit (0, length, note.timestamp);
+        note.length = juce::jlimit (1, juce::jmax (1, length - note.timestamp), note.length);
+    }
+
+    for (auto& lane : lanes)
+        for (auto& point : lane.getPoints())
+            point.timestamp = juce::jlimit (0, length, point.timestamp);
 }
 } // namespace mirel

@@ -32,7 +32,7 @@ public:
         loop count and tagged-output flag. */
     void swapWith (MidiSequence& other);
 
-    /** Sorts the notes by timestamp (equal timestamps keep no particular order), recomputes contentEnd and
+    /** Sorts the notes by timestamp (notes that start together keep their order), recomputes contentEnd and
         clears every row loop equal to {0, length}. */
     void sortAndUpdate();
 
@@ -145,7 +145,8 @@ public:
         The result is always safe to play: lengths of 0 or less read as 3840 and longer than 9999 bars are
         cut there, time signatures other than 1..32 over 1, 2, 4, 8, 16 or 32 read as 4/4, loops on rows
         outside 0..127 or without a positive span are dropped, loop counts are kept in -1..5, and notes and
-        lanes are clamped by their own readers. */
+        lanes are clamped by their own readers. Note starts and controller point times are then clipped to
+        0..length and note lengths to the phrase end (at least 1), so no rendered time can overflow. */
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
     //==============================================================================
@@ -173,6 +174,9 @@ public:
     static int getLoopLength (const juce::MidiMessageSequence& sequence);
 
 private:
+    /** Clips stored note times and lengths and controller point times to the phrase (reading only). */
+    void clipStoredTimesToLength();
+
     /** Copies everything but the notes (moves take the notes over, copies copy them), then sortAndUpdate. */
     void copyAllButNotesFrom (const MidiSequence& other);
 
