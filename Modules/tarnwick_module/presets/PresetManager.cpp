@@ -376,8 +376,25 @@ bool PresetManager::ensureUserPresetFolder()
 //==============================================================================
 bool PresetManager::loadPreset (int index)
 {
-    // A host save or restore on another thread waits until the preset is in.
-    const juce::ScopedLock stateLock (processor.getStateLock());
+    std::vector<float> valuesBefore;
+    bool applied = false;
+
+    {
+        // A host save or restore on another thread waits until the preset is in.
+        const juce::ScopedLock stateLock (processor.getStateLock());
+        applied = applyPreset (index, valuesBefore);
+    }
+
+    // Outside the state lock: telling the host may wait for the message thread, which
+    // may itself be waiting for that lock.
+    if (applied)
+        processor.announceParameterValues (valuesBefore);
+
+    return applied;
+}
+
+bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore)
+{
     processor.rememberGlobalParameters (true, index == 0);
 
     PresetRecord record;
@@ -431,16 +448,14 @@ bool PresetManager::loadPreset (int index)
     if (stateHook)
         stateHook (tree);
 
-    const auto valuesBefore = processor.getParameterValues();
+    // Hosts must read the changed values again (a host program change included).
+    valuesBefore = processor.getParameterValues();
     parameters.replaceState (tree);
 
     const auto loaded = getCurrentPreset();
     listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
 
     processor.loadStateFromTree (true, index == 0);
-
-    // Hosts must read the new values again (a host program change included).
-    processor.announceParameterValues (valuesBefore);
     return true;
 }
 

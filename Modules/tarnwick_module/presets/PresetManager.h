@@ -188,6 +188,7 @@ private:
     void setCurrentPreset (const PresetRecord& record);
     bool findPresetByPath (const juce::String& path, PresetRecord& result) const;
     bool findPresetByIndex (int index, PresetRecord& result) const;
+    bool applyPreset (int index, std::vector<float>& valuesBefore);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);
