@@ -1,5 +1,5 @@
-#include "processor/Riffloom2AudioProcessor.h"
 #include "RiffloomIds.h"
+#include "processor/Riffloom2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +127,8 @@ mirel::MidiSequence makeDensePhrase (int numRows)
     Counters: rt_fraction is the mean time of a block over its real-time budget (block length
     over sample rate), rt_fraction_max the slowest block's; allocs_steady are the heap
     allocations per block of the blocks without a loop wrap, allocs_wrap those per block in
-    which the phrase wrapped (where the next variation is rendered on the audio thread).
+    which the phrase wrapped (where the prepared next pass is swapped in); wrap_us and steady_us
+    are the mean times of those two kinds of block.
 */
 void processHeavyBlock (benchmark::State& state)
 {
@@ -193,7 +194,8 @@ void processHeavyBlock (benchmark::State& state)
 
     long long steadyAllocations = 0, wrapAllocations = 0, steadyBlocks = 0, wrapBlocks = 0;
     long long previousAllocations = -1;
-    double totalSeconds = 0.0, slowestSeconds = 0.0;
+    double totalSeconds = 0.0, slowestSeconds = 0.0, previousSeconds = 0.0;
+    double wrapSeconds = 0.0, steadySeconds = 0.0;
     auto lastLoopPosition = processor.getPhraseManager().getCurrentLoopPosition();
 
     for (auto _ : state)
@@ -216,10 +218,12 @@ void processHeavyBlock (benchmark::State& state)
         {
             const auto wrapped = loopPosition < lastLoopPosition;
             (wrapped ? wrapAllocations : steadyAllocations) += previousAllocations;
+            (wrapped ? wrapSeconds : steadySeconds) += previousSeconds;
             ++(wrapped ? wrapBlocks : steadyBlocks);
         }
 
         previousAllocations = allocations;
+        previousSeconds = seconds;
         lastLoopPosition = loopPosition;
         totalSeconds += seconds;
         slowestSeconds = std::max (slowestSeconds, seconds);
@@ -234,6 +238,8 @@ void processHeavyBlock (benchmark::State& state)
         steadyBlocks > 0 ? (double)steadyAllocations / (double)steadyBlocks : 0.0;
     state.counters["allocs_wrap"] = wrapBlocks > 0 ? (double)wrapAllocations / (double)wrapBlocks : 0.0;
     state.counters["wrap_blocks"] = (double)wrapBlocks;
+    state.counters["wrap_us"] = wrapBlocks > 0 ? wrapSeconds / (double)wrapBlocks * 1.0e6 : 0.0;
+    state.counters["steady_us"] = steadyBlocks > 0 ? steadySeconds / (double)steadyBlocks * 1.0e6 : 0.0;
 
     processor.setPlayHead (nullptr);
 }

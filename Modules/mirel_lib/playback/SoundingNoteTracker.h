@@ -7,9 +7,9 @@ namespace mirel
 
     Each entry is {channel 1..16, note 0..127, tag}; the tag is that of a tagged note
     (0 for a plain one), and a note-off only releases the entry with the same tag.
-    Unsynchronised: one thread at a time, normally the audio thread. Storage for a
-    few hundred notes is reserved up front and kept, so the steady path does not
-    allocate.
+    Unsynchronised: one thread at a time, normally the audio thread. Storage for every
+    note of every channel is reserved up front and kept (the list never shrinks below
+    it), so the steady path does not allocate.
 */
 class SoundingNoteTracker
 {
@@ -48,8 +48,12 @@ public:
     void sendAllNotesOff (MidiBufferAppender& out, int sampleOffset);
 
     /** Storage for this many entries is kept for good: removals never shrink it. */
-    static constexpr int reservedEntries = 256;
-    using EntryList = juce::Array<Entry, juce::DummyCriticalSection, reservedEntries>;
+    static constexpr int reservedEntries = 16 * 128;
+
+    // The array grows to half as much again as asked (plus a little); its floor must be that
+    // size, or the first removal would shrink the reserved storage and a later add regrow it.
+    static constexpr int reservedCapacity = (reservedEntries + reservedEntries / 2 + 8) & ~7;
+    using EntryList = juce::Array<Entry, juce::DummyCriticalSection, reservedCapacity>;
 
     const EntryList& getEntries() const noexcept { return entries; }
     bool isEmpty() const noexcept { return entries.isEmpty(); }

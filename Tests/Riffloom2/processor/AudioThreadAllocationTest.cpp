@@ -1,0 +1,188 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// ThreadSanitizer brings its own allocator; counting through it is neither possible nor needed.
+#if !defined(__SANITIZE_THREAD__)
+#define RIFFLOOM_COUNTS_ALLOCATIONS 1
+#else
+#define RIFFLOOM_COUNTS_ALLOCATIONS 0
+#endif
+
+#if RIFFLOOM_COUNTS_ALLOCATIONS
+// Every heap allocation of the process passes through these; only those made on a thread that
+// asked for counting (the test's audio thread, inside processBlock) are counted.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_calloc (size_t, size_t);
+}
+
+namespace
+{
+thread_local bool countThisThread = false;
+std::atomic<long long> countedAllocations{0};
+
+void noteAllocation() noexcept
+{
+    if (countThisThread)
+        countedAllocations.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C"
+{
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* realloc (void* pointer, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
+
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+}
+#endif
+
+using namespace riffloom::test;
+
+namespace
+{
+/** Half a beat of busy rows with chances, velocity and transpose ranges and repeats, so every
+    pass draws afresh. */
+mirel::MidiSequence busyPhrase (int seed)
+{
+    juce::Random random (seed);
+    auto phrase = makePhrase ({}, 480);
+
+    for (int i = 0; i < 24; ++i)
+    {
+        mirel::SequenceNote note (random.nextInt (8), {60, 120}, random.nextInt (480),
+                                  30 + random.nextInt (60), 1);
+        note.chance = 50;
+        note.transposeMax = 2;
+        note.repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 1 + random.nextInt (4));
+        phrase.getNotes().add (note);
+    }
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+} // namespace
+
+TEST (AudioThreadAllocation, WrapsKeyswitchesEditsAndRestoresAllocateNothingOnTheAudioThread)
+{
+#if !RIFFLOOM_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+#else
+    ProcessorHarness h;
+    auto& p = h.processor;
+    auto& manager = p.getPhraseManager();
+
+    for (int i = 0; i < 12; ++i)
+        h.setPhrase (i, busyPhrase (i));
+
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1),
+                makeRow (RowTriggerType::Pitch, 2), makeRow (RowTriggerType::All, 0),
+                makeRow (RowTriggerType::Pitch, 0, 2, 12), makeRow (RowTriggerType::Pitch, 1, 3),
+                makeRow (RowTriggerType::Pitch, 2, 4), makeRow (RowTriggerType::Pitch, 3, 5)});
+
+    juce::MemoryBlock restoredChunk;
+    p.getStateInformation (restoredChunk);
+    manager.waitForRenderings();
+
+    constexpr int blockSize = 512;
+    constexpr int passSamples = 11025; // half a beat at 120 bpm
+    constexpr int wraps = 200;
+    constexpr int numBlocks = wraps * passSamples / blockSize + 2;
+    constexpr int keyswitchEvery = numBlocks / 50;
+    std::atomic<int> blocksDone{0};
+    std::atomic<long long> perBlockWorst{0};
+
+    std::thread audio (
+        [&]
+        {
+            h.playHead.play();
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                midi.clear();
+
+                if (b == 0)
+                    for (int note : {60, 64, 67, 71})
+                        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), 0);
+
+                // A keyswitch press (and the release of the one before) about 50 times.
+                if (b > 0 && b % keyswitchEvery == 0)
+                {
+                    const auto phrase = (b / keyswitchEvery) % 12;
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 24 + (phrase + 11) % 12), 3);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 24 + phrase, (juce::uint8)100), 7);
+                }
+
+                buffer.clear();
+                const auto before = countedAllocations.load();
+                countThisThread = true;
+                p.processBlock (buffer, midi);
+                countThisThread = false;
+                const auto made = countedAllocations.load() - before;
+
+                if (made > perBlockWorst.load())
+                    perBlockWorst = made;
+
+                h.playHead.advance (blockSize, ProcessorHarness::sampleRate);
+                blocksDone = b + 1;
+
+                // Roughly real time for the renderer, which prepares each next pass meanwhile.
+                if (b % 8 == 0)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+
+    // The message thread edits and restores while the audio thread plays.
+    int edits = 0, restores = 0;
+
+    while (blocksDone.load() < numBlocks)
+    {
+        const auto done = blocksDone.load();
+
+        if (edits < 50 && done >= edits * numBlocks / 50)
+        {
+            manager.editPhrase (edits % 12, busyPhrase (100 + edits), nullptr);
+            ++edits;
+        }
+
+        if (restores < 10 && done >= restores * numBlocks / 10 + numBlocks / 20)
+        {
+            p.setStateInformation (restoredChunk.getData(), (int)restoredChunk.getSize());
+            ++restores;
+        }
+
+        p.handleDeferredRequests();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    audio.join();
+
+    EXPECT_EQ (edits, 50);
+    EXPECT_EQ (restores, 10);
+    EXPECT_EQ (countedAllocations.load(), 0) << "worst block: " << perBlockWorst.load();
+    EXPECT_GE (numBlocks * blockSize / passSamples, wraps);
+#endif
+}
