@@ -22,6 +22,7 @@ juce::File getVersion1PresetFolder (const tarnwick::FrameLocations& locations)
 Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProcessor& p)
     : tarnwick::TarnwickEditor (p)
     , riffloomProcessor (p)
+    , rowEditor (p)
     , keyboardPreviewButton (BinaryData::piano_svg, BinaryData::piano_svgSize, 3)
     , sidebarToggleButton (BinaryData::sidebar_svg, BinaryData::sidebar_svgSize, 3)
     , inputKeyboard (p.getInputKeyboardState())
@@ -47,10 +48,14 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     addAndMakeVisible (phraseButtonPanel);
     addAndMakeVisible (toolPanel);
 
+    rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    rowEditor.onRowChanged = [this] { pianoRoll.sendLookAndFeelChange(); };
+
     addAndMakeVisible (pianoRoll);
     pianoRoll.setState (riffloomProcessor.getPianoRollSettings());
     pianoRoll.addListener (this);
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    pianoRoll.setRowHeaderComponent (&rowEditor);
     pianoRoll.setWideRowHeader();
     riffloomProcessor.getPianoRollSettings().addListener (this);
     riffloomProcessor.getEditorSettings().addListener (this);
@@ -168,6 +173,7 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     loadVersion1Button.setTooltip (
         "Load v1 Preset: Loads a preset from version 1 of Riffloom. You can drag and "
         "drop a file onto this button. Right click for bulk conversion");
+    loadVersion1Button.onFileChosen = [this] (juce::String path) { loadVersion1Preset (path); };
 
     addAndMakeVisible (importMidiButton);
     importMidiButton.setChooserSettings (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
@@ -175,6 +181,7 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     importMidiButton.setTooltip (
         "Import MIDI Pattern: Loads a MIDI file into the piano roll. You can drag and "
         "drop a file onto this button");
+    importMidiButton.onFileChosen = [this] (juce::String path) { createRowsFromMidiFile (path); };
 
     addAndMakeVisible (importLabel);
     importLabel.setText ("Import", juce::dontSendNotification);

@@ -5,6 +5,7 @@
 #include "editor/RiffloomKeyboard.h"
 #include "editor/sidebar/GenerationSidebar.h"
 #include "editor/sidebar/PlaybackSidebar.h"
+#include "editor/rows/RiffloomRowEditor.h"
 #include "generator/PhraseGenerator.h"
 #include "processor/Riffloom2AudioProcessor.h"
 
@@ -91,6 +92,17 @@ public:
     void repeatBoxChanged();
 
     //==============================================================================
+    // Imports
+
+    /** Makes a MIDI file the current phrase with a row per pitch; an unreadable file shows an
+        error and changes nothing. */
+    void createRowsFromMidiFile (const juce::String& path);
+
+    /** Applies a version-1 preset file to the plug-in; an invalid file shows an error and
+        changes nothing. */
+    void loadVersion1Preset (const juce::String& path);
+
+    //==============================================================================
     // Refresh
 
     /** Shows the current phrase in the piano roll, the length controls and the phrase buttons. */
@@ -127,8 +139,7 @@ public:
     PhraseButtons phraseButtons;
     Riffloom2AudioProcessor& riffloomProcessor;
     mirel::PianoRoll pianoRoll;
-    // The row column of the piano roll (the row editor) goes here; until it exists the piano
-    // roll shows its own row column.
+    RiffloomRowEditor rowEditor;
     mirel::IconButton keyboardPreviewButton;
     mirel::IconButton sidebarToggleButton;
     RiffloomKeyboard inputKeyboard;

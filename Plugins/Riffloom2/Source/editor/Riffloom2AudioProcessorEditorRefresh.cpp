@@ -20,11 +20,15 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
     auto phrase = phrases.getSequence (phrases.getCurrentIndex());
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     pianoRoll.setSequence (std::move (phrase));
 
     auto& view = pianoRoll.getNoteEditorView();
     view.horizontalZoom = 1.0f;
     view.zoomToFit();
+
+    // The row column rebuilds its rows even when its size stayed.
+    rowEditor.refresh();
 
     updateLengthAndTimeSignature();
     refreshPhraseButtons();
