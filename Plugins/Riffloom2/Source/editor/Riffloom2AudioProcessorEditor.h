@@ -3,9 +3,9 @@
 #include "editor/EditorSettings.h"
 #include "editor/PhraseButtons.h"
 #include "editor/RiffloomKeyboard.h"
+#include "editor/rows/RiffloomRowEditor.h"
 #include "editor/sidebar/GenerationSidebar.h"
 #include "editor/sidebar/PlaybackSidebar.h"
-#include "editor/rows/RiffloomRowEditor.h"
 #include "generator/PhraseGenerator.h"
 #include "processor/Riffloom2AudioProcessor.h"
 
