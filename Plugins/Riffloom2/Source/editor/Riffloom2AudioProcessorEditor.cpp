@@ -174,6 +174,7 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
         "Load v1 Preset: Loads a preset from version 1 of Riffloom. You can drag and "
         "drop a file onto this button. Right click for bulk conversion");
     loadVersion1Button.onFileChosen = [this] (juce::String path) { loadVersion1Preset (path); };
+    loadVersion1Button.onRightClick = [this] { showBulkConvertMenu(); };
 
     addAndMakeVisible (importMidiButton);
     importMidiButton.setChooserSettings (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
@@ -211,6 +212,8 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     generateButton.onClick = [this] { regenerate (consts::RegenerationMode::Phrase); };
     generateButton.setTooltip (
         "Generate: Generate a new sequence using the settings from the generation panel");
+
+    addChildComponent (bulkImporterOverlay);
 
     addAndMakeVisible (panicButton);
     panicButton.setTooltip ("Panic: Kill all notes and reset in case of hanging notes");
@@ -329,6 +332,8 @@ void Riffloom2AudioProcessorEditor::layoutContent()
     newRowButton.setBounds (x1, y2, toolSize, toolSize);
 
     refreshFromCurrentPhrase();
+
+    bulkImporterOverlay.setBounds (0, 0, width, height);
 }
 
 //==============================================================================

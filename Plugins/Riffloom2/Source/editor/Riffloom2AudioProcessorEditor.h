@@ -3,10 +3,12 @@
 #include "editor/EditorSettings.h"
 #include "editor/PhraseButtons.h"
 #include "editor/RiffloomKeyboard.h"
+#include "editor/import/BulkImporterOverlay.h"
 #include "editor/rows/RiffloomRowEditor.h"
 #include "editor/sidebar/GenerationSidebar.h"
 #include "editor/sidebar/PlaybackSidebar.h"
 #include "generator/PhraseGenerator.h"
+#include "import/Version1BulkConverter.h"
 #include "processor/Riffloom2AudioProcessor.h"
 
 #include <mirel_lib/mirel_lib.h>
@@ -102,6 +104,20 @@ public:
         changes nothing. */
     void loadVersion1Preset (const juce::String& path);
 
+    /** The "Load v1 Preset" button's right-click menu with its one item, "Bulk Convert". */
+    void showBulkConvertMenu();
+    void handleBulkConvertMenuResult (int itemId);
+
+    /** Asks for the folder of version-1 presets to convert. */
+    void chooseBulkConvertFolder();
+
+    /** Converts every version-1 preset below folder into the "v1" user preset folder, step by
+        step under the overlay; a path that is no folder starts nothing. */
+    void startBulkConvert (const juce::File& folder);
+
+    /** Where converted presets go: "v1" below the user preset folder. */
+    juce::File getVersion1TargetFolder() const;
+
     //==============================================================================
     // Refresh
 
@@ -159,13 +175,16 @@ public:
     mirel::FileChooserIconButton importMidiButton;
     mirel::Panel sidebarHeaderPanel;
     juce::TextButton playbackViewButton, generationViewButton;
-    // The version-1 bulk conversion's overlay goes here.
+    BulkImporterOverlay bulkImporterOverlay;
     juce::Viewport sidebarViewport;
     PlaybackSidebar playbackSidebar;
     GenerationSidebar generationSidebar;
     PanelStack* currentSidebar = &playbackSidebar;
     PhraseGenerator phraseGenerator;
     mirel::IconButton panicButton;
+
+    /** The running bulk conversion; it stops when the editor closes. */
+    std::unique_ptr<Version1BulkConverter> bulkConverter;
 
 private:
     EditorSettings settings;
@@ -174,6 +193,7 @@ private:
     void refreshPhraseButtons();
     void installControllerCallbacks();
     void installRowLook();
+    void finishBulkConvert (const Version1BulkConverter::Summary& summary);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Riffloom2AudioProcessorEditor)
 };
