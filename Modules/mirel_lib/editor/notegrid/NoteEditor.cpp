@@ -266,6 +266,7 @@ void NoteEditor::commitChanges (int changeKind)
             retireNote (note);
 
     const auto phraseLength = sequence.getLength();
+    auto loops = sequence.getRowLoops();
 
     for (auto* region : loopRegions)
     {
@@ -277,8 +278,10 @@ void NoteEditor::commitChanges (int changeKind)
             range.end = phraseLength;
 
         region->range = range;
-        sequence.setRowLoop (region->row, range);
+        loops.set (region->row, range);
     }
+
+    sequence.setRowLoops (loops);
 
     // Keep the components in the phrase's note order.
     std::stable_sort (notes.begin(), notes.end(),
