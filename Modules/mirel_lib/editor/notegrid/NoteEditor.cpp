@@ -755,13 +755,19 @@ void NoteEditor::handleNoteMenuResult (int result, Note* note)
 
 void NoteEditor::showEditorMenu()
 {
-    createEditorMenu().showMenuAsync (
+    showPopupMenu (createEditorMenu(),
+                   [safe = juce::Component::SafePointer<NoteEditor> (this), row = menuRow] (int result)
+                   {
+                       if (safe != nullptr)
+                           safe->handleEditorMenuResult (result, row);
+                   });
+}
+
+void NoteEditor::showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback)
+{
+    menu.showMenuAsync (
         juce::PopupMenu::Options().withMinimumWidth (140).withTargetComponent (this).withMousePosition(),
-        [safe = juce::Component::SafePointer<NoteEditor> (this), row = menuRow] (int result)
-        {
-            if (safe != nullptr)
-                safe->handleEditorMenuResult (result, row);
-        });
+        std::move (callback));
 }
 
 //==============================================================================

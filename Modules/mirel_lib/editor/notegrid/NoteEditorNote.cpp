@@ -262,13 +262,12 @@ juce::PopupMenu NoteEditor::Note::createNoteMenu() const
 
 void NoteEditor::Note::showNoteMenu()
 {
-    createNoteMenu().showMenuAsync (
-        juce::PopupMenu::Options().withMinimumWidth (140).withTargetComponent (&editor).withMousePosition(),
-        [safeEditor = juce::Component::SafePointer<NoteEditor> (&editor),
-         safeNote = juce::Component::SafePointer<Note> (this)] (int result)
-        {
-            if (safeEditor != nullptr)
-                safeEditor->handleNoteMenuResult (result, safeNote.getComponent());
-        });
+    editor.showPopupMenu (createNoteMenu(),
+                          [safeEditor = juce::Component::SafePointer<NoteEditor> (&editor),
+                           safeNote = juce::Component::SafePointer<Note> (this)] (int result)
+                          {
+                              if (safeEditor != nullptr)
+                                  safeEditor->handleNoteMenuResult (result, safeNote.getComponent());
+                          });
 }
 } // namespace mirel

@@ -100,6 +100,28 @@ inline const juce::ModifierKeys shiftKey{juce::ModifierKeys::shiftModifier};
 inline const juce::ModifierKeys shiftLeftButton{juce::ModifierKeys::shiftModifier
                                                 | juce::ModifierKeys::leftButtonModifier};
 
+/** A note editor whose menus are recorded instead of shown: a test picks the result. */
+struct MenuRecordingNoteEditor : public mirel::NoteEditor
+{
+    void showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback) override
+    {
+        lastMenu = menu;
+        lastCallback = std::move (callback);
+        ++menusShown;
+    }
+
+    /** Answers the last menu as if the user picked the id. */
+    void choose (int result)
+    {
+        if (auto callback = std::exchange (lastCallback, nullptr))
+            callback (result);
+    }
+
+    juce::PopupMenu lastMenu;
+    std::function<void (int)> lastCallback;
+    int menusShown = 0;
+};
+
 /** One bar of 4/4 on 384 x 160 pixels: 10 ticks a pixel, 16 rows of 10 pixels (row 0 at the bottom). */
 struct NoteGridFixture
 {
@@ -164,7 +186,7 @@ struct NoteGridFixture
     }
 
     TestLookAndFeel lookAndFeel;
-    mirel::NoteEditor editor;
+    MenuRecordingNoteEditor editor;
     RecordingNoteEditorListener listener;
 };
 
