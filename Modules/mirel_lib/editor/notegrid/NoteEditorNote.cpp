@@ -48,7 +48,7 @@ juce::Colour NoteEditor::Note::getColour() const
 {
     const auto mode = editor.getCursorMode();
     auto colour = editor.noteColourForRow != nullptr ? editor.noteColourForRow (note->number)
-                                                     : findColour (ThemeColourIds::primaryColourId);
+                                                     : editor.findColour (ThemeColourIds::primaryColourId);
 
     if (selected)
         colour = colour.brighter (0.4f).brighter (0.4f);
