@@ -274,8 +274,8 @@ void MirelLibLookAndFeel::drawMusicGrid (juce::Graphics& g, MusicGridBase& grid)
     const auto faint = lineColour.darker (0.4f);
     const auto length = grid.getLengthInTicks();
     const auto step = grid.getGridTicks();
+    // Lines cover the clip from its own top, so repainting a lower part redraws them there too.
     const auto clip = g.getClipBounds();
-    const auto lineHeight = clip.getHeight();
 
     const auto line = [&] (int tick)
     {
@@ -283,7 +283,7 @@ void MirelLibLookAndFeel::drawMusicGrid (juce::Graphics& g, MusicGridBase& grid)
 
         // Lines outside the clip cost nothing to skip, and long phrases have many.
         if (x >= clip.getX() - 1 && x <= clip.getRight())
-            g.fillRect (x, 0, 1, lineHeight);
+            g.fillRect (x, clip.getY(), 1, clip.getHeight());
     };
     const auto onGrid = [step] (int tick) { return step > 0 ? tick % step == 0 : tick == 0; };
 

@@ -151,3 +151,26 @@ TEST (MusicGridBase, GridBeatAndBarLinesLayerInOrder)
 
     grid.setLookAndFeel (nullptr);
 }
+
+TEST (MusicGridBase, GridLinesCoverAPartialRepaintBelowTheTop)
+{
+    riffloom::test::TestLookAndFeel lf;
+    Grid grid;
+    grid.setLookAndFeel (&lf);
+    grid.setSize (384, 100);
+
+    juce::Image image (juce::Image::ARGB, 384, 100, true);
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (0, 60, 384, 40); // only the lower part is repainted
+        lf.drawMusicGrid (g, grid);
+    }
+
+    EXPECT_EQ (image.getPixelAt (0, 99), juce::Colour (riffloom::test::TestLookAndFeel::gridLine))
+        << "bar line";
+    EXPECT_EQ (image.getPixelAt (0, 60), juce::Colour (riffloom::test::TestLookAndFeel::gridLine));
+    EXPECT_GT (image.getPixelAt (96, 80).getAlpha(), 0) << "beat line";
+    EXPECT_EQ (image.getPixelAt (0, 59).getAlpha(), 0) << "nothing outside the clip";
+
+    grid.setLookAndFeel (nullptr);
+}

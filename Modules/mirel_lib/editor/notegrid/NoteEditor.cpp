@@ -266,6 +266,7 @@ void NoteEditor::commitChanges (int changeKind)
             retireNote (note);
 
     const auto phraseLength = sequence.getLength();
+    auto loops = sequence.getRowLoops();
 
     for (auto* region : loopRegions)
     {
@@ -277,8 +278,10 @@ void NoteEditor::commitChanges (int changeKind)
             range.end = phraseLength;
 
         region->range = range;
-        sequence.setRowLoop (region->row, range);
+        loops.set (region->row, range);
     }
+
+    sequence.setRowLoops (loops);
 
     // Keep the components in the phrase's note order.
     std::stable_sort (notes.begin(), notes.end(),
@@ -752,13 +755,19 @@ void NoteEditor::handleNoteMenuResult (int result, Note* note)
 
 void NoteEditor::showEditorMenu()
 {
-    createEditorMenu().showMenuAsync (
+    showPopupMenu (createEditorMenu(),
+                   [safe = juce::Component::SafePointer<NoteEditor> (this), row = menuRow] (int result)
+                   {
+                       if (safe != nullptr)
+                           safe->handleEditorMenuResult (result, row);
+                   });
+}
+
+void NoteEditor::showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback)
+{
+    menu.showMenuAsync (
         juce::PopupMenu::Options().withMinimumWidth (140).withTargetComponent (this).withMousePosition(),
-        [safe = juce::Component::SafePointer<NoteEditor> (this), row = menuRow] (int result)
-        {
-            if (safe != nullptr)
-                safe->handleEditorMenuResult (result, row);
-        });
+        std::move (callback));
 }
 
 //==============================================================================

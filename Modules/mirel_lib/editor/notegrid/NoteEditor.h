@@ -193,6 +193,11 @@ public:
     /** Carries out a note-menu result opened on a note; dropped when that note has gone since. */
     void handleNoteMenuResult (int result, Note* note);
 
+    /** Shows a menu of this editor or of one of its notes asynchronously at the mouse, at least
+        140 pixels wide, with this editor as target; the callback gets the chosen id (0 when
+        dismissed). The callbacks given by the editor and its notes hold safe pointers. */
+    virtual void showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback);
+
     //==============================================================================
     void addListener (Listener* listener);
     void removeListener (Listener* listener);

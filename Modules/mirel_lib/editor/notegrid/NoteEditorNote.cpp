@@ -48,7 +48,7 @@ juce::Colour NoteEditor::Note::getColour() const
 {
     const auto mode = editor.getCursorMode();
     auto colour = editor.noteColourForRow != nullptr ? editor.noteColourForRow (note->number)
-                                                     : findColour (ThemeColourIds::primaryColourId);
+                                                     : editor.findColour (ThemeColourIds::primaryColourId);
 
     if (selected)
         colour = colour.brighter (0.4f).brighter (0.4f);
@@ -262,13 +262,12 @@ juce::PopupMenu NoteEditor::Note::createNoteMenu() const
 
 void NoteEditor::Note::showNoteMenu()
 {
-    createNoteMenu().showMenuAsync (
-        juce::PopupMenu::Options().withMinimumWidth (140).withTargetComponent (&editor).withMousePosition(),
-        [safeEditor = juce::Component::SafePointer<NoteEditor> (&editor),
-         safeNote = juce::Component::SafePointer<Note> (this)] (int result)
-        {
-            if (safeEditor != nullptr)
-                safeEditor->handleNoteMenuResult (result, safeNote.getComponent());
-        });
+    editor.showPopupMenu (createNoteMenu(),
+                          [safeEditor = juce::Component::SafePointer<NoteEditor> (&editor),
+                           safeNote = juce::Component::SafePointer<Note> (this)] (int result)
+                          {
+                              if (safeEditor != nullptr)
+                                  safeEditor->handleNoteMenuResult (result, safeNote.getComponent());
+                          });
 }
 } // namespace mirel

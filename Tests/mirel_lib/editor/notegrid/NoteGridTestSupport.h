@@ -53,38 +53,73 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
                              now, clicks, dragged);
 }
 
-/** Drives one component with press, drags and release, in the component's own coordinates. */
+/** Drives one component with press, drags and release. Points are given in the coordinates of
+    a reference component (the editor) and converted at each event, as the framework does for a
+    component that moves while it is dragged. */
 struct Gesture
 {
-    Gesture (juce::Component& target, juce::Point<float> from,
+    Gesture (juce::Component& target, juce::Component& reference, juce::Point<float> from,
              juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
         : component (target)
+        , frame (reference)
         , start (from)
         , mods (buttons)
         , clickCount (clicks)
     {
-        component.mouseDown (mouseAt (component, start, start, mods, clickCount));
+        component.mouseDown (event (start, false));
     }
 
     Gesture& to (juce::Point<float> position)
     {
         last = position;
         moved = true;
-        component.mouseDrag (mouseAt (component, position, start, mods, clickCount, true));
+        component.mouseDrag (event (position, true));
         return *this;
     }
 
-    void release()
+    void release() { component.mouseUp (event (last.value_or (start), moved)); }
+
+    juce::MouseEvent event (juce::Point<float> position, bool dragged) const
     {
-        component.mouseUp (mouseAt (component, last.value_or (start), start, mods, clickCount, moved));
+        return mouseAt (component, component.getLocalPoint (&frame, position),
+                        component.getLocalPoint (&frame, start), mods, clickCount, dragged);
     }
 
     juce::Component& component;
+    juce::Component& frame;
     juce::Point<float> start;
     juce::ModifierKeys mods;
     int clickCount;
     std::optional<juce::Point<float>> last;
     bool moved = false;
+};
+
+inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
+inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
+inline const juce::ModifierKeys shiftKey{juce::ModifierKeys::shiftModifier};
+inline const juce::ModifierKeys shiftLeftButton{juce::ModifierKeys::shiftModifier
+                                                | juce::ModifierKeys::leftButtonModifier};
+
+/** A note editor whose menus are recorded instead of shown: a test picks the result. */
+struct MenuRecordingNoteEditor : public mirel::NoteEditor
+{
+    void showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback) override
+    {
+        lastMenu = menu;
+        lastCallback = std::move (callback);
+        ++menusShown;
+    }
+
+    /** Answers the last menu as if the user picked the id. */
+    void choose (int result)
+    {
+        if (auto callback = std::exchange (lastCallback, nullptr))
+            callback (result);
+    }
+
+    juce::PopupMenu lastMenu;
+    std::function<void (int)> lastCallback;
+    int menusShown = 0;
 };
 
 /** One bar of 4/4 on 384 x 160 pixels: 10 ticks a pixel, 16 rows of 10 pixels (row 0 at the bottom). */
@@ -108,6 +143,33 @@ struct NoteGridFixture
 
     mirel::NoteEditor::Note& note (int index) { return *editor.getNoteComponents()[index]; }
 
+    /** A press, optional drags and a release, all in editor pixels, on the note or the editor. */
+    void drag (juce::Component& target, juce::Point<float> from,
+               std::initializer_list<juce::Point<float>> path,
+               juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+    {
+        Gesture gesture (target, editor, from, buttons, clicks);
+        for (auto p : path)
+            gesture.to (p);
+        gesture.release();
+    }
+
+    /** A press and release without movement. */
+    void click (juce::Component& target, juce::Point<float> at,
+                juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+    {
+        drag (target, at, {}, buttons, clicks);
+    }
+
+    /** Hovers over a child so it picks its resize edge, at a point in editor pixels. */
+    void hover (juce::Component& target, juce::Point<float> at)
+    {
+        const auto local = target.getLocalPoint (&editor, at);
+        target.mouseMove (mouseAt (target, local, local, {}));
+    }
+
+    juce::Array<mirel::NoteEditor::Note*> selection() const { return editor.getSelectedNotes(); }
+
     /** The centre of a tick on a row, in editor pixels. */
     static juce::Point<float> at (int tick, int row)
     {
@@ -124,7 +186,7 @@ struct NoteGridFixture
     }
 
     TestLookAndFeel lookAndFeel;
-    mirel::NoteEditor editor;
+    MenuRecordingNoteEditor editor;
     RecordingNoteEditorListener listener;
 };
 

@@ -1,0 +1,304 @@
+#include "NoteGridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+using Editor = mirel::NoteEditor;
+
+namespace
+{
+const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().itemID == id && it.getItem().subMenu == nullptr)
+            return &it.getItem();
+
+    return nullptr;
+}
+
+juce::StringArray topLevelTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        texts.add (it.getItem().isSeparator ? "-" : it.getItem().text);
+    return texts;
+}
+
+const juce::PopupMenu* findSubMenu (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().subMenu != nullptr && it.getItem().text == text)
+            return it.getItem().subMenu.get();
+
+    return nullptr;
+}
+
+mirel::SequenceNote withRepeat (mirel::SequenceNote note, int style, int count)
+{
+    note.repeat = mirel::NoteRepeat (style, count);
+    return note;
+}
+} // namespace
+
+TEST (NoteEditorKeys, ArrowsMoveTheSelectionByAGridStepWithinTheirLimits)
+{
+    struct Case
+    {
+        int key;
+        Spans expected;
+    };
+    // The second note starts at 0, the third ends at the phrase's end, the first sits on row 127.
+    const Case cases[] = {
+        {juce::KeyPress::leftKey, {{1, 0, 240}, {127, 720, 240}, {3, 3120, 480}}},
+        {juce::KeyPress::rightKey, {{1, 240, 240}, {127, 1200, 240}, {3, 3360, 480}}},
+        {juce::KeyPress::upKey, {{2, 0, 240}, {127, 960, 240}, {4, 3360, 480}}},
+        {juce::KeyPress::downKey, {{0, 0, 240}, {126, 960, 240}, {2, 3360, 480}}},
+    };
+
+    for (const auto& k : cases)
+    {
+        NoteGridFixture f (
+            makePhrase ({makeNote (127, 960, 240), makeNote (1, 0, 240), makeNote (3, 3360, 480)}));
+        f.editor.selectAll();
+
+        EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress (k.key))) << k.key;
+        auto spans = f.spans();
+        EXPECT_EQ (spans, k.expected) << k.key;
+        EXPECT_EQ (f.listener.changes.getLast(), Editor::notesChanged);
+    }
+}
+
+TEST (NoteEditorKeys, DeleteSelectAllDuplicateAndLoopShortcuts)
+{
+    NoteGridFixture f (makePhrase (
+        {makeNote (2, 0, 480), withRepeat (makeNote (3, 960, 480), mirel::NoteRepeat::Equal, 4)}));
+    const juce::KeyPress deleteKey (juce::KeyPress::deleteKey);
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+
+    EXPECT_FALSE (f.editor.keyPressed (deleteKey)) << "nothing selected: not used";
+    EXPECT_FALSE (f.editor.keyPressed (juce::KeyPress ('d', ctrl, 'd'))) << "nothing to duplicate";
+    EXPECT_FALSE (f.editor.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::shiftModifier, 'A')));
+    EXPECT_TRUE (f.listener.changes.isEmpty());
+
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('a', ctrl, 'a')));
+    EXPECT_EQ (f.editor.getSelectedNotes().size(), 2);
+
+    // The copies follow the selection's own end and carry no repeat; they become the selection.
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('d', ctrl, 'd')));
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 480}, {3, 960, 480}, {2, 1440, 480}, {3, 2400, 480}}));
+    EXPECT_FALSE (f.editor.getSequence().getNotes()[3].repeat.isActive());
+    EXPECT_TRUE (f.editor.getSequence().getNotes()[1].repeat.isEqual()) << "the original keeps its repeat";
+    ASSERT_EQ (f.editor.getSelectedNotes().size(), 2);
+    EXPECT_EQ (f.editor.getSelectedNotes()[0]->note->timestamp, 1440);
+
+    EXPECT_TRUE (f.editor.keyPressed (deleteKey));
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 480}, {3, 960, 480}}));
+    EXPECT_TRUE (f.editor.getSelectedNotes().isEmpty());
+
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('l')));
+    EXPECT_EQ (f.editor.getCursorMode(), Editor::Loop);
+    EXPECT_FALSE (f.editor.keyPressed (juce::KeyPress ('x')));
+}
+
+TEST (NoteEditorMenus, EditorMenuHoldsTheGridLoopSelectionAndPhraseCommands)
+{
+    NoteGridFixture f;
+    const auto menu = f.editor.createEditorMenu();
+
+    EXPECT_EQ (topLevelTexts (menu),
+               juce::StringArray ({"Grid Size", "Loop Options", "-", "Select All", "-", "Invert", "Reverse",
+                                   "Half Speed", "Double Speed", "Legato"}));
+    const auto* grid = findSubMenu (menu, "Grid Size");
+    ASSERT_NE (grid, nullptr);
+    EXPECT_NE (findSubMenu (*grid, "Triplets"), nullptr);
+    EXPECT_EQ (findSubMenu (*grid, "Dotted"), nullptr) << "no dotted grids";
+    ASSERT_NE (findItem (*grid, 104), nullptr);
+    EXPECT_TRUE (findItem (*grid, 104)->isTicked) << "1/16 is the current grid";
+    EXPECT_EQ (findItem (menu, Editor::resetLoopRegionId)->text, "Reset loop region");
+}
+
+TEST (NoteEditorMenus, EditorMenuResultsActOnTheRowThatWasRightClicked)
+{
+    auto phrase = makePhrase ({makeNote (1, 0, 240), makeNote (5, 960, 480)});
+    phrase.setRowLoop (4, {0, 960});
+    phrase.setRowLoop (6, {0, 1920});
+    NoteGridFixture f (phrase);
+
+    f.editor.handleEditorMenuResult (0, 4);
+    EXPECT_TRUE (f.listener.changes.isEmpty()) << "dismissed";
+
+    f.editor.handleEditorMenuResult (mirel::NoteLength (8, mirel::NoteLength::Straight).getId(), 4);
+    EXPECT_EQ (f.editor.getGridTicks(), 480);
+    EXPECT_EQ (f.listener.gridChanges, 1);
+    f.editor.handleEditorMenuResult (199, 4);
+    EXPECT_EQ (f.editor.getGridTicks(), 240) << "an id that names no grid gives 1/16";
+
+    // The menu acts on the row under its own right-click, even after a later right-click elsewhere.
+    f.click (f.editor, NoteGridFixture::at (2000, 4), rightButton);
+    EXPECT_EQ (f.editor.getMenuRow(), 4);
+    auto firstMenu = std::exchange (f.editor.lastCallback, nullptr);
+    f.click (f.editor, NoteGridFixture::at (2000, 6), rightButton);
+    EXPECT_EQ (f.editor.getMenuRow(), 6);
+    firstMenu (Editor::resetLoopRegionId);
+    EXPECT_EQ (f.editor.getSequence().getRowLoop (4), mirel::RowLoop::none());
+    EXPECT_EQ (f.editor.getSequence().getRowLoop (6), (mirel::RowLoop{0, 1920}));
+    EXPECT_EQ (f.listener.changes.getLast(), Editor::loopChanged);
+    EXPECT_EQ (topLevelTexts (f.editor.lastMenu)[0], "Grid Size");
+
+    f.editor.handleEditorMenuResult (Editor::resetLoopRegionId, 9);
+    EXPECT_EQ (f.listener.changes.size(), 2) << "a row without a loop still commits";
+
+    f.editor.handleEditorMenuResult (Editor::invertId, 4);
+    EXPECT_EQ (f.spans(), (Spans{{5, 0, 240}, {1, 960, 480}}));
+    f.editor.handleEditorMenuResult (Editor::reverseId, 4);
+    EXPECT_EQ (f.spans(), (Spans{{1, 0, 480}, {5, 1200, 240}}));
+
+    f.editor.handleEditorMenuResult (Editor::selectAllId, 4);
+    EXPECT_EQ (f.editor.getSelectedNotes().size(), 2);
+
+    juce::StringArray ran;
+    f.editor.handleEditorMenuResult (Editor::halfSpeedId, 4); // not installed: nothing
+    f.editor.onHalfSpeed = [&] { ran.add ("half"); };
+    f.editor.onDoubleSpeed = [&] { ran.add ("double"); };
+    f.editor.onLegato = [&] { ran.add ("legato"); };
+    for (auto id : {Editor::halfSpeedId, Editor::doubleSpeedId, Editor::legatoId})
+        f.editor.handleEditorMenuResult (id, 4);
+    EXPECT_EQ (ran, juce::StringArray ({"half", "double", "legato"}));
+
+    // A right-click on the grid clears the selection before the menu opens.
+    f.click (f.editor, NoteGridFixture::at (2000, 7), rightButton);
+    EXPECT_TRUE (f.editor.getSelectedNotes().isEmpty());
+    f.editor.choose (0);
+}
+
+TEST (NoteEditorMenus, NoteMenuItemsFollowTheNoteAndTheSelection)
+{
+    NoteGridFixture f (makePhrase (
+        {withRepeat (makeNote (2, 0, 960), mirel::NoteRepeat::Equal, 4), makeNote (3, 960, 480)}));
+    auto& repeated = f.note (0);
+
+    // A right-click on an unselected note makes it the only selected note first.
+    f.editor.setSelection (&f.note (1), false);
+    f.click (repeated, NoteGridFixture::at (100, 2), rightButton);
+    EXPECT_EQ (f.editor.getSelectedNotes(), juce::Array<Editor::Note*> ({&repeated}));
+    EXPECT_EQ (f.editor.menusShown, 1);
+
+    auto menu = f.editor.lastMenu;
+    EXPECT_EQ (topLevelTexts (menu),
+               juce::StringArray ({"Delete Note(s)", "Repeat", "-", "Invert Selection", "Reverse Selection",
+                                   "Duplicate Selection", "Flatten Repeats"}));
+    EXPECT_FALSE (findItem (menu, Editor::invertSelectionId)->isEnabled);
+    EXPECT_FALSE (findItem (menu, Editor::reverseSelectionId)->isEnabled);
+    EXPECT_TRUE (findItem (menu, Editor::duplicateSelectionId)->isEnabled);
+    EXPECT_TRUE (findItem (menu, Editor::flattenRepeatsId)->isEnabled);
+    EXPECT_TRUE (findItem (menu, 204)->isTicked) << "Equal 4";
+    EXPECT_FALSE (findItem (menu, Editor::repeatOffId)->isTicked);
+    const auto* sync = findSubMenu (menu, "Sync");
+    ASSERT_NE (sync, nullptr);
+    EXPECT_NE (findSubMenu (*sync, "Dotted"), nullptr);
+    EXPECT_NE (findSubMenu (*sync, "Triplets"), nullptr);
+    EXPECT_FALSE (findItem (*sync, 104)->isTicked);
+
+    f.editor.selectAll();
+    menu = f.note (1).createNoteMenu();
+    EXPECT_TRUE (findItem (menu, Editor::invertSelectionId)->isEnabled);
+    EXPECT_FALSE (findItem (menu, Editor::flattenRepeatsId)->isEnabled);
+    EXPECT_TRUE (findItem (menu, Editor::repeatOffId)->isTicked);
+}
+
+TEST (NoteEditorMenus, NoteMenuResultsSetRepeatsAndTransformTheSelection)
+{
+    NoteGridFixture f (makePhrase ({makeNote (2, 0, 480), makeNote (6, 960, 240)}));
+    f.editor.selectAll();
+    auto* first = &f.note (0);
+
+    f.editor.handleNoteMenuResult (Editor::repeatEqualBaseId + 3, first);
+    EXPECT_EQ (f.editor.getSequence().getNotes()[1].repeat.count, 3);
+    EXPECT_EQ (f.listener.changes.getLast(), Editor::notesChanged);
+
+    f.editor.handleNoteMenuResult (mirel::NoteLength (8, mirel::NoteLength::Triplet).getId(), first);
+    const auto sync = f.editor.getSequence().getNotes()[0].repeat;
+    EXPECT_TRUE (sync.isSync());
+    EXPECT_EQ (sync.rate.getTicks(), 320);
+
+    f.editor.handleNoteMenuResult (Editor::repeatOffId, first);
+    EXPECT_FALSE (f.editor.getSequence().getNotes()[0].repeat.isActive());
+
+    f.editor.handleNoteMenuResult (Editor::invertSelectionId, first);
+    EXPECT_EQ (f.spans(), (Spans{{6, 0, 480}, {2, 960, 240}}));
+    f.editor.handleNoteMenuResult (Editor::reverseSelectionId, first);
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 240}, {6, 720, 480}}));
+
+    f.editor.handleNoteMenuResult (Editor::duplicateSelectionId, first);
+    EXPECT_EQ (f.spans().size(), 4u);
+    f.editor.handleNoteMenuResult (Editor::deleteNotesId, first);
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 240}, {6, 720, 480}}));
+}
+
+TEST (NoteEditorMenus, FlattenRepeatsSplitsTheMenuNoteIntoSeparateNotes)
+{
+    struct Case
+    {
+        mirel::SequenceNote note;
+        Spans expected;
+    };
+    const Case cases[] = {
+        {withRepeat (makeNote (2, 100, 1000), mirel::NoteRepeat::Equal, 3),
+         {{2, 100, 333}, {2, 433, 333}, {2, 767, 333}}},
+        {withRepeat (makeNote (2, 0, 700), mirel::NoteRepeat::Sync, 104),
+         {{2, 0, 240}, {2, 240, 240}, {2, 480, 240}}},
+        {makeNote (2, 0, 700), {{2, 0, 700}}},
+    };
+
+    for (const auto& k : cases)
+    {
+        NoteGridFixture f (makePhrase ({k.note, makeNote (9, 0, 240)}));
+        f.editor.selectAll();
+        auto* menuNote = f.editor.getNoteComponents()[f.note (0).note->number == 2 ? 0 : 1];
+
+        f.editor.handleNoteMenuResult (Editor::flattenRepeatsId, menuNote);
+
+        Spans rowTwo;
+        for (const auto& n : f.spans())
+            if (n[0] == 2)
+                rowTwo.push_back (n);
+        EXPECT_EQ (rowTwo, k.expected) << k.note.repeat.style;
+        EXPECT_EQ (f.spans().size(), k.expected.size() + 1) << "only the menu's note is flattened";
+        EXPECT_TRUE (f.editor.getSelectedNotes().isEmpty());
+        EXPECT_EQ (f.listener.changes.getLast(), Editor::notesChanged);
+
+        for (const auto& n : f.editor.getSequence().getNotes())
+            EXPECT_FALSE (n.repeat.isActive());
+    }
+}
+
+TEST (NoteEditorMenus, ResultsForANoteThatWentAwayWhileTheMenuWasOpenAreDropped)
+{
+    NoteGridFixture f (makePhrase ({withRepeat (makeNote (2, 0, 960), mirel::NoteRepeat::Equal, 4)}));
+    f.click (f.note (0), NoteGridFixture::at (100, 2), rightButton);
+    auto flattenLater = std::exchange (f.editor.lastCallback, nullptr);
+    f.click (f.note (0), NoteGridFixture::at (100, 2), rightButton);
+    auto deleteLater = std::exchange (f.editor.lastCallback, nullptr);
+    f.listener.changes.clear();
+
+    f.editor.setSequence (f.editor.getSequence()); // rebuilt while the menus were open
+    f.editor.selectAll();
+    flattenLater (Editor::flattenRepeatsId);
+    pumpMessages(); // the old component is gone now
+    deleteLater (Editor::deleteNotesId);
+
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 960}}));
+    EXPECT_TRUE (f.editor.getSequence().getNotes()[0].repeat.isEqual());
+    EXPECT_TRUE (f.listener.changes.isEmpty());
+
+    // The note's menu outlives its editor without harm.
+    auto editor = std::make_unique<MenuRecordingNoteEditor>();
+    editor->setSize (384, 160);
+    editor->setSequence (makePhrase ({makeNote (2, 0, 960)}));
+    editor->getNoteComponents()[0]->mouseDown (
+        mouseAt (*editor->getNoteComponents()[0], {5.0f, 5.0f}, {5.0f, 5.0f}, rightButton));
+    auto orphan = std::exchange (editor->lastCallback, nullptr);
+    editor.reset();
+    orphan (Editor::deleteNotesId);
+    pumpMessages();
+}
