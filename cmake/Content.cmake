@@ -29,7 +29,7 @@ foreach(picture IN LISTS RIFFLOOM_MANUAL_PICTURES)
     set(pdf "${RIFFLOOM_MANUAL_BUILD_DIR}/images/${stem}.pdf")
     add_custom_command(OUTPUT "${pdf}"
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${RIFFLOOM_MANUAL_BUILD_DIR}/images"
-        COMMAND "${RIFFLOOM_IMG2PDF}" --quiet "${picture}" -o "${pdf}"
+        COMMAND "${RIFFLOOM_IMG2PDF}" "${picture}" -o "${pdf}"
         DEPENDS "${picture}")
     list(APPEND RIFFLOOM_MANUAL_PICTURE_PDFS "${pdf}")
 endforeach()

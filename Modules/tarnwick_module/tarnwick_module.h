@@ -95,3 +95,12 @@
 
 //==============================================================================
 // standalone
+// clang-format off
+#include "standalone/StandalonePlayhead.h"
+#include "standalone/StandalonePluginHolder.h"
+#include "standalone/StandaloneSettingsComponent.h"
+#include "standalone/StandaloneContentComponent.h"
+#include "standalone/StandaloneConstrainer.h"
+#include "standalone/StandaloneWindow.h"
+#include "standalone/TarnwickStandaloneApp.h"
+// clang-format on

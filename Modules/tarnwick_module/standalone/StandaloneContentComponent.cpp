@@ -1,0 +1,200 @@
+namespace tarnwick
+{
+StandaloneContentComponent::StandaloneContentComponent (StandaloneWindow& window)
+    : owner (window)
+{
+    auto& processor = *owner.getHolder().getProcessor();
+    editor.reset (processor.hasEditor() ? processor.createEditorIfNeeded()
+                                        : new juce::GenericAudioProcessorEditor (processor));
+    editor->addComponentListener (this);
+
+    {
+        const juce::ScopedValueSetter<bool> keep (keepEditorSize, true);
+        setSize (editor->getWidth() + 2 * border, editor->getHeight() + 2 * border);
+    }
+
+    addAndMakeVisible (*editor);
+
+    for (auto* button : {&optionsButton, &playButton, &stopButton, &centreButton, &sizeButton})
+    {
+        addAndMakeVisible (button);
+        button->addListener (this);
+    }
+
+    for (auto* label : {&timeSignatureLabel, &tempoLabel, &barLabel, &beatLabel, &fractionLabel})
+        addAndMakeVisible (label);
+
+    for (auto* label : {&barLabel, &beatLabel, &fractionLabel})
+        label->setJustificationType (juce::Justification::centredRight);
+
+    startTimer (33);
+}
+
+StandaloneContentComponent::~StandaloneContentComponent()
+{
+    editor->removeComponentListener (this);
+
+    if (auto* processor = owner.getHolder().getProcessor())
+        processor->editorBeingDeleted (editor.get());
+
+    editor = nullptr;
+}
+
+void StandaloneContentComponent::resized()
+{
+    optionsButton.setBounds (0, 0, 60, 20);
+    timeSignatureLabel.setBounds (70, 0, 30, 20);
+    tempoLabel.setBounds (100, 0, 40, 20);
+    barLabel.setBounds (160, 0, 30, 20);
+    beatLabel.setBounds (175, 0, 30, 20);
+    fractionLabel.setBounds (200, 0, 30, 20);
+    playButton.setBounds (250, 0, 50, 20);
+    stopButton.setBounds (300, 0, 50, 20);
+    centreButton.setBounds (350, 0, 50, 20);
+    sizeButton.setBounds (400, 0, 50, 20);
+
+    if (editor == nullptr)
+        return;
+
+    const auto scale = juce::jmax (0.01f, editor->getTransform().getScaleFactor());
+    const auto inset = juce::roundToInt ((float)border / scale);
+
+    if (keepEditorSize)
+    {
+        editor->setTopLeftPosition (inset, inset);
+        return;
+    }
+
+    // The editor takes what the window gives, through its own limits; the content then
+    // wraps it with the border again.
+    auto wanted = getLocalBounds().reduced (border);
+    auto bounds = juce::Rectangle<int> (inset, inset, juce::roundToInt (wanted.getWidth() / scale),
+                                        juce::roundToInt (wanted.getHeight() / scale));
+
+    if (auto* constrainer = editor->getConstrainer())
+        constrainer->checkBounds (bounds, editor->getBounds(), {0, 0, 100000, 100000}, false, false, false,
+                                  false);
+
+    const juce::ScopedValueSetter<bool> keep (keepEditorSize, true);
+    editor->setBounds (bounds);
+}
+
+void StandaloneContentComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (ThemeColourIds::backgroundColourId, true));
+    g.setColour (juce::Colours::white);
+    const auto* processor = owner.getHolder().getProcessor();
+    g.drawText (processor != nullptr && processor->isMidiEffect() ? "Midi Effect" : "Audio Plugin",
+                juce::Rectangle<int> (0, 40, getWidth(), 50), juce::Justification::centred);
+}
+
+juce::PopupMenu StandaloneContentComponent::createOptionsMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Audio/MIDI Settings...");
+    menu.addSeparator();
+    menu.addItem (2, "Save current state...");
+    menu.addItem (3, "Load a saved state...");
+    menu.addSeparator();
+    menu.addItem (4, "Reset to default state");
+    return menu;
+}
+
+void StandaloneContentComponent::handleMenuResult (int itemId)
+{
+    auto& holder = owner.getHolder();
+
+    switch (itemId)
+    {
+        case 1:
+            holder.showDeviceSettings();
+            break;
+        case 2:
+            holder.chooseStateFileToSave();
+            break;
+        case 3:
+            holder.chooseStateFileToLoad();
+            break;
+        case 4:
+            owner.resetToDefaults();
+            break;
+        default:
+            break;
+    }
+}
+
+void StandaloneContentComponent::buttonClicked (juce::Button* button)
+{
+    auto& playhead = owner.getHolder().getPlayhead();
+
+    if (button == &optionsButton)
+    {
+        // The reset to defaults replaces this component, so the result may arrive after it has gone.
+        createOptionsMenu().showMenuAsync (
+            juce::PopupMenu::Options().withMousePosition(),
+            [safe = juce::Component::SafePointer<StandaloneContentComponent> (this)] (int id)
+            {
+                if (safe != nullptr)
+                    safe->handleMenuResult (id);
+            });
+    }
+    else if (button == &playButton)
+    {
+        playhead.play();
+    }
+    else if (button == &stopButton)
+    {
+        playhead.stop();
+    }
+    else if (button == &centreButton)
+    {
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            owner.setCentrePosition (display->totalArea.getCentre());
+    }
+    else if (button == &sizeButton)
+    {
+        owner.setSize (1434, 1044);
+    }
+}
+
+void StandaloneContentComponent::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized && keepEditorSize && editor != nullptr)
+        setSize (editor->getWidth() + 2 * border, editor->getHeight() + 2 * border);
+}
+
+void StandaloneContentComponent::updatePositionLabels()
+{
+    auto* playHead = owner.getHolder().getProcessor() != nullptr
+                         ? owner.getHolder().getProcessor()->getPlayHead()
+                         : nullptr;
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (!position.hasValue())
+        return;
+
+    const auto signature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature{});
+    timeSignatureLabel.setText (juce::String (signature.numerator) + "/"
+                                    + juce::String (signature.denominator),
+                                juce::dontSendNotification);
+    tempoLabel.setText (juce::String (position->getBpm().orFallback (0.0)) + " BPM",
+                        juce::dontSendNotification);
+
+    const auto quarters = position->getPpqPosition().orFallback (0.0);
+    const auto whole = (juce::int64)std::floor (quarters);
+    beatLabel.setText (juce::String (whole % 4 + 1) + ".", juce::dontSendNotification);
+    barLabel.setText (juce::String (whole / 4 + 1) + ".", juce::dontSendNotification);
+    fractionLabel.setText (
+        juce::String ((int)((quarters - std::floor (quarters)) * 1000.0)).paddedLeft ('0', 3),
+        juce::dontSendNotification);
+}
+
+juce::String StandaloneContentComponent::getPositionText() const
+{
+    return timeSignatureLabel.getText() + " " + tempoLabel.getText() + " " + barLabel.getText()
+           + beatLabel.getText() + fractionLabel.getText();
+}
+} // namespace tarnwick

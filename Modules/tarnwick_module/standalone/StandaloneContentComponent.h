@@ -1,0 +1,54 @@
+#pragma once
+
+namespace tarnwick
+{
+class StandaloneWindow;
+
+/**
+    The standalone window's content: a transport bar along the top ("Options", time
+    signature, tempo, bar, beat and fraction, "Play", "Stop", "Centre", "Size") and the
+    processor's editor framed by a 30-pixel border. A 33 ms timer shows the playhead's
+    position. Message thread.
+*/
+class StandaloneContentComponent : public juce::Component,
+                                   private juce::Button::Listener,
+                                   private juce::ComponentListener,
+                                   private juce::Timer
+{
+public:
+    static constexpr int border = 30;
+
+    explicit StandaloneContentComponent (StandaloneWindow& window);
+    ~StandaloneContentComponent() override;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    /** The Options menu; its result goes to handleMenuResult. */
+    juce::PopupMenu createOptionsMenu() const;
+    void handleMenuResult (int itemId);
+
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+    /** Reads the playhead into the labels (the timer's work). */
+    void updatePositionLabels();
+
+    juce::String getPositionText() const;
+
+private:
+    void buttonClicked (juce::Button* button) override;
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    void timerCallback() override { updatePositionLabels(); }
+
+    StandaloneWindow& owner;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool keepEditorSize = false;
+
+    juce::TextButton optionsButton{"Options"};
+    juce::Label timeSignatureLabel{{}, "x/x"}, tempoLabel{{}, "x BPM"}, barLabel{{}, "x."},
+        beatLabel{{}, "x."}, fractionLabel{{}, "x."};
+    juce::TextButton playButton{"Play"}, stopButton{"Stop"}, centreButton{"Centre"}, sizeButton{"Size"};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneContentComponent)
+};
+} // namespace tarnwick
