@@ -180,7 +180,9 @@ struct NoteGridFixture
     std::vector<std::array<int, 3>> spans() const
     {
         std::vector<std::array<int, 3>> result;
-        for (const auto& n : editor.getSequence().getNotes())
+        // The editor hands out a copy: it must outlive the loop over its notes.
+        const auto sequence = editor.getSequence();
+        for (const auto& n : sequence.getNotes())
             result.push_back ({n.number, n.timestamp, n.length});
         return result;
     }

@@ -705,7 +705,7 @@ TEST_F (PianoRollTest, CopyToCopiesPointsAndKeepsTheTargetsType)
     itemsOf (*findItem (items, "Copy To")->subMenu)[0].action();
 
     EXPECT_EQ (recorder.changes, 1);
-    const auto& target = roll.getSequence().getLanes()[1];
+    const auto target = roll.getSequence().getLanes()[1];
     EXPECT_EQ (target.getType(), cc (7, 1));
     EXPECT_EQ (target.getPoints().size(), 2);
     EXPECT_EQ (target.getPoints()[1].timestamp, 500);
