@@ -82,37 +82,36 @@ Lines panicPattern()
 }
 } // namespace
 
-TEST (ProcessMidi, PanicReleasesEverythingAfterTheInputAndEndsTheBlock)
+TEST (ProcessMidi, PanicGoesOutFirstAndTheBlockThenTakesTheRoad)
 {
     PlayingHarness h;
     h.hold ({60});
     h.processor.panicRequested = true;
 
-    Lines expected{"0: on 1 70 100", "0: off 1 60 0"};
+    Lines expected{"0: off 1 60 0"};
     const auto pattern = panicPattern();
     expected.insert (expected.end(), pattern.begin(), pattern.end());
-    expected.insert (expected.end(), {"5: on 1 71 100", "10: off 1 72 0"});
 
+    // The block's input feeds the held notes as in any other block: 70 is held, 72 was never down.
     const auto lines =
         h.processLines (makeBuffer ({{0, on (1, 70, 100)}, {5, on (1, 71, 100)}, {10, off (1, 72)}}));
-    EXPECT_EQ (lines.size(), 2u + 16u * 129u + 2u);
+    EXPECT_EQ (lines.size(), 1u + 16u * 129u);
     EXPECT_EQ (lines, expected);
     EXPECT_FALSE (h.processor.panicRequested);
 
-    // The held notes and the row notes are gone: the next note of the phrase finds nothing to play.
-    EXPECT_TRUE (run (h, 90).empty());
+    // The note held before the panic is gone; the phrase's next notes take those held since.
+    EXPECT_EQ (run (h, 44), (Lines{"21026: on 2 71 90"}));
 }
 
-TEST (ProcessMidi, PendingMessageGoesOutAloneWithTheInput)
+TEST (ProcessMidi, PendingMessageGoesOutFirstAndTheBlockThenTakesTheRoad)
 {
     PlayingHarness h;
     EXPECT_TRUE (h.processor.setPendingMessage (on (3, 50, 20)));
     EXPECT_FALSE (h.processor.setPendingMessage (juce::MidiMessage::createSysExMessage ("12345678", 8)));
 
+    // The held note plays the phrase's first note in the same block.
     EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 60, 100)}, {7, off (1, 61)}})),
-               (Lines{"0: on 1 60 100", "0: on 3 50 20", "7: off 1 61 0"}));
-
-    // Nothing else ran: the note at the input was not taken into the held notes.
+               (Lines{"0: on 3 50 20", "0: on 1 60 100"}));
     EXPECT_TRUE (h.processLines().empty());
 }
 
@@ -124,7 +123,9 @@ TEST (ProcessMidi, DisablingWhilePlayingReleasesOnceThenPassesTheInput)
 
     const auto input = makeBuffer ({{0, on (1, 62, 100)}, {9, cc (1, 7, 3)}});
     EXPECT_EQ (h.processLines (input), (Lines{"0: on 1 62 100", "0: off 1 60 0", "9: cc 1 7 3"}));
-    EXPECT_EQ (h.processLines (input), describe (input));
+
+    const auto next = makeBuffer ({{0, on (1, 64, 100)}, {3, off (1, 62)}, {9, cc (1, 7, 4)}});
+    EXPECT_EQ (h.processLines (next), describe (next));
 }
 
 TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
@@ -136,7 +137,9 @@ TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
     h.playHead.stop();
 
     const auto input = makeBuffer ({{3, on (1, 62, 100)}, {4, cc (1, 1, 1)}});
-    EXPECT_EQ (h.processLines (input), (Lines{"0: off 1 60 0"}));
+
+    // The phrase's 60 and the passed-through 60 are both released.
+    EXPECT_EQ (h.processLines (input), (Lines{"0: off 1 60 0", "0: off 1 60 0"}));
     EXPECT_TRUE (h.processLines (input).empty());
 
     h.playHead.available = false;
@@ -300,10 +303,10 @@ TEST (ProcessMidi, PassthroughNotesFollowTheGeneratedOnesSnappedWithKeyLock)
     };
 
     const Case cases[] = {
-        {false, false, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 63 0"}},
-        {true, false, {"0: on 1 62 100", "5: on 1 61 100", "9: off 1 63 0"}},
-        {true, true, {"0: on 1 62 100", "5: on 1 62 100", "9: off 1 64 0"}},
-        {false, true, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 63 0"}},
+        {false, false, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 61 0"}},
+        {true, false, {"0: on 1 62 100", "5: on 1 61 100", "9: off 1 61 0"}},
+        {true, true, {"0: on 1 62 100", "5: on 1 62 100", "9: off 1 62 0"}},
+        {false, true, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 61 0"}},
     };
 
     for (const auto& c : cases)
@@ -313,7 +316,12 @@ TEST (ProcessMidi, PassthroughNotesFollowTheGeneratedOnesSnappedWithKeyLock)
         h.set (ids::lockToKey, c.lockToKey ? 1.0f : 0.0f);
         h.set (ids::notePassthroughScale, c.passthroughScale ? 1.0f : 0.0f);
 
-        EXPECT_EQ (h.processLines (makeBuffer ({{5, on (1, 61, 100)}, {9, off (1, 63)}})), c.expected)
+        // The release of 63, which never went out, is not passed on; 61's goes out at the pitch
+        // its note-on went out at.
+        auto lines = h.processLines (makeBuffer ({{5, on (1, 61, 100)}, {7, off (1, 63)}}));
+        const auto release = h.processLines (makeBuffer ({{9, off (1, 61)}}));
+        lines.insert (lines.end(), release.begin(), release.end());
+        EXPECT_EQ (lines, c.expected)
             << c.lockToKey << c.passthroughScale;
     }
 }
