@@ -67,16 +67,16 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
         const auto tolerance = getJumpTolerance (w.ticksPerSample);
         w.jumped = std::abs (w.startTick - expectedStartTick) > tolerance;
 
-        // A block that reads a hair before where the last one ended goes on from there, so
-        // nothing at the seam plays twice.
-        const auto overlap = continuedStartTick - w.startTick;
+        // A block that reads a little off where the last one ended goes on from there: a
+        // steady host plays every note in full and on time, and nothing at the seam plays twice.
+        const auto offset = continuedStartTick - w.startTick;
 
-        if (!w.jumped && overlap > 0.0 && overlap <= tolerance)
+        if (!w.jumped && std::abs (offset) <= tolerance)
         {
-            w.startTick += overlap;
-            w.endTick += overlap;
-            w.ppqPosition += overlap / ticksPerQuarter;
-            w.endPpq += overlap / ticksPerQuarter;
+            w.startTick += offset;
+            w.endTick += offset;
+            w.ppqPosition += offset / ticksPerQuarter;
+            w.endPpq += offset / ticksPerQuarter;
         }
     }
 
