@@ -612,6 +612,7 @@ TEST (ProcessMidi, SampleRatesAndOddBlockSizesPlayOnTheSameSamples)
             if (start == 0)
                 midi.addEvent (on (1, 60, 100), 0);
 
+            h.processor.getPhraseManager().waitForRenderings();
             h.processor.processBlock (audio, midi);
             h.playHead.advance (blockSize, sampleRate);
 
