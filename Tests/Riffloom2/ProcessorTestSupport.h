@@ -6,6 +6,8 @@
 #include "processor/Riffloom2AudioProcessor.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace riffloom::test
 {
@@ -24,6 +26,9 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override
     {
+        if (onGetPosition)
+            onGetPosition();
+
         if (!available)
             return {};
 
@@ -52,6 +57,55 @@ public:
 
     PositionInfo position;
     bool available = true;
+
+    /** Called whenever the processor asks, so a test can act in the middle of a block. */
+    std::function<void()> onGetPosition;
+};
+
+/**
+    Every note-on and note-off that went out, counted per channel and pitch: a note-off
+    that finds nothing sounding is a fault (a panic block may release what is not sounding).
+*/
+struct NoteLedger
+{
+    void take (const juce::MidiBuffer& output, bool panicBlock = false)
+    {
+        for (const auto metadata : output)
+        {
+            if (!mirel::isNoteEvent (metadata.data, metadata.numBytes))
+                continue;
+
+            auto& count = sounding[{(metadata.data[0] & 0x0f) + 1, (int)metadata.data[1]}];
+
+            if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes))
+                ++count;
+            else if (count > 0)
+                --count;
+            else if (!panicBlock)
+                faults.push_back ("block " + std::to_string (blocks) + ": "
+                                  + describe (metadata.samplePosition, metadata.data, metadata.numBytes)
+                                  + " releases nothing");
+        }
+
+        ++blocks;
+    }
+
+    /** "channel/pitch x count" for everything still sounding. */
+    std::vector<std::string> stillSounding() const
+    {
+        std::vector<std::string> lines;
+
+        for (const auto& [key, count] : sounding)
+            if (count > 0)
+                lines.push_back (std::to_string (key.first) + "/" + std::to_string (key.second) + " x"
+                                 + std::to_string (count));
+
+        return lines;
+    }
+
+    std::map<std::pair<int, int>, int> sounding;
+    std::vector<std::string> faults;
+    int blocks = 0;
 };
 
 /** A processor with temporary frame locations, prepared at 44.1 kHz, driven block by block. */

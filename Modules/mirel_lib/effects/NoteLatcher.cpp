@@ -46,8 +46,17 @@ void NoteLatcher::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         const auto blockLength = audio.getNumSamples();
 
         for (const auto metadata : midi)
+        {
+            // The keys down are kept also while not latching, so that turning the latch on
+            // later starts from the keys that are really down.
+            if (isSoundingNoteOn (metadata.data, metadata.numBytes))
+                addKeyDown (metadata.getMessage());
+            else if (isNoteOffLike (metadata.data, metadata.numBytes))
+                removeKeyDown (metadata.getMessage());
+
             if (metadata.samplePosition >= 0 && metadata.samplePosition < blockLength)
                 output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        }
     }
     else
     {
@@ -70,18 +79,33 @@ void NoteLatcher::pressKey (const juce::MidiMessage& noteOn, int samplePosition)
     if (keysDown.isEmpty())
         flush (output, samplePosition);
 
-    if (indexOfKey (keysDown, noteOn) < 0)
-        keysDown.add (noteOn);
-
+    addKeyDown (noteOn);
     output.addEvent (noteOn, samplePosition);
 }
 
-void NoteLatcher::releaseKey (const juce::MidiMessage& noteOff)
+void NoteLatcher::addKeyDown (const juce::MidiMessage& noteOn)
+{
+    if (indexOfKey (keysDown, noteOn) < 0)
+        keysDown.add (noteOn);
+}
+
+void NoteLatcher::removeKeyDown (const juce::MidiMessage& noteOff)
 {
     const auto index = indexOfKey (keysDown, noteOff);
 
     if (index >= 0)
         keysDown.remove (index);
+}
+
+void NoteLatcher::forgetKeys() noexcept
+{
+    keysDown.clearQuick();
+    withheldNoteOffs.clearQuick();
+}
+
+void NoteLatcher::releaseKey (const juce::MidiMessage& noteOff)
+{
+    removeKeyDown (noteOff);
 
     if (indexOfKey (withheldNoteOffs, noteOff) < 0)
         withheldNoteOffs.add (noteOff);

@@ -10,7 +10,8 @@ namespace mirel
     releases everything at the start of the next block.
 
     Keys are told apart by channel and note number. Other events pass at their
-    positions. processBlock runs on the audio thread; setLatchEnabled may be
+    positions. The keys down are followed on every block, latching or not.
+    processBlock runs on the audio thread; setLatchEnabled may be
     called from any thread.
 */
 class NoteLatcher : public MidiEffectProcessor
@@ -29,6 +30,14 @@ public:
         order they were withheld, and forgets them. Audio thread. */
     void flush (juce::MidiBuffer& buffer, int samplePosition);
 
+    /** Forgets the keys down and the withheld note-offs without sending anything, for when
+        the keys' notes were released elsewhere and the latch will not see the keys go up
+        (the plug-in bypassed). Audio thread. */
+    void forgetKeys() noexcept;
+
+    /** The keys down as the latch sees them: kept whether or not it latches. Audio thread. */
+    int getNumKeysDown() const noexcept { return keysDown.size(); }
+
 private:
     // One entry per channel and note at most, so these never outgrow 16 * 128.
     static constexpr int maxKeys = 16 * 128;
@@ -36,6 +45,8 @@ private:
 
     void pressKey (const juce::MidiMessage&, int samplePosition);
     void releaseKey (const juce::MidiMessage&);
+    void addKeyDown (const juce::MidiMessage&);
+    void removeKeyDown (const juce::MidiMessage&);
 
     std::atomic<bool> latchEnabled{true};
     std::atomic<bool> flushPending{false};

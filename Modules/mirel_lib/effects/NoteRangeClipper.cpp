@@ -20,9 +20,13 @@ void NoteRangeClipper::setHigh (int note) noexcept
 
 void NoteRangeClipper::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
 {
-    const auto ends = range.load();
-    const auto low = lowOf (ends);
-    const auto high = highOf (ends);
+    clip (midi, getRange());
+}
+
+void NoteRangeClipper::clip (juce::MidiBuffer& midi, juce::Range<int> notes)
+{
+    const auto low = notes.getStart();
+    const auto high = notes.getEnd() - 1;
 
     for (const auto metadata : midi)
         if (!isNoteEvent (metadata.data, metadata.numBytes)

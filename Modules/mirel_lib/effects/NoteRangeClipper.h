@@ -23,6 +23,17 @@ public:
     int getLow() const noexcept { return lowOf (range.load()); }
     int getHigh() const noexcept { return highOf (range.load()); }
 
+    /** Both ends from one read, for a block that needs them more than once. */
+    juce::Range<int> getRange() const noexcept
+    {
+        const auto ends = range.load();
+        return {lowOf (ends), highOf (ends) + 1};
+    }
+
+    /** processBlock with ends the caller read (getRange): notes from range.getStart() to
+        range.getEnd() - 1 pass. */
+    void clip (juce::MidiBuffer& midi, juce::Range<int> notes);
+
 private:
     // Both ends live in one word, so the audio thread never sees one end moved and the
     // other not yet dragged along (a block in which even released notes were dropped).

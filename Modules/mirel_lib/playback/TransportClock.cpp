@@ -11,7 +11,13 @@ void TransportClock::setSampleRate (double newSampleRate)
 void TransportClock::reset()
 {
     expectedStartTick = -1.0;
+    continuedStartTick = -1.0;
     wasPlaying = true;
+}
+
+double TransportClock::getJumpTolerance (double ticksPerSample) const noexcept
+{
+    return jumpToleranceTicks + jumpToleranceSamples * ticksPerSample;
 }
 
 bool TransportClock::hasUsableTiming (const juce::AudioPlayHead::PositionInfo& position)
@@ -46,6 +52,34 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
     w.startTick = ticksPerQuarter * w.ppqPosition;
     w.endTick = ticksPerQuarter * w.endPpq;
 
+    // Hosts give each block's position on a grid of their own (and some a sample early or
+    // late), so a steady host lands a little off where the last block ended. Only a move that
+    // rounding cannot explain is a jump.
+    const auto playing = position.getIsPlaying();
+    const auto hostEndTick = w.endTick;
+
+    if (playing && !wasPlaying)
+    {
+        w.jumped = true;
+    }
+    else if (playing && expectedStartTick != -1.0)
+    {
+        const auto tolerance = getJumpTolerance (w.ticksPerSample);
+        w.jumped = std::abs (w.startTick - expectedStartTick) > tolerance;
+
+        // A block that reads a little off where the last one ended goes on from there: a
+        // steady host plays every note in full and on time, and nothing at the seam plays twice.
+        const auto offset = continuedStartTick - w.startTick;
+
+        if (!w.jumped && std::abs (offset) <= tolerance)
+        {
+            w.startTick += offset;
+            w.endTick += offset;
+            w.ppqPosition += offset / ticksPerQuarter;
+            w.endPpq += offset / ticksPerQuarter;
+        }
+    }
+
     const auto loopPoints = position.getLoopPoints();
 
     if (loopPoints.hasValue())
@@ -65,25 +99,21 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
         w.endsAtHostLoopEnd = near;
     }
 
-    const auto playing = position.getIsPlaying();
-
-    if (playing && !wasPlaying)
-        w.jumped = true;
-    else if (playing)
-        w.jumped = expectedStartTick != -1.0 && std::abs (w.startTick - expectedStartTick) >= (double)0.1f;
-
     wasPlaying = playing;
-    expectedStartTick = w.endTick;
+    expectedStartTick = hostEndTick;
+    continuedStartTick = w.endTick;
 
     if (w.wrapsInBlock)
     {
+        const auto loopTicks = w.hostLoopEndTick - w.hostLoopStartTick;
         w.jumped = true;
         w.endsAtHostLoopEnd = false;
-        w.startTick -= w.hostLoopEndTick - w.hostLoopStartTick;
-        w.endTick -= w.hostLoopEndTick - w.hostLoopStartTick;
+        w.startTick -= loopTicks;
+        w.endTick -= loopTicks;
         w.ppqPosition -= loopPoints->ppqEnd - loopPoints->ppqStart;
         w.endPpq -= loopPoints->ppqEnd - loopPoints->ppqStart;
-        expectedStartTick = w.endTick;
+        expectedStartTick = hostEndTick - loopTicks;
+        continuedStartTick = w.endTick;
     }
 
     w.ticksPerQuarter = ticksPerQuarter;

@@ -30,8 +30,11 @@ struct TransportWindow
 };
 
 /** Turns the host's transport position of each block into a TransportWindow and
-    notices jumps: a start after a stop, a move of more than 0.1 tick away from where
-    the previous block ended, or a wrap at the host loop end. A block that straddles
+    notices jumps: a start after a stop, a move away from where the previous block
+    ended by more than a host's rounding explains (getJumpTolerance: hosts report
+    positions on their own tick grid, some a sample early or late), or a wrap at the
+    host loop end. A block that reads a little before where the previous one ended
+    goes on from there, so no event at the seam plays twice. A block that straddles
     the host loop end is described as if the host had already jumped back, so its
     start tick lies before the loop start.
 
@@ -63,10 +66,19 @@ public:
     /** True when the position has a positive, finite tempo and a finite PPQ position. */
     static bool hasUsableTiming (const juce::AudioPlayHead::PositionInfo& position);
 
+    /** How far (in ticks) a block may start from where the previous one ended without
+        being a jump: two ticks (a host's quarter-note grid of 480 or finer) plus four
+        samples at the block's tempo. */
+    double getJumpTolerance (double ticksPerSample) const noexcept;
+
+    static constexpr double jumpToleranceTicks = 2.0;
+    static constexpr double jumpToleranceSamples = 4.0;
+
 private:
     double sampleRate = 44100.0;
     int ticksPerQuarter = 960;
-    double expectedStartTick = -1.0;
+    double expectedStartTick = -1.0;  // where the host should be next, from its own last position
+    double continuedStartTick = -1.0; // where the last window ended
     bool wasPlaying = true;
 };
 } // namespace mirel

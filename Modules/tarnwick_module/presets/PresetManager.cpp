@@ -450,6 +450,7 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore)
 
     // Hosts must read the changed values again (a host program change included).
     valuesBefore = processor.getParameterValues();
+    TarnwickProcessor::replaceNonFiniteParameterValues (tree, parameters);
     parameters.replaceState (tree);
 
     const auto loaded = getCurrentPreset();

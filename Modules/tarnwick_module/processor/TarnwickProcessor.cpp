@@ -192,12 +192,32 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (stateLoadedCallback)
         stateLoadedCallback (newState);
 
+    replaceNonFiniteParameterValues (newState, parameters);
     parameters.replaceState (newState);
 
     presetManager.setCurrentPresetByPath (parameters.state[ids::presetPath].toString());
     parameters.state.removeProperty (ids::presetPath, nullptr);
 
     loadStateFromTree (false, false);
+}
+
+void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,
+                                                         juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        if (!child.hasType (paramType) || !child.hasProperty (valueProperty))
+            continue;
+
+        if (std::isfinite ((double)child[valueProperty]))
+            continue;
+
+        if (auto* parameter = parameters.getParameter (child[idProperty].toString()))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                               nullptr);
+    }
 }
 
 //==============================================================================

@@ -130,6 +130,12 @@ public:
     */
     void announceParameterValues (const std::vector<float>& valuesBefore);
 
+    /** Gives every parameter child ("PARAM") of a state tree about to be loaded whose value is
+        not a finite number (a chunk or preset can say "nan" or "inf") the parameter's default,
+        so that nothing downstream ever computes with it. */
+    static void replaceNonFiniteParameterValues (juce::ValueTree& state,
+                                                 juce::AudioProcessorValueTreeState& parameters);
+
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     ToastManager& getToastManager() noexcept { return toasts; }
     PresetManager& getPresetManager() noexcept { return presetManager; }

@@ -138,3 +138,35 @@ TEST_F (SwingFixture, ClearingDropsQueuedEvents)
     swing.setSampleRate (44100.0);
     EXPECT_EQ (run ({}, 512, positionAt (512.0 / 24000.0)), Lines{});
 }
+
+TEST_F (SwingFixture, AFractionalDelayRoundsUpToTheNextSample)
+{
+    // Half swing: s = 0.625, so in the first half of a period the delay is a quarter of t:
+    // 1001 samples move by 250.25, rounded up to 251.
+    swing.setAmount (0.5);
+    EXPECT_EQ (run (makeBuffer ({{1001, on (1, 60, 100)}, {1004, off (1, 60)}}), 2048, positionAt (0.0)),
+               (Lines{"1252: on 1 60 100", "1255: off 1 60 0"}));
+}
+
+TEST_F (SwingFixture, ANoteOffNeverOvertakesItsQueuedNoteOn)
+{
+    // The note-on waits until 600 (88 into the next block); swing is then turned off, and the
+    // note-off arriving at 10 waits for it. Other notes are not held back.
+    run (makeBuffer ({{400, on (1, 60, 100)}}), 512, positionAt (0.0));
+    swing.setAmount (0.0);
+    EXPECT_EQ (run (makeBuffer ({{10, off (1, 60)}, {20, off (1, 61)}}), 512, positionAt (512.0 / 24000.0)),
+               (Lines{"20: off 1 61 0", "88: on 1 60 100", "88: off 1 60 0"}));
+}
+
+TEST_F (SwingFixture, AJumpSendsQueuedNoteOffsAndDropsQueuedNoteOns)
+{
+    // Both wait past the block: the note-off of a note that sounds, and a note-on.
+    run (makeBuffer ({{400, off (1, 60)}, {410, on (1, 62, 100)}, {420, cc (1, 1, 5)}}), 512,
+         positionAt (0.0));
+
+    juce::MidiBuffer released;
+    swing.releaseForJump (released);
+    EXPECT_EQ (describe (released), (Lines{"0: off 1 60 0"}));
+    EXPECT_TRUE (swing.hasQueuedEvents()) << "the controller still waits";
+    EXPECT_EQ (run ({}, 512, positionAt (8.0)), (Lines{"118: cc 1 1 5"}));
+}

@@ -1,7 +1,7 @@
 #include "ExpectedParameters.h"
 #include "JucePrinters.h"
-#include "processor/Riffloom2AudioProcessor.h"
 #include "TestEnvironment.h"
+#include "processor/Riffloom2AudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace riffloom::test;
 namespace ids = RiffloomIds::Parameters;
 
@@ -82,37 +84,36 @@ Lines panicPattern()
 }
 } // namespace
 
-TEST (ProcessMidi, PanicReleasesEverythingAfterTheInputAndEndsTheBlock)
+TEST (ProcessMidi, PanicGoesOutFirstAndTheBlockThenTakesTheRoad)
 {
     PlayingHarness h;
     h.hold ({60});
     h.processor.panicRequested = true;
 
-    Lines expected{"0: on 1 70 100", "0: off 1 60 0"};
+    Lines expected{"0: off 1 60 0"};
     const auto pattern = panicPattern();
     expected.insert (expected.end(), pattern.begin(), pattern.end());
-    expected.insert (expected.end(), {"5: on 1 71 100", "10: off 1 72 0"});
 
+    // The block's input feeds the held notes as in any other block: 70 is held, 72 was never down.
     const auto lines =
         h.processLines (makeBuffer ({{0, on (1, 70, 100)}, {5, on (1, 71, 100)}, {10, off (1, 72)}}));
-    EXPECT_EQ (lines.size(), 2u + 16u * 129u + 2u);
+    EXPECT_EQ (lines.size(), 1u + 16u * 129u);
     EXPECT_EQ (lines, expected);
     EXPECT_FALSE (h.processor.panicRequested);
 
-    // The held notes and the row notes are gone: the next note of the phrase finds nothing to play.
-    EXPECT_TRUE (run (h, 90).empty());
+    // The note held before the panic is gone; the phrase's next notes take those held since.
+    EXPECT_EQ (run (h, 44), (Lines{"21026: on 2 71 90"}));
 }
 
-TEST (ProcessMidi, PendingMessageGoesOutAloneWithTheInput)
+TEST (ProcessMidi, PendingMessageGoesOutFirstAndTheBlockThenTakesTheRoad)
 {
     PlayingHarness h;
     EXPECT_TRUE (h.processor.setPendingMessage (on (3, 50, 20)));
     EXPECT_FALSE (h.processor.setPendingMessage (juce::MidiMessage::createSysExMessage ("12345678", 8)));
 
+    // The held note plays the phrase's first note in the same block.
     EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 60, 100)}, {7, off (1, 61)}})),
-               (Lines{"0: on 1 60 100", "0: on 3 50 20", "7: off 1 61 0"}));
-
-    // Nothing else ran: the note at the input was not taken into the held notes.
+               (Lines{"0: on 3 50 20", "0: on 1 60 100"}));
     EXPECT_TRUE (h.processLines().empty());
 }
 
@@ -124,7 +125,9 @@ TEST (ProcessMidi, DisablingWhilePlayingReleasesOnceThenPassesTheInput)
 
     const auto input = makeBuffer ({{0, on (1, 62, 100)}, {9, cc (1, 7, 3)}});
     EXPECT_EQ (h.processLines (input), (Lines{"0: on 1 62 100", "0: off 1 60 0", "9: cc 1 7 3"}));
-    EXPECT_EQ (h.processLines (input), describe (input));
+
+    const auto next = makeBuffer ({{0, on (1, 64, 100)}, {3, off (1, 62)}, {9, cc (1, 7, 4)}});
+    EXPECT_EQ (h.processLines (next), describe (next));
 }
 
 TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
@@ -136,7 +139,9 @@ TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
     h.playHead.stop();
 
     const auto input = makeBuffer ({{3, on (1, 62, 100)}, {4, cc (1, 1, 1)}});
-    EXPECT_EQ (h.processLines (input), (Lines{"0: off 1 60 0"}));
+
+    // The phrase's 60 and the passed-through 60 are both released.
+    EXPECT_EQ (h.processLines (input), (Lines{"0: off 1 60 0", "0: off 1 60 0"}));
     EXPECT_TRUE (h.processLines (input).empty());
 
     h.playHead.available = false;
@@ -300,10 +305,10 @@ TEST (ProcessMidi, PassthroughNotesFollowTheGeneratedOnesSnappedWithKeyLock)
     };
 
     const Case cases[] = {
-        {false, false, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 63 0"}},
-        {true, false, {"0: on 1 62 100", "5: on 1 61 100", "9: off 1 63 0"}},
-        {true, true, {"0: on 1 62 100", "5: on 1 62 100", "9: off 1 64 0"}},
-        {false, true, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 63 0"}},
+        {false, false, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 61 0"}},
+        {true, false, {"0: on 1 62 100", "5: on 1 61 100", "9: off 1 61 0"}},
+        {true, true, {"0: on 1 62 100", "5: on 1 62 100", "9: off 1 62 0"}},
+        {false, true, {"0: on 1 61 100", "5: on 1 61 100", "9: off 1 61 0"}},
     };
 
     for (const auto& c : cases)
@@ -313,8 +318,12 @@ TEST (ProcessMidi, PassthroughNotesFollowTheGeneratedOnesSnappedWithKeyLock)
         h.set (ids::lockToKey, c.lockToKey ? 1.0f : 0.0f);
         h.set (ids::notePassthroughScale, c.passthroughScale ? 1.0f : 0.0f);
 
-        EXPECT_EQ (h.processLines (makeBuffer ({{5, on (1, 61, 100)}, {9, off (1, 63)}})), c.expected)
-            << c.lockToKey << c.passthroughScale;
+        // The release of 63, which never went out, is not passed on; 61's goes out at the pitch
+        // its note-on went out at.
+        auto lines = h.processLines (makeBuffer ({{5, on (1, 61, 100)}, {7, off (1, 63)}}));
+        const auto release = h.processLines (makeBuffer ({{9, off (1, 61)}}));
+        lines.insert (lines.end(), release.begin(), release.end());
+        EXPECT_EQ (lines, c.expected) << c.lockToKey << c.passthroughScale;
     }
 }
 
@@ -488,4 +497,141 @@ TEST (ProcessMidi, EditingTheCurrentPhraseResetsTheOutput)
     // A phrase other than the current one leaves the output alone.
     h.processor.getPhraseManager().editPhrase (3, makePhrase ({{0, 0, 480}}), nullptr);
     EXPECT_TRUE (h.processLines().empty());
+}
+
+TEST (ProcessMidi, TransportStopAndBypassEmptyTheSwingQueue)
+{
+    for (const auto bypass : {false, true})
+    {
+        ProcessorHarness h;
+        h.set (ids::swingAmount, 100.0f);
+        h.processor.setSwingRate (3);
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+        h.setPhrase (0, makePhrase ({{0, 480, 240}}));
+        h.playHead.play();
+        h.process (makeBuffer ({{0, on (1, 60, 100)}}));
+        run (h, 30); // the note-on at sample 11025 waits until 22050
+
+        if (bypass)
+        {
+            h.set (ids::enable, 0.0f);
+            h.process();
+            h.set (ids::enable, 1.0f);
+        }
+        else
+        {
+            h.playHead.stop();
+            h.process();
+            h.playHead.play (2.0); // past the note, where the phrase has nothing until its loop
+        }
+
+        EXPECT_EQ (run (h, 30), Lines{}) << (bypass ? "bypass" : "stop");
+    }
+}
+
+TEST (ProcessMidi, AKeyswitchRangeChangeWhilePlayingMovesTheKeys)
+{
+    PlayingHarness h;
+    h.setPhrase (1, makePhrase ({{1, 0, 480, 70}}, 960));
+    h.hold ({60});
+
+    // "C2 : B2": phrase 2 is on note 37 now, and 25 is a plain note again.
+    h.set (ids::keyswitchRange, 3.0f);
+    h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}}));
+    EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 0);
+
+    const auto internalBefore = h.get (ids::internal);
+    h.process (makeBuffer ({{10, on (1, 37, 100)}, {20, off (1, 37)}}));
+    EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 1);
+
+    // The switch tells the host the project changed.
+    h.processor.handleDeferredRequests();
+    EXPECT_NE (h.get (ids::internal), internalBefore);
+}
+
+TEST (ProcessMidi, RandomVelocityVariesEveryOutputNoteWithinItsAmount)
+{
+    PlayingHarness h;
+    h.set (ids::randomVelocity, 20.0f);
+    auto phrase = makePhrase ({}, 960);
+
+    for (int i = 0; i < 32; ++i)
+        phrase.getNotes().add (mirel::SequenceNote (0, juce::Range<int> (100, 100), i * 30, 10, 1));
+
+    phrase.sortAndUpdate();
+    h.setPhrase (0, phrase);
+    h.hold ({60});
+
+    std::set<int> velocities;
+    int noteOns = 0;
+
+    for (int block = 0; block < 44; ++block)
+    {
+        for (const auto metadata : h.process())
+        {
+            if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes))
+            {
+                ++noteOns;
+                velocities.insert (metadata.data[2]);
+                EXPECT_GE (metadata.data[2], 80);
+                EXPECT_LE (metadata.data[2], 120);
+            }
+        }
+    }
+
+    EXPECT_GE (noteOns, 30);
+    EXPECT_GT (velocities.size(), 5u);
+}
+
+TEST (ProcessMidi, SampleRatesAndOddBlockSizesPlayOnTheSameSamples)
+{
+    struct Case
+    {
+        double sampleRate;
+        int blockSize;
+    };
+
+    // What 512-sample blocks play at each rate, as "absolute sample: event".
+    const auto play = [] (double sampleRate, int blockSize)
+    {
+        ProcessorHarness h;
+        h.processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        h.processor.prepareToPlay (sampleRate, blockSize);
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1, 2)});
+        h.setPhrase (0, makePhrase ({{0, 0, 700}, {1, 333, 960, 90}, {0, 1001, 77}}, 1920));
+        h.playHead.play();
+
+        Lines lines;
+        const auto total = (juce::int64) (sampleRate * 2.5); // past one loop of the phrase
+
+        for (juce::int64 start = 0; start < total; start += blockSize)
+        {
+            juce::AudioBuffer<float> audio (2, blockSize);
+            juce::MidiBuffer midi;
+
+            if (start == 0)
+                midi.addEvent (on (1, 60, 100), 0);
+
+            h.processor.getPhraseManager().waitForRenderings();
+            h.processor.processBlock (audio, midi);
+            h.playHead.advance (blockSize, sampleRate);
+
+            for (const auto metadata : midi)
+                lines.push_back (
+                    describe ((int)(start + metadata.samplePosition), metadata.data, metadata.numBytes));
+        }
+
+        return lines;
+    };
+
+    const Case cases[] = {{44100.0, 1}, {44100.0, 7}, {44100.0, 441},
+                          {48000.0, 1}, {48000.0, 7}, {48000.0, 441}};
+
+    for (const auto& c : cases)
+    {
+        const auto reference = play (c.sampleRate, 512);
+        ASSERT_GE (reference.size(), 8u) << c.sampleRate;
+        EXPECT_EQ (play (c.sampleRate, c.blockSize), reference)
+            << c.sampleRate << " in blocks of " << c.blockSize;
+    }
 }

@@ -141,6 +141,16 @@ TEST (SequenceRendering, EqualAndSyncRepeats)
     EXPECT_EQ (events[1].bytes, (Bytes{0x80, 5, 0})) << "each repeat: note-off, then note-on";
     EXPECT_EQ (events[2].bytes, (Bytes{0x90, 5, 100}));
 
+    // Parts that do not fall on whole ticks start on the nearest one, halves to the even one.
+    for (const auto& [length, count, starts] :
+         {std::tuple{1000, 3, std::vector<double>{0, 333, 667}},
+          std::tuple{100, 8, std::vector<double>{0, 12, 25, 38, 50, 62, 75, 88}}})
+    {
+        auto fractional = phraseOf ({note (5, 0, length)});
+        fractional.getNotes().getReference (0).repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, count);
+        EXPECT_EQ (ticksOf (body (fractional), 0x90), starts) << length << " in " << count;
+    }
+
     auto sync = phraseOf ({note (5, 0, 960)});
     sync.getNotes().getReference (0).repeat = mirel::NoteRepeat (mirel::NoteRepeat::Sync, 103); // 1/8
     EXPECT_EQ (ticksOf (body (sync), 0x90), (std::vector<double>{0, 480}));

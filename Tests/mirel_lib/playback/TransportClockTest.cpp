@@ -69,10 +69,13 @@ TEST (TransportClock, DetectsJumpsAndStarts)
     const auto first = clock.getBlockWindow (441, playingAt (ppqForTick (1000.0)));
     EXPECT_FALSE (first.jumped); // the first block after construction
 
-    // 0.09 tick off is no jump; from the single-precision 0.1 on it is.
-    EXPECT_FALSE (clock.getBlockWindow (441, playingAt (ppqForTick (first.endTick + 0.09))).jumped);
+    // A host's rounding is no jump: up to 2 ticks plus 4 samples (here 0.0435 tick each) off
+    // where the last block ended, either way; beyond that it is.
+    EXPECT_FALSE (clock.getBlockWindow (441, playingAt (ppqForTick (first.endTick + 2.17))).jumped);
     const auto expected = clock.getBlockWindow (441, playingAt (ppqForTick (2000.0))).endTick;
-    EXPECT_TRUE (clock.getBlockWindow (441, playingAt (ppqForTick (expected + 0.1001))).jumped);
+    EXPECT_TRUE (clock.getBlockWindow (441, playingAt (ppqForTick (expected + 2.18))).jumped);
+    const auto behind = clock.getBlockWindow (441, playingAt (ppqForTick (3000.0))).endTick;
+    EXPECT_FALSE (clock.getBlockWindow (441, playingAt (ppqForTick (behind - 2.17))).jumped);
 
     auto stopped = playingAt (0.0);
     stopped.setIsPlaying (false);
@@ -83,6 +86,32 @@ TEST (TransportClock, DetectsJumpsAndStarts)
     EXPECT_FALSE (clock.getBlockWindow (441, playingAt (50.0)).jumped);
     clock.setSampleRate (48000.0);
     EXPECT_FALSE (clock.getBlockWindow (441, playingAt (10.0)).jumped);
+}
+
+TEST (TransportClock, SteadyHostOnItsOwnTickGridNeverJumpsNorStepsBack)
+{
+    // 48 kHz, 1024-sample blocks at 120 bpm; the host gives each block's position on a grid of
+    // 1/1920 quarter note, and now and then a sample early or late.
+    mirel::TransportClock clock;
+    clock.setSampleRate (48000.0);
+    juce::Random random (7);
+    double previousEnd = -1.0;
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        const auto exactSample = block * 1024.0 + (double)(random.nextInt (3) - 1);
+        const auto ppq = std::round (exactSample / 24000.0 * 1920.0) / 1920.0;
+        const auto w = clock.getBlockWindow (1024, playingAt (ppq));
+
+        ASSERT_FALSE (w.jumped) << "block " << block;
+
+        // A block that reads a little behind goes on from where the last one ended.
+        if (previousEnd >= 0.0)
+            ASSERT_GE (w.startTick, previousEnd - 1.0e-9) << "block " << block;
+
+        ASSERT_NEAR (w.startTick, ppq * 960.0, 2.5) << "block " << block;
+        previousEnd = w.endTick;
+    }
 }
 
 TEST (TransportClock, BlockAcrossTheHostLoopEndIsMovedBackOneLoop)

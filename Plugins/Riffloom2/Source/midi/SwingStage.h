@@ -3,6 +3,7 @@
 #include <mirel_lib/mirel_lib.h>
 
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 /**
@@ -26,7 +27,10 @@ public:
     static double periodForRate (int rateCode) noexcept;
 
     /** Swing strength 0 to 1 (values outside are limited to it). */
-    void setAmount (double newAmount) noexcept { amount = juce::jlimit (0.0, 1.0, newAmount); }
+    void setAmount (double newAmount) noexcept
+    {
+        amount = std::isfinite (newAmount) ? juce::jlimit (0.0, 1.0, newAmount) : 0.0;
+    }
     double getAmount() const noexcept { return amount.load(); }
 
     /** Stores the rate and drops every queued event. */
@@ -35,12 +39,22 @@ public:
     /** Drops every queued event without sending it. */
     void clear() noexcept { queue.clear(); }
 
+    bool hasQueuedEvents() const noexcept { return !queue.empty(); }
+
+    /**
+        The transport jumped (relocation, loop wrap, retrigger): the queued note-offs are added
+        to `out` at sample 0, for the caller to send before the block's own events, and the
+        queued note-ons are dropped, since they belong to where the transport was. Other
+        queued events stay.
+    */
+    void releaseForJump (juce::MidiBuffer& out);
+
     /**
         Rewrites the block's events with their swing delays and adds the queued
         events that fall due in this block. The block gives only its length.
         Without a usable tempo, PPQ position or sample rate, or at amount 0, the
         block's events pass unchanged, and events already queued still come out
-        on time.
+        on time. A note-off never comes out before its own note-on.
     */
     void process (const juce::AudioBuffer<float>& block, juce::MidiBuffer& midi,
                   const juce::AudioPlayHead::PositionInfo& position);
@@ -56,6 +70,7 @@ private:
     };
 
     void emitDueEvents (int blockLength);
+    int latestQueuedNoteOn (int channelBits, int note) const noexcept;
 
     std::atomic<int> rate{2};
     std::atomic<double> amount{0.0};

@@ -55,10 +55,9 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
         keyswitchTable.add ({i, 0});
 
     inputControllers.ensureStorageAllocated (reservedMessages);
-    passthroughNotes.ensureStorageAllocated (reservedMessages);
 
-    for (auto* buffer :
-         {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases, &keyswitchScratch})
+    for (auto* buffer : {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases,
+                         &keyswitchScratch, &passthroughOutput, &jumpReleases})
         buffer->ensureSize (reservedBufferBytes);
 
     keyswitchEvents.ensureStorageAllocated (reservedMessages);

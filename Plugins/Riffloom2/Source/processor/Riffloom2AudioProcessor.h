@@ -5,8 +5,10 @@
 #include "key/SharedKeySignature.h"
 #include "midi/HeldNotePool.h"
 #include "midi/InternalTransport.h"
+#include "midi/PassedThroughNotes.h"
 #include "midi/RetriggerAnchor.h"
 #include "midi/RowMapper.h"
+#include "midi/SoundingNoteCounts.h"
 #include "midi/SwingStage.h"
 #include "phrases/PhraseManager.h"
 #include "processor/PendingMidiMessage.h"
@@ -212,15 +214,20 @@ private:
     static bool isOn (const std::atomic<float>* raw) noexcept { return juce::roundToInt (raw->load()) != 0; }
 
     // Per-block steps, audio thread.
-    void panic (juce::MidiBuffer& midi);
-    void resetOutput (juce::MidiBuffer& output, bool updateKeyboard);
+    void panic (juce::MidiBuffer& destination);
+    void bypass (const juce::MidiBuffer& input, juce::MidiBuffer& destination);
+    void processEnabled (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+                         juce::MidiBuffer& destination);
+    void takeRequests();
+    void takePassthroughNotes (const juce::MidiBuffer& input, bool isPlaying, bool keyswitchesOn);
+    void resetOutput (juce::MidiBuffer& destination, bool updateKeyboard);
     void refreshKeyswitchTable() noexcept;
     void updatePlayPosition (juce::AudioPlayHead::PositionInfo& position, bool& hostIsPlaying,
                              const juce::MidiBuffer& input, int numSamples);
     void applyInputRetrigger (juce::AudioPlayHead::PositionInfo& position, const juce::MidiBuffer& input);
-    void playBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
-                    const juce::AudioPlayHead::PositionInfo& position, juce::MidiBuffer& output);
-    void clipOutputRange (juce::AudioBuffer<float>& audio);
+    void playBlock (juce::AudioBuffer<float>& audio, const juce::AudioPlayHead::PositionInfo& position,
+                    bool jumped, bool keyswitchesOn, juce::MidiBuffer& destination);
+    void clipOutputRange();
 
     // State, see the hooks.
     juce::ValueTree getChildAtPath (const juce::String& path);
@@ -253,7 +260,6 @@ private:
     KeySignature keySignature;
     mutable juce::SpinLock keySignatureLock;
     SharedKeySignature sharedKeySignature;
-    KeySignature audioKeySignature;
 
     SwingStage swing;
     InternalTransport internalTransport;
@@ -268,7 +274,8 @@ private:
     juce::Random liveRandom;
     HeldNotePool heldNotes;
     RowMapper rowMapper;
-    mirel::SoundingNoteTracker soundingNotes;
+    SoundingNoteCounts outputNotes;
+    PassedThroughNotes passedNotes;
     mirel::NoteRangeClipper rangeClipper;
     mirel::VelocityRandomiser velocityRandomiser;
     mirel::VelocityScaler velocityScaler;
@@ -277,9 +284,17 @@ private:
     RawParameters raw;
     juce::RangedAudioParameter* internalParameter = nullptr;
 
+    // The audio thread's own view of the requests and the transport.
+    KeySignature audioKeySignature;
+    bool lockInUse = false;
+    bool outputResetDue = false;
+    bool wasEnabled = true;
+    bool retriggered = false;
+    mirel::TransportClock jumpClock;
+
     // Working storage of the audio thread, sized up front.
-    juce::Array<juce::MidiMessage> passthroughNotes;
-    juce::MidiBuffer generated, block, output, scratch, retriggerScan, soundingReleases;
+    juce::MidiBuffer generated, block, output, scratch, retriggerScan, soundingReleases, passthroughOutput,
+        jumpReleases;
 
     juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
     juce::MidiBuffer keyswitchScratch;

@@ -16,26 +16,34 @@ bool isController (const juce::MidiMessage& message) noexcept
 
 void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    if (panicRequested.exchange (false))
-    {
-        panic (midi);
-        return;
-    }
+    // The output is built apart from the input. The editor's panic and single message go out
+    // at the block start; the block then takes the normal road, so nothing at the input is lost.
+    output.clear();
 
-    if (pendingMessage.takeInto (midi, 0))
-        return;
+    if (panicRequested.exchange (false))
+        panic (output);
+
+    pendingMessage.takeInto (output, 0);
 
     if (!isOn (raw.enable))
-    {
-        if (hostWasPlaying)
-            resetOutput (midi, false);
+        bypass (midi, output);
+    else
+        processEnabled (audio, midi, output);
 
-        return;
-    }
+    midi.clear();
+    midi.addEvents (output, 0, -1, 0);
+}
 
+void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+                                              juce::MidiBuffer& destination)
+{
     const auto numSamples = audio.getNumSamples();
+    wasEnabled = true;
+    takeRequests();
     refreshKeyswitchTable();
-    sharedKeySignature.update (audioKeySignature);
+
+    if (getSampleRate() > 0.0 && jumpClock.getSampleRate() != getSampleRate())
+        jumpClock.setSampleRate (getSampleRate());
 
     inputControllers.clearQuick();
 
@@ -47,6 +55,7 @@ void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce
 
     juce::AudioPlayHead::PositionInfo position;
     auto hostIsPlaying = false;
+    retriggered = false;
     updatePlayPosition (position, hostIsPlaying, midi, numSamples);
 
     const auto internalSwitchedOff = internalWasActive && !internalActive;
@@ -56,28 +65,148 @@ void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce
 
     const auto internalSwitchedOn = !internalWasActive && internalActive;
     const auto isPlaying = position.getIsPlaying();
-
-    // The output is built apart from the input, so that the note-offs of a reset survive the
-    // emptying of the input below and go out without passing the output effects.
-    output.clear();
+    const auto jumped = jumpClock.getBlockWindow (numSamples, position).jumped || retriggered;
 
     if ((!isPlaying && hostWasPlaying) || internalSwitchedOn || internalSwitchedOff)
-        resetOutput (output, true);
+        resetOutput (destination, true);
 
     if (isPlaying)
     {
         hostWasPlaying = hostIsPlaying;
         internalWasActive = internalActive;
-        playBlock (audio, midi, position, output);
     }
 
+    // The input side follows every block, playing or not: the held notes, the latch's keys and
+    // the keyswitches always know what the player's hands do. Only the output waits for play.
+    const auto keyswitchesOn = isOn (raw.keyswitchEnable);
+    takePassthroughNotes (midi, isPlaying, keyswitchesOn);
+
+    keyswitchEvents.clearQuick();
+
+    if (keyswitchesOn)
+        mirel::SwitchableSequencePlayer::extractKeyswitchEvents (keyswitchTable, midi, keyswitchEvents,
+                                                                 keyswitchScratch);
+
+    noteLatcher.processBlock (audio, midi);
+    heldNotes.updateFromBuffer (midi);
     midi.clear();
-    midi.addEvents (output, 0, -1, 0);
+
+    if (isPlaying)
+    {
+        playBlock (audio, position, jumped, keyswitchesOn, destination);
+    }
+    else if (!keyswitchEvents.isEmpty())
+    {
+        // A stopped player switches phrases too; what it renders while stopped is nothing.
+        generated.clear();
+        phraseManager.processBlock (generated, numSamples, position, &keyswitchEvents);
+        generated.clear();
+    }
+
+    for (const auto& controller : inputControllers)
+    {
+        const auto* data = controller.getRawData();
+        const auto channel = (data[0] & 0x0f) + 1;
+
+        if ((isPlaying && isOn (raw.inputCcPassthrough))
+            || passedNotes.isPedalRelease (channel, data[1], data[2]))
+        {
+            destination.addEvent (controller, juce::roundToInt (controller.getTimeStamp()));
+            passedNotes.controllerSent (channel, data[1], data[2]);
+        }
+    }
+
+    destination.addEvents (passthroughOutput, 0, -1, 0);
 }
 
-void Riffloom2AudioProcessor::panic (juce::MidiBuffer& midi)
+void Riffloom2AudioProcessor::takeRequests()
 {
-    soundingNotes.sendAllNotesOff (midi, 0);
+    // The key, the key lock and the reset that a change of either needs are taken together:
+    // the editor stores the key before it asks for the reset, so a block never snaps with one
+    // key what it released with another.
+    if (pendingOutputReset.exchange (0) == 0)
+        return;
+
+    outputResetDue = true;
+    sharedKeySignature.update (audioKeySignature);
+    lockInUse = isOn (raw.lockToKey);
+}
+
+void Riffloom2AudioProcessor::takePassthroughNotes (const juce::MidiBuffer& input, bool isPlaying,
+                                                    bool keyswitchesOn)
+{
+    passthroughOutput.clear();
+    const auto passNoteOns = isPlaying && isOn (raw.notePassthrough);
+    const auto snap = lockInUse && isOn (raw.notePassthroughScale);
+
+    for (const auto metadata : input)
+    {
+        if (!mirel::isNoteEvent (metadata.data, metadata.numBytes))
+            continue;
+
+        const auto note = (int)metadata.data[1];
+
+        // The release of a key that went out goes out, whatever the switches say by now.
+        if (mirel::isNoteOffLike (metadata.data, metadata.numBytes))
+            passedNotes.noteOff (passthroughOutput, metadata.getMessage(), metadata.samplePosition);
+        else if (passNoteOns
+                 && !(keyswitchesOn
+                      && mirel::SwitchableSequencePlayer::isKeyswitchNote (keyswitchTable, note)))
+            passedNotes.noteOn (passthroughOutput, metadata.getMessage(),
+                                snap ? audioKeySignature.snapNote (note) : note, metadata.samplePosition);
+    }
+}
+
+void Riffloom2AudioProcessor::bypass (const juce::MidiBuffer& input, juce::MidiBuffer& destination)
+{
+    // The input passes; what of it went out is remembered, so that its release goes out even
+    // if it comes after the plug-in is switched back on. A release of a key that never went
+    // out has nothing to release and is dropped.
+    for (const auto metadata : input)
+    {
+        const auto* data = metadata.data;
+        const auto position = metadata.samplePosition;
+
+        if (mirel::isSoundingNoteOn (data, metadata.numBytes))
+        {
+            passedNotes.noteOn (destination, metadata.getMessage(), data[1], position);
+            continue;
+        }
+
+        if (mirel::isNoteOffLike (data, metadata.numBytes))
+        {
+            passedNotes.noteOff (destination, metadata.getMessage(), position);
+            continue;
+        }
+
+        if (isController (metadata.getMessage()))
+            passedNotes.controllerSent ((data[0] & 0x0f) + 1, data[1], data[2]);
+
+        destination.addEvent (data, metadata.numBytes, position);
+    }
+
+    // The first bypassed block releases whatever the road has sounding, also when the
+    // internal transport played it; the road does not see the keys while bypassed.
+    if (wasEnabled)
+    {
+        scratch.clear();
+        outputNotes.releaseAll (scratch, 0);
+        destination.addEvents (scratch, 0, -1, 0);
+        rowMapper.clear();
+        heldNotes.clear();
+        noteLatcher.forgetKeys();
+        swing.clear();
+        retriggerAnchor.reset();
+        outputResetDue = false;
+        hostWasPlaying = false;
+    }
+
+    wasEnabled = false;
+}
+
+void Riffloom2AudioProcessor::panic (juce::MidiBuffer& destination)
+{
+    outputNotes.releaseAll (destination, 0);
     rowMapper.clear();
     swing.clear();
     heldNotes.clear();
@@ -87,26 +216,32 @@ void Riffloom2AudioProcessor::panic (juce::MidiBuffer& midi)
     for (int channel = 1; channel <= 16; ++channel)
     {
         for (int note = 0; note < 128; ++note)
-            midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8)0), 0);
+            destination.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8)0), 0);
 
-        midi.addEvent (juce::MidiMessage::controllerEvent (channel, allSoundOffController, 0), 0);
+        destination.addEvent (juce::MidiMessage::controllerEvent (channel, allSoundOffController, 0), 0);
     }
+
+    // Every note is off now; a hold pedal that went out still has to come up.
+    passedNotes.releasePedals (destination, 0);
+    passedNotes.clear();
 }
 
 void Riffloom2AudioProcessor::resetOutput (juce::MidiBuffer& destination, bool updateKeyboard)
 {
     scratch.clear();
-    soundingNotes.sendAllNotesOff (scratch, 0);
+    outputNotes.releaseAll (scratch, 0);
 
     if (updateKeyboard)
         outputKeyboardState.processNextMidiBuffer (scratch, 0, 1, false);
 
+    passedNotes.releaseAll (scratch, 0);
     destination.addEvents (scratch, 0, -1, 0);
+
+    // The held notes stay: they follow the keys, which a transport change does not move.
     rowMapper.clear();
-    heldNotes.clear();
     swing.clear();
     retriggerAnchor.reset();
-    pendingOutputReset = 0;
+    outputResetDue = false;
     hostWasPlaying = false;
 }
 
@@ -198,45 +333,23 @@ void Riffloom2AudioProcessor::applyInputRetrigger (juce::AudioPlayHead::Position
         }
     }
 
+    retriggered = retriggerSample >= 0;
     retriggerAnchor.apply (position, retriggerSample);
 }
 
-void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
-                                         const juce::AudioPlayHead::PositionInfo& position,
-                                         juce::MidiBuffer& destination)
+void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
+                                         const juce::AudioPlayHead::PositionInfo& position, bool jumped,
+                                         bool keyswitchesOn, juce::MidiBuffer& destination)
 {
     const auto numSamples = audio.getNumSamples();
-    const auto keyswitchesOn = isOn (raw.keyswitchEnable);
-    const auto lockToKey = isOn (raw.lockToKey);
 
-    keyswitchEvents.clearQuick();
-
-    if (keyswitchesOn)
-        mirel::SwitchableSequencePlayer::extractKeyswitchEvents (keyswitchTable, midi, keyswitchEvents,
-                                                                 keyswitchScratch);
-
-    passthroughNotes.clearQuick();
-
-    if (isOn (raw.notePassthrough))
+    if (outputResetDue)
     {
-        for (const auto metadata : midi)
-            if (mirel::isNoteEvent (metadata.data, metadata.numBytes))
-                passthroughNotes.add (metadata.getMessage().withTimeStamp (metadata.samplePosition));
-
-        if (lockToKey && isOn (raw.notePassthroughScale))
-            audioKeySignature.snapMessages (passthroughNotes);
-    }
-
-    noteLatcher.processBlock (audio, midi);
-    heldNotes.updateFromBuffer (midi);
-    midi.clear();
-
-    if (pendingOutputReset.exchange (0) != 0)
-    {
+        outputResetDue = false;
         rowMapper.clear();
         swing.clear();
         scratch.clear();
-        soundingNotes.sendAllNotesOff (scratch, 0);
+        outputNotes.releaseAll (scratch, 0);
         outputKeyboardState.processNextMidiBuffer (scratch, 0, 1, false);
         destination.addEvents (scratch, 0, -1, 0);
     }
@@ -249,7 +362,7 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio, juce::
         rowMapper.mapRowNotes (generated, *rows, heldNotes, isOn (raw.velocityPassthrough));
     }
 
-    if (lockToKey)
+    if (lockInUse)
         audioKeySignature.snapBuffer (generated, scratch);
 
     block.clear();
@@ -257,26 +370,33 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio, juce::
 
     velocityRandomiser.processBlock (audio, block);
     velocityScaler.processBlock (audio, block);
-    swing.process (audio, block, position);
-    clipOutputRange (audio);
 
-    soundingNotes.trackBuffer (block);
+    // After a jump the swing queue belongs to where the transport was: its note-offs go out
+    // first, its note-ons never.
+    jumpReleases.clear();
+
+    if (jumped)
+        swing.releaseForJump (jumpReleases);
+
+    swing.process (audio, block, position);
+    clipOutputRange();
+
+    if (!jumpReleases.isEmpty())
+    {
+        jumpReleases.addEvents (block, 0, -1, 0);
+        block.swapWith (jumpReleases);
+    }
+
+    outputNotes.gate (block, scratch);
     outputKeyboardState.processNextMidiBuffer (block, 0, numSamples, false);
     destination.addEvents (block, 0, -1, 0);
-
-    if (isOn (raw.inputCcPassthrough))
-        for (const auto& controller : inputControllers)
-            destination.addEvent (controller, juce::roundToInt (controller.getTimeStamp()));
-
-    for (const auto& note : passthroughNotes)
-        destination.addEvent (note, juce::roundToInt (note.getTimeStamp()));
 }
 
 //==============================================================================
-void Riffloom2AudioProcessor::clipOutputRange (juce::AudioBuffer<float>& audio)
+void Riffloom2AudioProcessor::clipOutputRange()
 {
-    const auto low = rangeClipper.getLow();
-    const auto high = rangeClipper.getHigh();
+    // One read of both ends serves the rescue and the clip.
+    const auto range = rangeClipper.getRange();
 
     // A note that went out before the range was narrowed still gets its note-off.
     soundingReleases.clear();
@@ -289,12 +409,11 @@ void Riffloom2AudioProcessor::clipOutputRange (juce::AudioBuffer<float>& audio)
         const auto note = (int)metadata.data[1];
         const auto channel = (metadata.data[0] & 0x0f) + 1;
 
-        if ((note < low || note > high)
-            && soundingNotes.getEntries().contains (mirel::SoundingNoteTracker::Entry{channel, note, 0}))
+        if (!range.contains (note) && outputNotes.isSounding (channel, note))
             soundingReleases.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     }
 
-    rangeClipper.processBlock (audio, block);
+    rangeClipper.clip (block, range);
 
     if (!soundingReleases.isEmpty())
     {

@@ -1,0 +1,605 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace riffloom::test;
+namespace ids = RiffloomIds::Parameters;
+
+namespace
+{
+/** Row 0 plays a quarter note at the phrase start, row 1 one at the second beat; every block's
+    output goes through a ledger, and `finish` checks that nothing is left sounding. */
+struct LedgerHarness : ProcessorHarness
+{
+    LedgerHarness()
+    {
+        setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1, 2)});
+        setPhrase (0, makePhrase ({{0, 0, 960}, {1, 960, 960, 90}}));
+        playHead.play();
+    }
+
+    Lines step (juce::MidiBuffer input = {})
+    {
+        for (const auto metadata : input)
+        {
+            const auto key = std::make_pair ((metadata.data[0] & 0x0f) + 1, (int)metadata.data[1]);
+
+            if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes))
+                keysDown.insert (key);
+            else if (mirel::isNoteOffLike (metadata.data, metadata.numBytes))
+                keysDown.erase (key);
+        }
+
+        const auto output = process (std::move (input));
+        ledger.take (output);
+        return describe (output);
+    }
+
+    /** Every event of `count` blocks, as "block/sample: event" counted from now. */
+    Lines blocks (int count)
+    {
+        Lines all;
+
+        for (int b = 0; b < count; ++b)
+            for (const auto& line : step())
+                all.push_back (std::to_string (b) + "/" + line);
+
+        return all;
+    }
+
+    static juce::MidiBuffer keys (std::initializer_list<int> notes, bool down, int at = 0, int velocity = 100)
+    {
+        juce::MidiBuffer input;
+
+        for (auto note : notes)
+            input.addEvent (down ? on (1, note, velocity) : off (1, note), at);
+
+        return input;
+    }
+
+    /** The transport stops, every key comes up, a few blocks pass: nothing may sound then. */
+    void finish()
+    {
+        set (ids::enable, 1.0f);
+        set (ids::dawTransportOnly, 1.0f);
+        set (ids::inputLatch, 0.0f);
+        playHead.stop();
+        step();
+
+        juce::MidiBuffer releases;
+
+        for (const auto& [channel, note] : keysDown)
+            releases.addEvent (off (channel, note), 0);
+
+        step (releases);
+        blocks (4);
+
+        EXPECT_EQ (ledger.faults, Lines{});
+        EXPECT_EQ (ledger.stillSounding(), Lines{});
+    }
+
+    NoteLedger ledger;
+    std::set<std::pair<int, int>> keysDown;
+};
+
+bool contains (const Lines& lines, const std::string& line)
+{
+    return std::find (lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool containsText (const Lines& lines, const std::string& text)
+{
+    return std::any_of (lines.begin(), lines.end(),
+                        [&] (const std::string& line) { return line.find (text) != std::string::npos; });
+}
+
+Lines concat (Lines a, const Lines& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
+KeySignature onlyC()
+{
+    juce::Array<bool> octaves;
+    octaves.resize (12);
+    octaves.set (0, true);
+    return KeySignature (Scale ("Octaves", octaves), 0);
+}
+} // namespace
+
+// Each case is a sequence of events that once hung, cut or lost a note; every one ends with the
+// transport stopped and every key up, and then nothing may sound.
+TEST (NoStuckNote, EverySequenceReleasesWhatItLetOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (LedgerHarness&)> script;
+    };
+
+    const Case cases[] = {
+        {"a passed-through note is released when the host stops",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::notePassthrough, 1.0f);
+             h.step (h.keys ({64}, true));
+             h.playHead.stop();
+             EXPECT_TRUE (contains (h.step(), "0: off 1 64 0"));
+             h.step (h.keys ({64}, false));
+         }},
+        {"a passed-through sustain pedal comes up when the host stops",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::inputCcPassthrough, 1.0f);
+             h.step (makeBuffer ({{3, cc (1, 64, 127)}}));
+             h.playHead.stop();
+             EXPECT_EQ (concat (h.step(), h.step (makeBuffer ({{5, cc (1, 64, 0)}}))),
+                        (Lines{"0: cc 1 64 0"}));
+         }},
+        {"a pedal that went out comes up with controller passthrough off",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::inputCcPassthrough, 1.0f);
+             h.step (makeBuffer ({{3, cc (1, 64, 127)}}));
+             h.set (ids::inputCcPassthrough, 0.0f);
+             EXPECT_EQ (h.step (makeBuffer ({{5, cc (1, 64, 0)}, {6, cc (1, 1, 9)}})),
+                        (Lines{"5: cc 1 64 0"}));
+         }},
+        {"a key pressed while bypassed is released after enabling",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::enable, 0.0f);
+             EXPECT_EQ (h.step (h.keys ({64}, true)), (Lines{"0: on 1 64 100"}));
+             h.set (ids::enable, 1.0f);
+             EXPECT_TRUE (contains (h.step (h.keys ({64}, false, 5)), "5: off 1 64 0"));
+         }},
+        {"passthrough switched off while a passed note sounds",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::notePassthrough, 1.0f);
+             h.step (h.keys ({64}, true));
+             h.set (ids::notePassthrough, 0.0f);
+             EXPECT_TRUE (contains (h.step (h.keys ({64}, false, 5)), "5: off 1 64 0"));
+         }},
+        {"keyswitches switched on while a passed keyswitch note sounds",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::keyswitchEnable, 0.0f);
+             h.set (ids::notePassthrough, 1.0f);
+             h.step (h.keys ({25}, true));
+             h.set (ids::keyswitchEnable, 1.0f);
+             EXPECT_TRUE (contains (h.step (h.keys ({25}, false, 5)), "5: off 1 25 0"));
+         }},
+        {"a key pressed in the editor's message block plays the rows",
+         [] (LedgerHarness& h)
+         {
+             h.processor.setPendingMessage (on (3, 50, 20));
+             EXPECT_EQ (h.step (h.keys ({60}, true, 0, 50)), (Lines{"0: on 3 50 20", "0: on 1 60 100"}));
+             h.processor.setPendingMessage (off (3, 50));
+             h.step();
+         }},
+        {"a key released in the editor's message block leaves the held notes",
+         [] (LedgerHarness& h)
+         {
+             h.step (h.keys ({60}, true));
+             h.processor.setPendingMessage (on (3, 50, 20));
+             h.step (h.keys ({60}, false, 5));
+             h.processor.setPendingMessage (off (3, 50));
+
+             // Row 1 at the second beat finds nothing held.
+             EXPECT_FALSE (containsText (h.blocks (44), "on 2"));
+         }},
+        {"a relocation while swing holds back a note-on",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::swingAmount, 100.0f);
+             h.processor.setSwingRate (3);
+             h.setPhrase (0, makePhrase ({{0, 480, 240}}));
+             h.step (h.keys ({60}, true));
+             h.blocks (30); // the note-on at sample 11025 waits until 22050
+             h.playHead.play (8.0);
+             h.blocks (60);
+         }},
+        {"bypass while the internal transport plays",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::dawTransportOnly, 0.0f);
+             h.playHead.stop();
+             EXPECT_EQ (h.step (h.keys ({60}, true)), (Lines{"0: on 1 60 100"}));
+             h.set (ids::enable, 0.0f);
+             EXPECT_EQ (h.step(), (Lines{"0: off 1 60 0"}));
+         }},
+        {"keys released with the latch off do not stay down for it",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::inputLatch, 1.0f);
+             h.step (h.keys ({60}, true));
+             h.set (ids::inputLatch, 0.0f);
+             h.step();
+             h.step (h.keys ({60}, false));
+             h.set (ids::inputLatch, 1.0f);
+             h.step (h.keys ({64}, true));
+             h.step (h.keys ({64}, false));
+             h.step (h.keys ({67}, true));
+
+             // Only 67 is latched now: row 1 takes its fill octave, not a piled-up 67.
+             const auto lines = h.blocks (40);
+             EXPECT_TRUE (containsText (lines, "on 2 79 90"));
+             EXPECT_FALSE (containsText (lines, "on 2 67"));
+         }},
+        {"the key changes between the block's reads",
+         [] (LedgerHarness& h)
+         {
+             h.set (ids::lockToKey, 1.0f);
+             h.step (h.keys ({61}, true));
+             h.blocks (42);
+
+             // In the block where row 1 starts, the editor sets a new key while the block runs.
+             auto fired = false;
+             h.playHead.onGetPosition = [&]
+             {
+                 if (!std::exchange (fired, true))
+                     h.processor.setKeySignature (onlyC());
+             };
+             h.blocks (50);
+             h.playHead.onGetPosition = nullptr;
+         }},
+        {"two rows sound one pitch and the host stops between their note-offs",
+         [] (LedgerHarness& h)
+         {
+             h.setRows ({makeRow (RowTriggerType::Fixed, 60), makeRow (RowTriggerType::Fixed, 60)});
+             h.setPhrase (0, makePhrase ({{0, 0, 960}, {1, 480, 1440}}));
+             h.blocks (54); // past the first note-off at tick 960, before the second at 1920
+         }},
+        {"a chord held before the transport starts plays",
+         [] (LedgerHarness& h)
+         {
+             h.playHead.stop();
+             EXPECT_EQ (h.step (h.keys ({60, 64}, true)), Lines{});
+             h.playHead.play();
+             EXPECT_EQ (h.step(), (Lines{"0: on 1 60 100"}));
+         }},
+        {"a keyswitch pressed while stopped switches the phrase",
+         [] (LedgerHarness& h)
+         {
+             h.setPhrase (1, makePhrase ({{1, 0, 480, 70}}, 960));
+             h.playHead.stop();
+             EXPECT_EQ (h.step (makeBuffer ({{3, on (1, 25, 100)}, {9, off (1, 25)}})), Lines{});
+             EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 1);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LedgerHarness h;
+        c.script (h);
+        h.finish();
+    }
+}
+
+TEST (NoStuckNote, NonFiniteParameterValuesFromAChunkReadAsTheDefault)
+{
+    for (const auto* text : {"nan", "inf", "-inf"})
+    {
+        ProcessorHarness h;
+        h.set (ids::swingAmount, 40.0f);
+
+        juce::MemoryBlock chunk;
+        h.processor.getStateInformation (chunk);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == ids::swingAmount
+                || param->getStringAttribute ("id") == ids::velocityScaleHigh)
+                param->setAttribute ("value", text);
+
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+        h.processor.setStateInformation (edited.getData(), (int)edited.getSize());
+
+        EXPECT_EQ (h.get (ids::swingAmount), 0.0f) << text;
+        EXPECT_EQ (h.get (ids::velocityScaleHigh), 127.0f) << text;
+
+        // With swing at its default the offbeat sixteenth plays on time.
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+        h.setPhrase (0, makePhrase ({{0, 240, 120}}));
+        h.playHead.play();
+        h.process (makeBuffer ({{0, on (1, 60, 100)}}));
+
+        Lines lines;
+
+        for (int block = 1; block < 20; ++block)
+            for (const auto metadata : h.process())
+                lines.push_back (
+                    describe (block * 512 + metadata.samplePosition, metadata.data, metadata.numBytes));
+
+        ASSERT_FALSE (lines.empty()) << text;
+        EXPECT_EQ (lines.front(), "5513: on 1 60 100") << text;
+    }
+}
+
+namespace
+{
+/** A host at 48 kHz and 120 bpm that gives each block's position on its own grid of 1/1920
+    quarter note, and every few blocks a sample early or late. */
+struct RoundingPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setIsPlaying (true);
+        position.setBpm (120.0);
+        position.setTimeSignature (TimeSignature{4, 4});
+        const auto jitter = (double)(random.nextInt (3) - 1);
+        const auto ppq = std::round ((double)(sample + jitter) / 24000.0 * 1920.0) / 1920.0;
+        position.setPpqPosition (std::max (0.0, ppq));
+        position.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+        return position;
+    }
+
+    juce::int64 sample = 0;
+    mutable juce::Random random{3};
+};
+} // namespace
+
+TEST (NoStuckNote, ASteadyHostThatRoundsItsPositionNeverCutsANote)
+{
+    ProcessorHarness h;
+    RoundingPlayHead host;
+    h.processor.setPlayHead (&host);
+    h.processor.setRateAndBufferSizeDetails (48000.0, 1024);
+    h.processor.prepareToPlay (48000.0, 1024);
+
+    // An eighth, a half and a quarter note, one after the other, on a held chord.
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1),
+                makeRow (RowTriggerType::Pitch, 2)});
+    h.setPhrase (0, makePhrase ({{0, 0, 480}, {1, 480, 1920}, {2, 2400, 960}}));
+
+    std::map<int, juce::int64> started;
+    std::map<int, std::vector<juce::int64>> lengths;
+
+    for (int block = 0; block < 2 * 96; ++block) // two passes of the 4-bar phrase
+    {
+        juce::AudioBuffer<float> audio (2, 1024);
+        juce::MidiBuffer midi;
+
+        if (block == 0)
+            for (auto note : {60, 64, 67})
+                midi.addEvent (on (1, note, 100), 0);
+
+        h.processor.getPhraseManager().waitForRenderings();
+        h.processor.processBlock (audio, midi);
+
+        for (const auto metadata : midi)
+        {
+            const auto at = host.sample + metadata.samplePosition;
+            const auto note = (int)metadata.data[1];
+
+            if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes))
+                started[note] = at;
+            else if (mirel::isNoteOffLike (metadata.data, metadata.numBytes))
+                lengths[note].push_back (at - started[note]);
+        }
+
+        host.sample += 1024;
+    }
+
+    h.processor.setPlayHead (&h.playHead);
+
+    // 25 samples per tick; a sample of jitter and the host's grid may move an end by a sample or two.
+    const std::pair<int, juce::int64> expected[] = {{60, 12000}, {64, 48000}, {67, 24000}};
+
+    for (const auto& [note, length] : expected)
+    {
+        ASSERT_EQ (lengths[note].size(), 2u) << note;
+
+        for (const auto measured : lengths[note])
+            EXPECT_NEAR ((double)measured, (double)length, 3.0) << note;
+    }
+}
+
+namespace
+{
+mirel::MidiSequence randomPhrase (juce::Random& random, int numRows)
+{
+    const int lengths[] = {1920, 3840, 7680};
+    const auto length = lengths[random.nextInt (3)];
+    mirel::MidiSequence phrase;
+    phrase.setLength (length);
+
+    for (int i = random.nextInt (12) + 1; --i >= 0;)
+    {
+        const auto tick = random.nextInt (length);
+        const auto velocity = random.nextInt (127) + 1;
+        phrase.getNotes().add (mirel::SequenceNote (random.nextInt (numRows),
+                                                    juce::Range<int> (velocity, velocity), tick,
+                                                    random.nextInt (960) + 1, random.nextInt (2) + 1));
+    }
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+/** One seeded run of random transport moves, keys and switches; returns the ledger's faults
+    and what still sounds after everything stopped. */
+Lines runRandomSession (int seed, int numBlocks)
+{
+    juce::Random random (seed);
+    ProcessorHarness h;
+    auto& position = h.playHead.position;
+
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1, 2),
+                makeRow (RowTriggerType::All, 0, 3, 0, 1), makeRow (RowTriggerType::Fixed, 60, 1),
+                makeRow (RowTriggerType::Pitch, 2, 2, 1)});
+
+    for (int phrase = 0; phrase < 3; ++phrase)
+        h.setPhrase (phrase, randomPhrase (random, 5));
+
+    NoteLedger ledger;
+    std::set<int> keysDown;
+    auto auditionSounding = false;
+    const auto chance = [&random] (double probability) { return random.nextDouble() < probability; };
+
+    const auto toggle = [&] (const char* id)
+    { h.set (id, juce::roundToInt (h.get (id)) != 0 ? 0.0f : 1.0f); };
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const auto numSamples = chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4);
+        juce::MidiBuffer input;
+
+        // The transport: start, stop, jump, loop, tempo and metre.
+        if (chance (0.03))
+            position.getIsPlaying() ? h.playHead.stop() : h.playHead.play (*position.getPpqPosition());
+        if (chance (0.02))
+            h.playHead.setPpq (random.nextDouble() * 32.0);
+        if (chance (0.02))
+        {
+            const auto start = (double)random.nextInt (8);
+            position.setIsLooping (!position.getIsLooping());
+            position.setLoopPoints (juce::AudioPlayHead::LoopPoints{start, start + 1.0 + random.nextInt (8)});
+        }
+        if (chance (0.01))
+            position.setBpm (60.0 + random.nextInt (141));
+        if (chance (0.01))
+            position.setTimeSignature (juce::AudioPlayHead::TimeSignature{random.nextInt (7) + 1, 4});
+
+        // The player's hands: keys, keyswitches, a pedal.
+        // Offsets in rising order, so the keys go down and up in the order the ledger assumes.
+        int offsets[] = {random.nextInt (numSamples), random.nextInt (numSamples)};
+        std::sort (std::begin (offsets), std::end (offsets));
+
+        for (int i = 0, count = random.nextInt (3); i < count; ++i)
+        {
+            const auto at = offsets[i];
+
+            if (!keysDown.empty() && chance (0.5))
+            {
+                auto it = keysDown.begin();
+                std::advance (it, random.nextInt ((int)keysDown.size()));
+                input.addEvent (off (1, *it), at);
+                keysDown.erase (it);
+            }
+            else if (chance (0.4))
+            {
+                const auto note = chance (0.1) ? 24 + random.nextInt (12) : 48 + random.nextInt (25);
+
+                if (keysDown.insert (note).second)
+                    input.addEvent (on (1, note, random.nextInt (127) + 1), at);
+            }
+        }
+        if (chance (0.02))
+            input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
+
+        // The switches and the editor.
+        const char* switches[] = {ids::inputLatch,
+                                  ids::inputFill,
+                                  ids::notePassthrough,
+                                  ids::inputCcPassthrough,
+                                  ids::enable,
+                                  ids::lockToKey,
+                                  ids::dawTransportOnly,
+                                  ids::keyswitchEnable,
+                                  ids::keyswitchHold,
+                                  ids::notePassthroughScale,
+                                  ids::velocityPassthrough};
+
+        for (const auto* id : switches)
+            if (chance (0.005))
+                toggle (id);
+
+        if (chance (0.005))
+            h.set (ids::inputRetrigger, chance (0.6) ? 0.0f : (float)random.nextInt (5));
+        if (chance (0.01))
+            h.set (ids::swingAmount, (float)random.nextInt (101));
+        if (chance (0.005))
+            h.processor.setSwingRate (random.nextInt (3) + 1);
+        if (chance (0.01))
+            h.set (chance (0.5) ? ids::noteOutputRangeLow : ids::noteOutputRangeHigh,
+                   (float)random.nextInt (128));
+        if (chance (0.005))
+            h.set (ids::randomVelocity, (float)random.nextInt (40));
+        if (chance (0.005))
+            h.set (ids::velocityScaleLow, (float)random.nextInt (128));
+        if (chance (0.005))
+        {
+            juce::Array<bool> flags;
+
+            for (int i = 0; i < 12; ++i)
+                flags.add (i == 0 || chance (0.5));
+
+            h.processor.setKeySignature (KeySignature (Scale ("Random", flags), random.nextInt (12)));
+        }
+        if (chance (0.01))
+        {
+            h.processor.setPendingMessage (auditionSounding ? off (16, 100) : on (16, 100, 90));
+            auditionSounding = !auditionSounding;
+        }
+        if (chance (0.005))
+            h.processor.getPhraseManager().editPhrase (h.processor.getPhraseManager().getCurrentIndex(),
+                                                       randomPhrase (random, 5), nullptr);
+
+        const auto panic = chance (0.003);
+
+        if (panic)
+        {
+            h.processor.panicRequested = true;
+            auditionSounding = false;
+        }
+
+        const auto output = h.process (input, numSamples);
+        ledger.take (output, panic);
+
+        // The host wraps at its loop end.
+        if (position.getIsPlaying() && position.getIsLooping())
+            if (const auto loop = position.getLoopPoints(); *position.getPpqPosition() >= loop->ppqEnd)
+                h.playHead.setPpq (*position.getPpqPosition() - (loop->ppqEnd - loop->ppqStart));
+    }
+
+    // Everything stops and every key comes up; a few blocks later nothing may sound.
+    h.set (ids::enable, 1.0f);
+    h.set (ids::dawTransportOnly, 1.0f);
+    h.set (ids::inputLatch, 0.0f);
+    h.playHead.stop();
+
+    if (auditionSounding)
+        h.processor.setPendingMessage (off (16, 100));
+
+    juce::MidiBuffer releases;
+
+    for (auto note : keysDown)
+        releases.addEvent (off (1, note), 0);
+
+    releases.addEvent (cc (1, 64, 0), 0);
+    ledger.take (h.process (releases));
+
+    for (int i = 0; i < 4; ++i)
+        ledger.take (h.process());
+
+    auto problems = ledger.faults;
+
+    for (const auto& line : ledger.stillSounding())
+        problems.push_back ("still sounding at the end: " + line);
+
+    return problems;
+}
+} // namespace
+
+// 8 seeds of 2000 blocks each: no note-off ever comes before its note-on, and once the
+// transport is stopped and every key is up, nothing sounds.
+TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
+{
+    for (int seed = 1; seed <= 8; ++seed)
+    {
+        const auto problems = runRandomSession (seed, 2000);
+        const Lines firstFew (problems.begin(),
+                              problems.begin() + (std::ptrdiff_t)std::min<size_t> (problems.size(), 5));
+        EXPECT_EQ (firstFew, Lines{}) << "seed " << seed;
+    }
+}
