@@ -38,6 +38,8 @@
 
 //==============================================================================
 // playback
+#include "playback/ReservedArray.h"
+#include "playback/ReservedMidiBufferBytes.h"
 #include "playback/TaggedNote.h"
 #include "playback/MidiBufferAppender.h"
 #include "playback/TransportClock.h"

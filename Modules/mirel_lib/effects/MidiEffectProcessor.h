@@ -5,13 +5,13 @@ namespace mirel
 /**
     Base of the effects that rewrite a block's MIDI. Subclasses build the
     block's new events into `output` (cleared for them, its storage kept) and
-    call replaceWith, so processBlock allocates nothing once the two buffers
-    have grown to the largest block seen.
+    call replaceWith, so processBlock allocates nothing for any block that fits
+    the reserved storage.
 */
 class MidiEffectProcessor : public BaseEffectProcessor
 {
 public:
-    MidiEffectProcessor() { output.ensureSize (initialBufferBytes); }
+    MidiEffectProcessor() { output.ensureSize (reservedMidiBufferBytes); }
 
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -41,8 +41,6 @@ protected:
     juce::MidiBuffer output;
 
 private:
-    static constexpr size_t initialBufferBytes = 8192;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiEffectProcessor)
 };
 } // namespace mirel

@@ -41,7 +41,7 @@ public:
 private:
     // One entry per channel and note at most, so these never outgrow 16 * 128.
     static constexpr int maxKeys = 16 * 128;
-    using KeyList = juce::Array<juce::MidiMessage, juce::DummyCriticalSection, maxKeys>;
+    using KeyList = ReservedArray<juce::MidiMessage, maxKeys>;
 
     void pressKey (const juce::MidiMessage&, int samplePosition);
     void releaseKey (const juce::MidiMessage&);

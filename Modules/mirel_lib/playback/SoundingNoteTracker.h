@@ -49,11 +49,7 @@ public:
 
     /** Storage for this many entries is kept for good: removals never shrink it. */
     static constexpr int reservedEntries = 16 * 128;
-
-    // The array grows to half as much again as asked (plus a little); its floor must be that
-    // size, or the first removal would shrink the reserved storage and a later add regrow it.
-    static constexpr int reservedCapacity = (reservedEntries + reservedEntries / 2 + 8) & ~7;
-    using EntryList = juce::Array<Entry, juce::DummyCriticalSection, reservedCapacity>;
+    using EntryList = ReservedArray<Entry, reservedEntries>;
 
     const EntryList& getEntries() const noexcept { return entries; }
     bool isEmpty() const noexcept { return entries.isEmpty(); }

@@ -83,7 +83,7 @@ mirel::MidiSequence busyPhrase (int seed)
 }
 } // namespace
 
-TEST (AudioThreadAllocation, WrapsKeyswitchesEditsAndRestoresAllocateNothingOnTheAudioThread)
+TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocateNothingOnTheAudioThread)
 {
 #if !RIFFLOOM_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
@@ -128,12 +128,21 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesEditsAndRestoresAllocateNothingOnTh
                     for (int note : {60, 64, 67, 71})
                         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), 0);
 
-                // A keyswitch press (and the release of the one before) about 50 times.
+                // A keyswitch press (and the release of the one before) about 50 times, and a
+                // chord key let go and pressed again in between.
                 if (b > 0 && b % keyswitchEvery == 0)
                 {
                     const auto phrase = (b / keyswitchEvery) % 12;
                     midi.addEvent (juce::MidiMessage::noteOff (1, 24 + (phrase + 11) % 12), 3);
                     midi.addEvent (juce::MidiMessage::noteOn (1, 24 + phrase, (juce::uint8)100), 7);
+                }
+                else if (b % keyswitchEvery == keyswitchEvery / 2)
+                {
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+                }
+                else if (b % keyswitchEvery == keyswitchEvery / 2 + 1)
+                {
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8)100), 0);
                 }
 
                 buffer.clear();

@@ -98,7 +98,7 @@ private:
 
     juce::CriticalSection lock;
     juce::Random& random;
-    juce::Array<HeldNote, juce::DummyCriticalSection, maxHeld> held;
+    mirel::ReservedArray<HeldNote, maxHeld> held;
 
     // Working storage, used only while the lock is held.
     mutable juce::Array<HeldNote, juce::DummyCriticalSection, maxSorted> sortedScratch;

@@ -4,9 +4,6 @@
 
 namespace
 {
-// Room for a dense block: every held note on every row, several times over.
-constexpr size_t reservedBufferBytes = 64 * 1024;
-
 const RowSettings& rowOrDefault (const juce::Array<RowSettings>& rows, int row)
 {
     static const RowSettings defaultRow;
@@ -23,8 +20,8 @@ RowMapper::RowMapper()
 {
     active.reserve ((size_t)maxActiveRowNotes);
     selection.ensureStorageAllocated (ActiveRowNote::maxPitches);
-    result.ensureSize (reservedBufferBytes);
-    scratch.ensureSize (reservedBufferBytes);
+    result.ensureSize (mirel::reservedMidiBufferBytes);
+    scratch.ensureSize (mirel::reservedMidiBufferBytes);
 }
 
 void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSettings>& rows,

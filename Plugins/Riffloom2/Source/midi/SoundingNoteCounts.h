@@ -46,7 +46,7 @@ private:
 
     static constexpr int numKeys = 16 * 128;
     std::array<juce::uint16, numKeys> counts{};
-    juce::Array<juce::int16, juce::DummyCriticalSection, numKeys> order;
+    mirel::ReservedArray<juce::int16, numKeys> order;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundingNoteCounts)
 };

@@ -3,7 +3,6 @@
 namespace
 {
 constexpr size_t initialQueueCapacity = 1024;
-constexpr size_t initialBufferBytes = 8192;
 
 // Rounding noise must not push an exact delay up by a whole sample.
 constexpr double delayTolerance = 1.0e-6;
@@ -23,7 +22,7 @@ double wrapIntoPeriod (double x, double period) noexcept
 SwingStage::SwingStage()
 {
     queue.reserve (initialQueueCapacity);
-    output.ensureSize (initialBufferBytes);
+    output.ensureSize (mirel::reservedMidiBufferBytes);
 }
 
 double SwingStage::periodForRate (int rateCode) noexcept

@@ -29,9 +29,8 @@ juce::String plusMinusText (float value)
 
 juce::String noteNameText (float value) { return noteName (juce::roundToInt (value)); }
 
-// The audio thread's buffers and lists are sized for dense blocks up front, so that the
-// steady path never grows them.
-constexpr size_t reservedBufferBytes = 64 * 1024;
+// The audio thread's lists are sized for dense blocks up front, so that the steady path
+// never grows them.
 constexpr int reservedMessages = 2048;
 } // namespace
 
@@ -58,7 +57,7 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
 
     for (auto* buffer : {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases,
                          &keyswitchScratch, &passthroughOutput, &jumpReleases})
-        buffer->ensureSize (reservedBufferBytes);
+        buffer->ensureSize (mirel::reservedMidiBufferBytes);
 
     keyswitchEvents.ensureStorageAllocated (reservedMessages);
 
