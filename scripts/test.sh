@@ -8,6 +8,4 @@ build="${RIFFLOOM_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 cd "$build"
-# A failed test runs once more before it fails the run: some thread tests depend on
-# scheduling.
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" "$@"

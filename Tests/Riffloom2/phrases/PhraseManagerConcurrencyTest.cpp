@@ -75,7 +75,14 @@ TEST (PhraseManagerConcurrency, EditsWhileAnotherThreadRenders)
             manager.redo();
     }
 
-    // The last phrases reach the player once rendered; let it play them.
+    // The edits leave an empty phrase current; one sure note on it, stored right after the burst,
+    // must reach the player and play.
+    auto last = manager.getCurrentSequence();
+    last.getNotes().add (mirel::SequenceNote (0, {60, 120}, 0, 20, 1));
+    last.sortAndUpdate();
+    noteOns = 0;
+    manager.editPhrase (manager.getCurrentIndex(), last, nullptr);
+
     for (int wait = 0; wait < 5000 && noteOns.load() == 0; ++wait)
         juce::Thread::sleep (1);
 
