@@ -52,7 +52,7 @@ bool AdvancedSequenceManager::serviceRenderings()
 
         if (renderNow[(size_t)i].exchange (false))
         {
-            target->setSequenceNow (prepare (i));
+            target->setSequenceNow (prepare (i, true));
             target->setPendingSequence (prepare (i));
             worked = true;
         }
@@ -173,10 +173,26 @@ juce::MidiMessageSequence AdvancedSequenceManager::render (const MidiSequence& s
     return sequence.toMidiMessageSequence (random);
 }
 
-std::unique_ptr<PreparedRendering> AdvancedSequenceManager::prepare (int index) const
+std::unique_ptr<PreparedRendering> AdvancedSequenceManager::prepare (int index, bool logIfTooDense) const
 {
     const SharedSnapshot<MidiSequence>::ScopedRead stored (phrases[(size_t)index]);
-    return std::make_unique<PreparedRendering> (render (*stored));
+    const auto bound = stored->getRenderedEventBound();
+
+    if (bound <= maxRenderedEvents)
+        return std::make_unique<PreparedRendering> (render (*stored));
+
+    if (logIfTooDense)
+        juce::Logger::writeToLog (
+            "Phrase " + juce::String (index + 1)
+            + " is too dense to play and stays silent: one pass could hold " + juce::String (bound)
+            + " events, more than the " + juce::String (maxRenderedEvents)
+            + " a phrase may have. Shorten its row loops, repeats or controller lanes.");
+
+    // Silent, but with the phrase's own length and loop count, so the loop keeps its place.
+    auto silent = *stored;
+    silent.getNotes().clearQuick();
+    silent.getLanes().clearQuick();
+    return std::make_unique<PreparedRendering> (render (silent));
 }
 
 void AdvancedSequenceManager::sequenceSwapped (int) {}

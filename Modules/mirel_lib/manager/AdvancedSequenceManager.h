@@ -27,6 +27,12 @@ class AdvancedSequenceManager : public SwitchableSequencePlayer::Listener
 public:
     static constexpr int numSequences = 12;
 
+    /** A phrase whose renderings could hold more events than this (see
+        MidiSequence::getRenderedEventBound) plays silently, with a log line when it is stored: a
+        rendering that size already takes about half a gigabyte and seconds to make, and a larger one
+        could exhaust the memory of the host. */
+    static constexpr juce::int64 maxRenderedEvents = 4'000'000;
+
     /** Listeners of the stored phrases. Called on the thread that stored the phrase. */
     class Listener
     {
@@ -113,7 +119,7 @@ public:
 private:
     static bool isValidIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numSequences); }
     juce::MidiMessageSequence render (const MidiSequence& sequence) const;
-    std::unique_ptr<PreparedRendering> prepare (int index) const;
+    std::unique_ptr<PreparedRendering> prepare (int index, bool logIfTooDense = false) const;
     void playNowAndQueue (int index);
     bool serviceRenderings();
 

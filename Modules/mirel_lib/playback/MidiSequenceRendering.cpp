@@ -405,6 +405,68 @@ void MidiSequence::renderRow (int row, const std::vector<const SequenceNote*>& r
     }
 }
 
+juce::int64 MidiSequence::getRenderedEventBound() const
+{
+    juce::int64 bound = 2; // the loop-count marker and the end of the track
+
+    for (const auto& note : notes)
+    {
+        if (!juce::isPositiveAndBelow (note.number, numRows - 1))
+            continue;
+
+        const auto loop = getRowLoop (note.number);
+        const auto limit = loop.end != -1 ? juce::jmin (loop.end, length) : length;
+
+        if (note.timestamp > limit)
+            continue;
+
+        const auto clippedLength = juce::jmin (note.length, limit - note.timestamp);
+        juce::int64 repeats = 0;
+
+        if (note.repeat.isEqual())
+            repeats = juce::jmax (0, note.repeat.count - 1);
+        else if (const auto rate = note.repeat.rate.getTicks(); note.repeat.isSync() && rate > 0)
+            repeats = juce::jmax (0, clippedLength - 1) / rate;
+
+        // Each copy a row loop makes has at most the events of the note it copies.
+        juce::int64 copies = 1;
+
+        if (loop.start != -1 && loop.end != -1 && loop.end > loop.start && note.timestamp >= loop.start)
+        {
+            const auto firstCopy = (juce::int64)loop.end + (note.timestamp - loop.start);
+
+            if (firstCopy < length)
+                copies += 1 + ((juce::int64)length - 1 - firstCopy) / (loop.end - loop.start);
+        }
+
+        // A matched note-off can be inserted before every note-on.
+        bound += copies * (2 + 2 * repeats) * 3 / 2;
+    }
+
+    for (const auto& lane : lanes)
+    {
+        const auto& points = lane.getPoints();
+
+        if (points.isEmpty())
+            continue;
+
+        // One event before the first point, one after the last, one per point, and on each curve
+        // piece at most one per tick and one per value it passes.
+        bound += 2 + points.size();
+        const auto path = lane.createPath();
+
+        for (juce::PathFlatteningIterator it (path); it.next();)
+        {
+            const auto ticks = (juce::int64)std::floor (it.x2) - (juce::int64)std::floor (it.x1) + 1;
+            const auto values =
+                (juce::int64)std::abs (juce::roundToInt (it.y2) - juce::roundToInt (it.y1)) + 1;
+            bound += juce::jmax ((juce::int64)0, juce::jmin (ticks, values));
+        }
+    }
+
+    return bound;
+}
+
 void MidiSequence::addLoopCountMarker (juce::MidiMessageSequence& sequence, int loopCount)
 {
     sequence.addEvent (loopCountMarker (loopCount));

@@ -163,6 +163,11 @@ public:
     /** The same with a generator seeded from the wall-clock time in milliseconds. */
     juce::MidiMessageSequence toMidiMessageSequence() const;
 
+    /** At least as many events as any rendering of the phrase holds, worked out from the notes,
+        loops, repeats and curve pieces without rendering: loops, fine repeats and busy lanes over
+        long phrases make renderings grow with the ticks, and this finds out beforehand. */
+    juce::int64 getRenderedEventBound() const;
+
     /** Adds the loop-count marker F0 2A (loopCount + 2) F7 at tick 0. */
     static void addLoopCountMarker (juce::MidiMessageSequence& sequence, int loopCount);
 

@@ -174,3 +174,46 @@ TEST (AdvancedSequenceManager, TaggedOutputAppliesToStoredPhrases)
     manager.setSequence (5, phrase, nullptr);
     EXPECT_TRUE (manager.getSequence (5).isTaggedOutput());
 }
+
+TEST (AdvancedSequenceManager, APhraseTooDenseToRenderPlaysSilentlyInItsOwnLoopAndSaysSo)
+{
+    struct CapturingLogger : juce::Logger
+    {
+        void logMessage (const juce::String& message) override
+        {
+            const juce::ScopedLock sl (lock);
+            lines.add (message);
+        }
+
+        juce::CriticalSection lock;
+        juce::StringArray lines;
+    } logger;
+
+    juce::Logger::setCurrentLogger (&logger);
+    AdvancedSequenceManager manager (5);
+
+    // One note in a one-tick loop over 9999 bars: a rendering would hold 38 million events.
+    constexpr int length = 9999 * 3840;
+    auto phrase = phraseWithNotes (1, 2, 100, length);
+    phrase.setRowLoop (0, {0, 1});
+    manager.setSequence (0, phrase, nullptr);
+    ASSERT_TRUE (manager.waitForRenderings());
+
+    auto* player = manager.getPlayer().getPlayer (0);
+    EXPECT_EQ (player->getLoopLength(), (double)length);
+    const auto rendering = manager.getPlayer().getSequence (0);
+
+    for (const auto* event : rendering)
+        EXPECT_FALSE (event->message.isNoteOnOrOff());
+
+    // The phrase itself is kept as stored, and plays again once it is made lighter.
+    EXPECT_EQ (manager.getSequence (0).getRowLoop (0), (mirel::RowLoop{0, 1}));
+    phrase.setRowLoop (0, mirel::RowLoop::none());
+    manager.setSequence (0, phrase, nullptr);
+    ASSERT_TRUE (manager.waitForRenderings());
+    juce::Logger::setCurrentLogger (nullptr);
+
+    EXPECT_GT (manager.getPlayer().getSequence (0).getNumEvents(), 2);
+    ASSERT_EQ (logger.lines.size(), 1);
+    EXPECT_TRUE (logger.lines[0].startsWith ("Phrase 1 is too dense to play")) << logger.lines[0];
+}

@@ -495,3 +495,83 @@ TEST (SequenceRendering, LanesGiveExactlyTheEventsOfTheTickByTickWalk)
         EXPECT_EQ (body (phrase), walkEveryTick (lane, c.length)) << c.name << ", length " << c.length;
     }
 }
+
+namespace
+{
+/** The finest Sync repeat rate a note can have. */
+mirel::NoteRepeat finestSyncRepeat()
+{
+    const auto& all = mirel::NoteLength::getAll();
+    const auto finest = *std::min_element (
+        all.begin(), all.end(), [] (const auto& a, const auto& b) { return a.getTicks() < b.getTicks(); });
+    return mirel::NoteRepeat (mirel::NoteRepeat::Sync, finest.getId());
+}
+
+mirel::ControllerLane curvedLane (mirel::ControllerLane::LaneKind kind, int length, int step)
+{
+    mirel::ControllerLane lane ({kind, kind == mirel::ControllerLane::ControllerChange ? 74 : -1, 1});
+    const auto low = lane.getType().getMinimumValue(), high = lane.getType().getMaximumValue();
+    int k = 0;
+
+    for (juce::int64 tick = 0; tick <= length; tick += step, ++k)
+        lane.getPoints().add ({(int)tick, k % 2 == 0 ? low : high, 0.6f, 1 + k % 2});
+
+    return lane;
+}
+} // namespace
+
+TEST (SequenceRendering, NoRenderingHoldsMoreEventsThanTheBound)
+{
+    auto overlapping = phraseOf ({note (3, 0, 960), note (3, 100, 960), note (3, 200, 50)});
+    auto looped = phraseOf ({note (5, 0, 960), note (5, 470, 30), note (6, 10, 20)}, 19200);
+    looped.setRowLoop (5, {0, 480});
+    looped.setRowLoop (6, {10, 11});
+    auto repeats = phraseOf ({note (1, 0, 3840), note (2, 5, 1000), note (2, 7, 13)});
+    repeats.getNotes().getReference (0).repeat = finestSyncRepeat();
+    repeats.getNotes().getReference (1).repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 16);
+    auto lanes = phraseOf ({}, 7680);
+    lanes.getLanes().add (curvedLane (mirel::ControllerLane::PitchBend, 7680, 96));
+    lanes.getLanes().add (curvedLane (mirel::ControllerLane::ControllerChange, 7680, 1000));
+    lanes.sortAndUpdate();
+
+    // Overlaps on one pitch, where the matched note-offs come in, with chance and offsets drawn.
+    auto drawn = phraseOf ({}, 1920);
+    for (int i = 0; i < 64; ++i)
+    {
+        auto n = note (i % 4, i * 29 % 1900, 200 + i * 7);
+        n.chance = 60;
+        n.transposeMin = -1;
+        n.transposeMax = 1;
+        drawn.getNotes().add (n);
+    }
+    drawn.sortAndUpdate();
+
+    for (const auto* phrase : {&overlapping, &looped, &repeats, &lanes, &drawn})
+        for (juce::int64 seed = 1; seed <= 5; ++seed)
+            EXPECT_LE ((juce::int64)render (*phrase, seed).size(), phrase->getRenderedEventBound())
+                << "phrase of " << phrase->getNotes().size() << " notes, seed " << seed;
+}
+
+TEST (SequenceRendering, TheBoundFindsPhrasesThatGrowWithTheirTicksWithoutRenderingThem)
+{
+    constexpr int bars = 9999;
+    constexpr int length = bars * 3840;
+    const auto cap = mirel::AdvancedSequenceManager::maxRenderedEvents;
+
+    // One note in a one-tick row loop, and one note as long as the phrase at the finest repeat.
+    auto looped = phraseOf ({note (0, 0, 1)}, length);
+    looped.setRowLoop (0, {0, 1});
+    auto struck = phraseOf ({note (0, 0, length)}, length);
+    struck.getNotes().getReference (0).repeat = finestSyncRepeat();
+    EXPECT_GT (looped.getRenderedEventBound(), cap);
+    EXPECT_GT (struck.getRenderedEventBound(), cap);
+
+    // A long phrase is not dense by its length alone: with a few notes and slow full-range bends
+    // it stays inside, and the bound is close to what a rendering really holds.
+    auto slow = phraseOf ({note (0, 0, 960), note (1, length - 960, 960)}, length);
+    slow.getLanes().add (curvedLane (mirel::ControllerLane::PitchBend, length, length / 64));
+    slow.sortAndUpdate();
+    const auto bound = slow.getRenderedEventBound();
+    EXPECT_LT (bound, cap);
+    EXPECT_GT ((juce::int64)render (slow).size(), bound / 2);
+}
