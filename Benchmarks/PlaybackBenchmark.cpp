@@ -1,61 +1,11 @@
-#include <mirel_lib/mirel_lib.h>
+#include "BenchmarkPhrases.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-/** Four lanes of S-curves and single bends between alternating extremes, one point per
-    step: two controllers, pitch bend on two channels. */
-void addCurvedLanes (mirel::MidiSequence& phrase, int step)
-{
-    const mirel::ControllerLane::LaneType types[] = {{mirel::ControllerLane::ControllerChange, 1, 1},
-                                                     {mirel::ControllerLane::ControllerChange, 74, 1},
-                                                     {mirel::ControllerLane::PitchBend, -1, 1},
-                                                     {mirel::ControllerLane::PitchBend, -1, 2}};
-    int laneIndex = 0;
-
-    for (const auto& type : types)
-    {
-        mirel::ControllerLane lane (type);
-        const auto low = type.kind == mirel::ControllerLane::ControllerChange ? 0 : -8192;
-        const auto high = type.kind == mirel::ControllerLane::ControllerChange ? 127 : 8191;
-        int k = 0;
-
-        for (juce::int64 tick = 0; tick <= phrase.getLength(); tick += step, ++k)
-            lane.getPoints().add ({(int)tick, (k % 2 == 0) ? low : high, 0.25f + 0.1f * (float)laneIndex,
-                                   1 + (k + laneIndex) % 2});
-
-        phrase.getLanes().add (lane);
-        ++laneIndex;
-    }
-
-    phrase.sortAndUpdate();
-}
-
-/** Rows 0..126 full of 1/128 notes over one 4/4 bar, each split into 16 equal repeats,
-    with velocity, transpose and octave ranges, and four curved lanes. */
-mirel::MidiSequence makeDensestPhrase()
-{
-    mirel::MidiSequence phrase;
-    phrase.setTaggedOutput (true);
-
-    for (int row = 0; row < 127; ++row)
-    {
-        for (int tick = 0; tick < 3840; tick += 30)
-        {
-            mirel::SequenceNote note (row, {1, 127}, tick, 30, 1 + row % 16);
-            note.transposeMin = -24;
-            note.transposeMax = 24;
-            note.octaveMin = -4;
-            note.octaveMax = 4;
-            note.repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 16);
-            phrase.getNotes().add (note);
-        }
-    }
-
-    addCurvedLanes (phrase, 240);
-    return phrase;
-}
+using riffloom::benchmarks::addCurvedLanes;
+using riffloom::benchmarks::makeDensestPhrase;
 
 mirel::MidiSequence makeLongPhrase (mirel::TimeSignature signature)
 {
