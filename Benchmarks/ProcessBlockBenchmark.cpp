@@ -428,7 +428,7 @@ void processHeavyBlock (benchmark::State& state)
     iteration plays up to the next wrap and times that block alone (the reported time), so the
     time per iteration is the wrap block's mean.
 
-    The blocks between run back to back, far faster than real time; a 64-sample block is
+    The blocks between run back to back, not at the pace of real time: a 64-sample block is
     1.45 ms, so in real time the renderer has the whole bar (2 s) to prepare the next pass. The
     benchmark gives it that time by waiting for the renderings outside the timed block, just
     before each wrap, instead of sleeping through the bar.
@@ -477,9 +477,9 @@ void processWrapBlock (benchmark::State& state)
     its release comes in the block after. A switch every 50 blocks; no switch block is a wrap
     block. Each iteration times the switch block alone (the reported time).
 
-    The blocks between run back to back, faster than real time; the renderer gets the time it
-    would have in real time by waiting for the renderings outside the timed block, just before
-    each switch, so every switch lands on prepared renderings.
+    The blocks between run back to back, not at the pace of real time; the renderer gets the
+    time it would have in real time by waiting for the renderings outside the timed block, just
+    before each switch, so every switch lands on prepared renderings.
 
     Counters: switch_mean_us, switch_worst_us, allocs_switch and events_switch for the switch
     blocks, switches_missed those that did not switch (should be 0); the same steady_... and
