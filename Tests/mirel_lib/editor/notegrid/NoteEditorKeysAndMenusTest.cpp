@@ -267,7 +267,9 @@ TEST (NoteEditorMenus, FlattenRepeatsSplitsTheMenuNoteIntoSeparateNotes)
         EXPECT_TRUE (f.editor.getSelectedNotes().isEmpty());
         EXPECT_EQ (f.listener.changes.getLast(), Editor::notesChanged);
 
-        for (const auto& n : f.editor.getSequence().getNotes())
+        const auto flattened = f.editor.getSequence();
+
+        for (const auto& n : flattened.getNotes())
             EXPECT_FALSE (n.repeat.isActive());
     }
 }
