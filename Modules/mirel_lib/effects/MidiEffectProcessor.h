@@ -3,10 +3,10 @@
 namespace mirel
 {
 /**
-    Base of the effects that rewrite a block's MIDI. Subclasses build the
-    block's new events into `output` (cleared for them, its storage kept) and
-    call replaceWith, so processBlock allocates nothing for any block that fits
-    the reserved storage.
+    Base of the effects that rewrite a block's MIDI. Subclasses add the block's
+    new events with addToOutput and addNoteWithVelocity (in constant time each,
+    when they come in sample order) and call replaceWith, so processBlock
+    allocates nothing for any block that fits the reserved storage.
 */
 class MidiEffectProcessor : public BaseEffectProcessor
 {
@@ -22,7 +22,18 @@ protected:
     {
         midi.swapWith (output);
         output.clear();
+        appender.restart();
     }
+
+    /** Adds an event to `output`, in constant time when events come in sample order. Every event
+        of `output` goes in through these. */
+    void addToOutput (const juce::MidiMessageMetadata& metadata) { appender.add (metadata); }
+    void addToOutput (const juce::MidiMessage& message, int samplePosition)
+    {
+        appender.add (message, samplePosition);
+    }
+
+    MidiBufferAppender& getOutput() noexcept { return appender; }
 
     /** Adds a note event to `output` with its velocity byte replaced by the given
         value, limited to 0-127. A note-on keeps a velocity of at least 1, so it never
@@ -35,12 +46,13 @@ protected:
         if (!isNoteOn || bytes[2] > 0)
             bytes[2] = (juce::uint8)juce::jlimit (isNoteOn ? 1 : 0, 127, velocity);
 
-        output.addEvent (bytes, 3, note.samplePosition);
+        appender.add (bytes, 3, note.samplePosition);
     }
 
-    juce::MidiBuffer output;
-
 private:
+    juce::MidiBuffer output;
+    MidiBufferAppender appender{output};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiEffectProcessor)
 };
 } // namespace mirel

@@ -30,8 +30,14 @@ void NoteLatcher::setLatchEnabled (bool shouldLatch) noexcept
 
 void NoteLatcher::flush (juce::MidiBuffer& buffer, int samplePosition)
 {
+    MidiBufferAppender out (buffer);
+    flush (out, samplePosition);
+}
+
+void NoteLatcher::flush (MidiBufferAppender& out, int samplePosition)
+{
     for (const auto& noteOff : withheldNoteOffs)
-        buffer.addEvent (noteOff, samplePosition);
+        out.add (noteOff, samplePosition);
 
     withheldNoteOffs.clearQuick();
 }
@@ -39,7 +45,7 @@ void NoteLatcher::flush (juce::MidiBuffer& buffer, int samplePosition)
 void NoteLatcher::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     if (flushPending.exchange (false))
-        flush (output, 0);
+        flush (getOutput(), 0);
 
     if (!latchEnabled)
     {
@@ -55,7 +61,7 @@ void NoteLatcher::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
                 removeKeyDown (metadata.getMessage());
 
             if (metadata.samplePosition >= 0 && metadata.samplePosition < blockLength)
-                output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+                addToOutput (metadata);
         }
     }
     else
@@ -67,7 +73,7 @@ void NoteLatcher::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
             else if (isNoteOffLike (metadata.data, metadata.numBytes))
                 releaseKey (metadata.getMessage());
             else
-                output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+                addToOutput (metadata);
         }
     }
 
@@ -77,10 +83,10 @@ void NoteLatcher::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 void NoteLatcher::pressKey (const juce::MidiMessage& noteOn, int samplePosition)
 {
     if (keysDown.isEmpty())
-        flush (output, samplePosition);
+        flush (getOutput(), samplePosition);
 
     addKeyDown (noteOn);
-    output.addEvent (noteOn, samplePosition);
+    addToOutput (noteOn, samplePosition);
 }
 
 void NoteLatcher::addKeyDown (const juce::MidiMessage& noteOn)

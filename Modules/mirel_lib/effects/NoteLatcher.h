@@ -43,6 +43,7 @@ private:
     static constexpr int maxKeys = 16 * 128;
     using KeyList = ReservedArray<juce::MidiMessage, maxKeys>;
 
+    void flush (MidiBufferAppender& out, int samplePosition);
     void pressKey (const juce::MidiMessage&, int samplePosition);
     void releaseKey (const juce::MidiMessage&);
     void addKeyDown (const juce::MidiMessage&);

@@ -31,7 +31,7 @@ void NoteRangeClipper::clip (juce::MidiBuffer& midi, juce::Range<int> notes)
     for (const auto metadata : midi)
         if (!isNoteEvent (metadata.data, metadata.numBytes)
             || (metadata.data[1] >= low && metadata.data[1] <= high))
-            output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            addToOutput (metadata);
 
     replaceWith (midi);
 }

@@ -28,7 +28,7 @@ void VelocityRandomiser::processBlock (juce::AudioBuffer<float>&, juce::MidiBuff
         }
         else
         {
-            output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            addToOutput (metadata);
         }
     }
 

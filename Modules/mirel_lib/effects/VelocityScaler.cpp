@@ -27,7 +27,7 @@ void VelocityScaler::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& 
         if (isNoteEvent (metadata.data, metadata.numBytes))
             addNoteWithVelocity (metadata, scale (metadata.data[2]));
         else
-            output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            addToOutput (metadata);
     }
 
     replaceWith (midi);

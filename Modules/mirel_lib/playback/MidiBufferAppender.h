@@ -18,7 +18,33 @@ public:
     explicit MidiBufferAppender (juce::MidiBuffer& target)
         : buffer (target)
     {
+        restart();
+    }
+
+    /** Takes the target's last event time afresh, after it was cleared or swapped. */
+    void restart()
+    {
         lastSample = buffer.isEmpty() ? std::numeric_limits<int>::min() : buffer.getLastEventTime();
+    }
+
+    void add (const juce::MidiMessageMetadata& metadata)
+    {
+        add (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+
+    /** What juce::MidiBuffer::addEvents does: the source's events from startSample on (those of
+        the next numSamples samples, or all when numSamples is negative), moved by sampleDelta. */
+    void addEvents (const juce::MidiBuffer& source, int startSample, int numSamples, int sampleDelta)
+    {
+        for (auto it = source.findNextSamplePosition (startSample); it != source.cend(); ++it)
+        {
+            const auto metadata = *it;
+
+            if (numSamples >= 0 && metadata.samplePosition >= startSample + numSamples)
+                break;
+
+            add (metadata.data, metadata.numBytes, metadata.samplePosition + sampleDelta);
+        }
     }
 
     void add (const juce::MidiMessage& message, int samplePosition)

@@ -77,6 +77,7 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
         return;
 
     scratch.clear();
+    MidiBufferAppender kept (scratch);
 
     for (const auto metadata : buffer)
     {
@@ -92,14 +93,14 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
         }
         else
         {
-            scratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            kept.add (metadata);
         }
     }
 
     // Copied back rather than swapped: the caller's buffer keeps its own storage, and so does
     // the scratch buffer, so neither shrinks below what was reserved.
     buffer.clear();
-    buffer.addEvents (scratch, 0, -1, 0);
+    MidiBufferAppender (buffer).addEvents (scratch, 0, -1, 0);
 }
 
 void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSamples,

@@ -49,7 +49,7 @@ TEST (RowMapper, AllRowSendsEveryHeldNoteAndReleasesWhatItStarted)
     m.pool.clear();
     m.hold ({{55, 100}});
     EXPECT_EQ (m.map (makeBuffer ({{3, off (1, 0)}})), (Lines{"3: off 2 60 0", "3: off 2 64 0"}));
-    EXPECT_TRUE (m.mapper.getActiveRowNotes().empty());
+    EXPECT_EQ (m.mapper.getNumActiveRowNotes(), 0);
 }
 
 TEST (RowMapper, EachTriggerTypeWithItsOffsetsChannelAndVelocity)
@@ -140,7 +140,7 @@ TEST (RowMapper, OverlappingNotesOnOneRowAreEachReleased)
     EXPECT_EQ (m.map (makeBuffer ({{1, tagged (on (1, 0, 90), 7)}, {2, tagged (off (1, 0), 4)}})),
                (Lines{"1: on 1 67 90", "2: off 1 64 0"}));
     EXPECT_EQ (m.map (makeBuffer ({{3, off (1, 0)}})), (Lines{"3: off 1 60 0", "3: off 1 67 0"}));
-    EXPECT_TRUE (m.mapper.getActiveRowNotes().empty());
+    EXPECT_EQ (m.mapper.getNumActiveRowNotes(), 0);
 }
 
 TEST (RowMapper, RowNotesAreToldApartByTheirRenderedChannel)
@@ -170,7 +170,7 @@ TEST (RowMapper, MutingARowReleasesWhatItSoundsAndStartsNothing)
 
     EXPECT_EQ (m.map (makeBuffer ({{20, on (1, 0, 90)}, {30, off (1, 0)}, {30, off (1, 1)}})),
                (Lines{"0: off 3 60 0", "0: off 3 67 0", "30: off 4 60 0"}));
-    EXPECT_TRUE (m.mapper.getActiveRowNotes().empty());
+    EXPECT_EQ (m.mapper.getNumActiveRowNotes(), 0);
 }
 
 TEST (RowMapper, LaneEventsPassMarkersGoAndNoteOffsComeFirst)

@@ -70,6 +70,7 @@ int KeySignature::snapNote (int pitch) const noexcept
 void KeySignature::snapBuffer (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch) const
 {
     sortNoteOffsFirst (buffer, scratch);
+    mirel::MidiBufferAppender snapped (scratch);
 
     for (const auto metadata : buffer)
     {
@@ -77,11 +78,11 @@ void KeySignature::snapBuffer (juce::MidiBuffer& buffer, juce::MidiBuffer& scrat
         {
             const juce::uint8 note[] = {metadata.data[0], (juce::uint8)snapNote (metadata.data[1]),
                                         metadata.data[2]};
-            scratch.addEvent (note, 3, metadata.samplePosition);
+            snapped.add (note, 3, metadata.samplePosition);
         }
         else
         {
-            scratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            snapped.add (metadata);
         }
     }
 

@@ -17,8 +17,11 @@ bool isMuted (const juce::Array<RowSettings>& rows, int row)
 } // namespace
 
 RowMapper::RowMapper()
+    : slots ((size_t)maxActiveRowNotes)
 {
     active.reserve ((size_t)maxActiveRowNotes);
+    freeSlots.reserve ((size_t)maxActiveRowNotes);
+    clear();
     selection.ensureStorageAllocated (ActiveRowNote::maxPitches);
     result.ensureSize (mirel::reservedMidiBufferBytes);
     scratch.ensureSize (mirel::reservedMidiBufferBytes);
@@ -28,6 +31,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
                              const HeldNotePool& heldNotes, bool velocityPassthrough)
 {
     result.clear();
+    resultAppender.restart();
     releaseMutedRows (rows);
 
     for (const auto metadata : block)
@@ -41,7 +45,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 
         if (!mirel::isNoteEvent (message))
         {
-            result.addEvent (message, position);
+            resultAppender.add (message, position);
             continue;
         }
 
@@ -63,18 +67,47 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
     block.swapWith (result);
 }
 
+void RowMapper::clear() noexcept
+{
+    active.clear();
+    freeSlots.clear();
+
+    for (auto slot = maxActiveRowNotes; --slot >= 0;)
+        freeSlots.push_back ((juce::int16)slot);
+}
+
+template <typename Predicate>
+void RowMapper::removeRecordsIf (Predicate&& pred)
+{
+    auto keep = active.begin();
+
+    for (const auto slot : active)
+    {
+        if (pred (slots[(size_t)slot]))
+            freeSlots.push_back (slot);
+        else
+            *keep++ = slot;
+    }
+
+    active.erase (keep, active.end());
+}
+
 void RowMapper::startNote (const juce::MidiMessage& noteOn, int tag, int samplePosition,
                            const RowSettings& row, const HeldNotePool& heldNotes, bool velocityPassthrough)
 {
     if ((int)active.size() >= maxActiveRowNotes)
     {
-        release (active.front(), 0, samplePosition);
+        release (slots[(size_t)active.front()], 0, samplePosition);
+        freeSlots.push_back (active.front());
         active.erase (active.begin());
     }
 
     heldNotes.selectForRow (row, selection);
 
-    ActiveRowNote record;
+    const auto slot = freeSlots.back();
+    freeSlots.pop_back();
+    auto& record = slots[(size_t)slot];
+    record.numPitches = 0;
     record.row = noteOn.getNoteNumber();
     record.channel = noteOn.getChannel();
     record.tag = tag;
@@ -94,11 +127,12 @@ void RowMapper::startNote (const juce::MidiMessage& noteOn, int tag, int sampleP
 
         const auto velocity = velocityPassthrough ? held.getVelocityByte() : noteOn.getVelocity();
 
-        result.addEvent (juce::MidiMessage::noteOn (record.outputChannel, pitch, velocity), samplePosition);
+        resultAppender.add (juce::MidiMessage::noteOn (record.outputChannel, pitch, velocity),
+                            samplePosition);
         record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
     }
 
-    active.push_back (record);
+    active.push_back (slot);
 }
 
 void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int samplePosition)
@@ -110,12 +144,16 @@ void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int sampleP
     if (tag != 0)
     {
         const auto found = std::find_if (active.begin(), active.end(),
-                                         [&] (const ActiveRowNote& note)
-                                         { return note.matches (row, channel) && note.tag == tag; });
+                                         [&] (juce::int16 slot)
+                                         {
+                                             const auto& note = slots[(size_t)slot];
+                                             return note.matches (row, channel) && note.tag == tag;
+                                         });
 
         if (found != active.end())
         {
-            release (*found, velocity, samplePosition);
+            release (slots[(size_t)*found], velocity, samplePosition);
+            freeSlots.push_back (*found);
             active.erase (found);
         }
 
@@ -124,37 +162,34 @@ void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int sampleP
 
     // A plain note-off may be the players' flush, which sends one untagged note-off per
     // row and channel for every tag: it releases them all.
-    auto keep = active.begin();
+    removeRecordsIf (
+        [&] (const ActiveRowNote& note)
+        {
+            if (!note.matches (row, channel))
+                return false;
 
-    for (auto& note : active)
-    {
-        if (note.matches (row, channel))
             release (note, velocity, samplePosition);
-        else
-            *keep++ = note;
-    }
-
-    active.erase (keep, active.end());
+            return true;
+        });
 }
 
 void RowMapper::releaseMutedRows (const juce::Array<RowSettings>& rows)
 {
-    auto keep = active.begin();
+    removeRecordsIf (
+        [&] (const ActiveRowNote& note)
+        {
+            if (!isMuted (rows, note.row))
+                return false;
 
-    for (auto& note : active)
-    {
-        if (isMuted (rows, note.row))
             release (note, 0, 0);
-        else
-            *keep++ = note;
-    }
-
-    active.erase (keep, active.end());
+            return true;
+        });
 }
 
 void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)
 {
     for (int i = 0; i < note.numPitches; ++i)
-        result.addEvent (juce::MidiMessage::noteOff (note.outputChannel, note.pitches[(size_t)i], velocity),
-                         samplePosition);
+        resultAppender.add (
+            juce::MidiMessage::noteOff (note.outputChannel, note.pitches[(size_t)i], velocity),
+            samplePosition);
 }

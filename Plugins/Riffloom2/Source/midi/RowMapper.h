@@ -55,9 +55,9 @@ public:
                       const HeldNotePool& heldNotes, bool velocityPassthrough);
 
     /** Forgets every record without sending anything (the caller releases the output notes). */
-    void clear() noexcept { active.clear(); }
+    void clear() noexcept;
 
-    const std::vector<ActiveRowNote>& getActiveRowNotes() const noexcept { return active; }
+    int getNumActiveRowNotes() const noexcept { return (int)active.size(); }
 
     /** More simultaneous records than this release the oldest one early. */
     static constexpr int maxActiveRowNotes = 128 * 16;
@@ -69,9 +69,18 @@ private:
     void releaseMutedRows (const juce::Array<RowSettings>& rows);
     void release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition);
 
-    std::vector<ActiveRowNote> active;
+    /** Keeps the active records whose pred is false, in order, and frees the others. */
+    template <typename Predicate>
+    void removeRecordsIf (Predicate&& pred);
+
+    // The records live in fixed slots; `active` lists the slots in use, oldest first, so that
+    // releasing one moves two bytes per record instead of whole records.
+    std::vector<ActiveRowNote> slots;
+    std::vector<juce::int16> freeSlots;
+    std::vector<juce::int16> active;
     juce::Array<HeldNote> selection;
     juce::MidiBuffer result, scratch;
+    mirel::MidiBufferAppender resultAppender{result};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RowMapper)
 };

@@ -3,16 +3,28 @@
 void sortNoteOffsFirst (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch)
 {
     scratch.clear();
+    mirel::MidiBufferAppender sorted (scratch);
 
-    // A later event is inserted after every event at its position, so adding all
-    // note-offs first puts them ahead of the rest at each position.
-    for (const auto metadata : buffer)
-        if (mirel::isNoteOffLike (metadata.data, metadata.numBytes))
-            scratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    // Position by position, the note-offs and then the rest: appended in order, each in
+    // constant time.
+    for (auto run = buffer.cbegin(); run != buffer.cend();)
+    {
+        const auto position = (*run).samplePosition;
+        auto end = run;
 
-    for (const auto metadata : buffer)
-        if (!mirel::isNoteOffLike (metadata.data, metadata.numBytes))
-            scratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        while (end != buffer.cend() && (*end).samplePosition == position)
+            ++end;
+
+        for (auto it = run; it != end; ++it)
+            if (const auto m = *it; mirel::isNoteOffLike (m.data, m.numBytes))
+                sorted.add (m);
+
+        for (auto it = run; it != end; ++it)
+            if (const auto m = *it; !mirel::isNoteOffLike (m.data, m.numBytes))
+                sorted.add (m);
+
+        run = end;
+    }
 
     buffer.swapWith (scratch);
     scratch.clear();

@@ -1,10 +1,11 @@
 #include "midi/SoundingNoteCounts.h"
 
-SoundingNoteCounts::SoundingNoteCounts() { order.ensureStorageAllocated (numKeys); }
+SoundingNoteCounts::SoundingNoteCounts() = default;
 
 void SoundingNoteCounts::gate (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch)
 {
     scratch.clear();
+    mirel::MidiBufferAppender kept (scratch);
     auto dropped = false;
 
     for (const auto metadata : buffer)
@@ -26,7 +27,7 @@ void SoundingNoteCounts::gate (juce::MidiBuffer& buffer, juce::MidiBuffer& scrat
             }
         }
 
-        scratch.addEvent (data, metadata.numBytes, metadata.samplePosition);
+        kept.add (metadata);
     }
 
     if (dropped)
@@ -38,10 +39,11 @@ void SoundingNoteCounts::noteOn (int channel, int note) noexcept
     if (!isValid (channel, note))
         return;
 
-    auto& count = counts[(size_t)indexOf (channel, note)];
+    const auto index = indexOf (channel, note);
+    auto& count = counts[(size_t)index];
 
     if (count == 0)
-        order.add ((juce::int16)indexOf (channel, note));
+        link (index);
 
     if (count < 0xffff)
         ++count;
@@ -52,15 +54,44 @@ bool SoundingNoteCounts::noteOff (int channel, int note) noexcept
     if (!isValid (channel, note))
         return false;
 
-    auto& count = counts[(size_t)indexOf (channel, note)];
+    const auto index = indexOf (channel, note);
+    auto& count = counts[(size_t)index];
 
     if (count == 0)
         return false;
 
     if (--count == 0)
-        order.removeFirstMatchingValue ((juce::int16)indexOf (channel, note));
+        unlink (index);
 
     return true;
+}
+
+void SoundingNoteCounts::link (int index) noexcept
+{
+    previous[(size_t)index] = (juce::int16)last;
+    next[(size_t)index] = -1;
+
+    if (last >= 0)
+        next[(size_t)last] = (juce::int16)index;
+    else
+        first = index;
+
+    last = index;
+}
+
+void SoundingNoteCounts::unlink (int index) noexcept
+{
+    const auto before = previous[(size_t)index], after = next[(size_t)index];
+
+    if (before >= 0)
+        next[(size_t)before] = after;
+    else
+        first = after;
+
+    if (after >= 0)
+        previous[(size_t)after] = before;
+    else
+        last = before;
 }
 
 bool SoundingNoteCounts::isSounding (int channel, int note) const noexcept
@@ -70,7 +101,7 @@ bool SoundingNoteCounts::isSounding (int channel, int note) const noexcept
 
 void SoundingNoteCounts::releaseAll (juce::MidiBuffer& out, int sampleOffset)
 {
-    for (const auto index : order)
+    for (auto index = first; index >= 0; index = next[(size_t)index])
     {
         auto& count = counts[(size_t)index];
 
@@ -79,5 +110,5 @@ void SoundingNoteCounts::releaseAll (juce::MidiBuffer& out, int sampleOffset)
                           sampleOffset);
     }
 
-    order.clearQuick();
+    first = last = -1;
 }

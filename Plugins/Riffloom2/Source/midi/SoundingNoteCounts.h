@@ -31,7 +31,7 @@ public:
     bool noteOff (int channel, int note) noexcept;
 
     bool isSounding (int channel, int note) const noexcept;
-    bool isEmpty() const noexcept { return order.isEmpty(); }
+    bool isEmpty() const noexcept { return first < 0; }
 
     /** Adds one note-off per sounding note-on at the offset, pitches in the order they
         started, and forgets them all. */
@@ -44,9 +44,16 @@ private:
         return channel >= 1 && channel <= 16 && juce::isPositiveAndBelow (note, 128);
     }
 
+    void link (int index) noexcept;
+    void unlink (int index) noexcept;
+
     static constexpr int numKeys = 16 * 128;
     std::array<juce::uint16, numKeys> counts{};
-    mirel::ReservedArray<juce::int16, numKeys> order;
+
+    // The sounding pitches in the order they started, linked through their indices, so that a
+    // note-off takes its pitch out in constant time however many sound.
+    std::array<juce::int16, numKeys> previous{}, next{};
+    int first = -1, last = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundingNoteCounts)
 };

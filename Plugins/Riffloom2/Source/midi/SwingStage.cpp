@@ -22,6 +22,7 @@ double wrapIntoPeriod (double x, double period) noexcept
 SwingStage::SwingStage()
 {
     queue.reserve (initialQueueCapacity);
+    dueOrder.reserve (initialQueueCapacity);
     output.ensureSize (mirel::reservedMidiBufferBytes);
 }
 
@@ -59,6 +60,11 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
     const auto samplesPerBeat = swings ? sampleRate / (tempo / 60.0) : 0.0;
     const auto startPhase = swings ? wrapIntoPeriod (*ppq, period) : 0.0;
 
+    ++stamp;
+
+    for (const auto& event : queue)
+        noteQueuedNoteOn (event);
+
     for (const auto metadata : midi)
     {
         const auto t = metadata.samplePosition;
@@ -77,6 +83,7 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
             due = juce::jmax (due, latestQueuedNoteOn (metadata.data[0] & 0x0f, metadata.data[1]));
 
         queue.push_back ({metadata.getMessage(), juce::jmax (0, due)});
+        noteQueuedNoteOn (queue.back());
     }
 
     emitDueEvents (blockLength);
@@ -84,20 +91,23 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
     output.clear();
 }
 
+void SwingStage::noteQueuedNoteOn (const QueuedEvent& event) noexcept
+{
+    const auto* data = event.message.getRawData();
+
+    if (!mirel::isSoundingNoteOn (data, event.message.getRawDataSize()))
+        return;
+
+    const auto key = (size_t)(((data[0] & 0x0f) << 7) | (data[1] & 0x7f));
+    const auto known = latestNoteOnStamp[key] == stamp;
+    latestNoteOnDue[key] = known ? juce::jmax (latestNoteOnDue[key], event.due) : event.due;
+    latestNoteOnStamp[key] = stamp;
+}
+
 int SwingStage::latestQueuedNoteOn (int channelBits, int note) const noexcept
 {
-    auto latest = 0;
-
-    for (const auto& event : queue)
-    {
-        const auto* data = event.message.getRawData();
-
-        if (mirel::isSoundingNoteOn (data, event.message.getRawDataSize()) && (data[0] & 0x0f) == channelBits
-            && data[1] == note)
-            latest = juce::jmax (latest, event.due);
-    }
-
-    return latest;
+    const auto key = (size_t)(((channelBits & 0x0f) << 7) | (note & 0x7f));
+    return latestNoteOnStamp[key] == stamp ? juce::jmax (0, latestNoteOnDue[key]) : 0;
 }
 
 void SwingStage::releaseForJump (juce::MidiBuffer& out)
@@ -130,6 +140,26 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out)
 
 void SwingStage::emitDueEvents (int blockLength)
 {
+    // By due time, and in queue order where due times are equal; appended in that order, each
+    // in constant time.
+    dueOrder.clear();
+
+    for (int i = 0; i < (int)queue.size(); ++i)
+        if (queue[(size_t)i].due < blockLength)
+            dueOrder.push_back (i);
+
+    std::sort (dueOrder.begin(), dueOrder.end(),
+               [this] (int a, int b)
+               {
+                   const auto dueA = queue[(size_t)a].due, dueB = queue[(size_t)b].due;
+                   return dueA != dueB ? dueA < dueB : a < b;
+               });
+
+    mirel::MidiBufferAppender out (output);
+
+    for (const auto i : dueOrder)
+        out.add (queue[(size_t)i].message, queue[(size_t)i].due);
+
     size_t kept = 0;
 
     for (size_t i = 0; i < queue.size(); ++i)
@@ -137,10 +167,7 @@ void SwingStage::emitDueEvents (int blockLength)
         auto& event = queue[i];
 
         if (event.due < blockLength)
-        {
-            output.addEvent (event.message, event.due);
             continue;
-        }
 
         event.due -= blockLength;
 

@@ -2,6 +2,7 @@
 
 #include <mirel_lib/mirel_lib.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -70,6 +71,7 @@ private:
     };
 
     void emitDueEvents (int blockLength);
+    void noteQueuedNoteOn (const QueuedEvent& event) noexcept;
     int latestQueuedNoteOn (int channelBits, int note) const noexcept;
 
     std::atomic<int> rate{2};
@@ -77,6 +79,16 @@ private:
     std::vector<QueuedEvent> queue;
     double sampleRate = 44100.0;
     juce::MidiBuffer output;
+
+    // The queue's events due in this block, as indices in the order they go out.
+    std::vector<int> dueOrder;
+
+    // Per channel and note, the latest due time of a queued note-on, valid where its stamp is
+    // the current one: a new stamp per block forgets them all at once.
+    static constexpr int numKeys = 16 * 128;
+    std::array<int, numKeys> latestNoteOnDue{};
+    std::array<juce::uint32, numKeys> latestNoteOnStamp{};
+    juce::uint32 stamp = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwingStage)
 };

@@ -31,7 +31,7 @@ void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce
         processEnabled (audio, midi, output);
 
     midi.clear();
-    midi.addEvents (output, 0, -1, 0);
+    mirel::MidiBufferAppender (midi).addEvents (output, 0, -1, 0);
 }
 
 void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
@@ -116,7 +116,7 @@ void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, j
         }
     }
 
-    destination.addEvents (passthroughOutput, 0, -1, 0);
+    mirel::MidiBufferAppender (destination).addEvents (passthroughOutput, 0, -1, 0);
 }
 
 void Riffloom2AudioProcessor::takeRequests()
@@ -191,7 +191,7 @@ void Riffloom2AudioProcessor::bypass (const juce::MidiBuffer& input, juce::MidiB
     {
         scratch.clear();
         outputNotes.releaseAll (scratch, 0);
-        destination.addEvents (scratch, 0, -1, 0);
+        mirel::MidiBufferAppender (destination).addEvents (scratch, 0, -1, 0);
         rowMapper.clear();
         heldNotes.clear();
         noteLatcher.forgetKeys();
@@ -235,7 +235,7 @@ void Riffloom2AudioProcessor::resetOutput (juce::MidiBuffer& destination, bool u
         outputKeyboardState.processNextMidiBuffer (scratch, 0, 1, false);
 
     passedNotes.releaseAll (scratch, 0);
-    destination.addEvents (scratch, 0, -1, 0);
+    mirel::MidiBufferAppender (destination).addEvents (scratch, 0, -1, 0);
 
     // The held notes stay: they follow the keys, which a transport change does not move.
     rowMapper.clear();
@@ -351,7 +351,7 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
         scratch.clear();
         outputNotes.releaseAll (scratch, 0);
         outputKeyboardState.processNextMidiBuffer (scratch, 0, 1, false);
-        destination.addEvents (scratch, 0, -1, 0);
+        mirel::MidiBufferAppender (destination).addEvents (scratch, 0, -1, 0);
     }
 
     generated.clear();
@@ -366,7 +366,7 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
         audioKeySignature.snapBuffer (generated, scratch);
 
     block.clear();
-    block.addEvents (generated, 0, numSamples, 0);
+    mirel::MidiBufferAppender (block).addEvents (generated, 0, numSamples, 0);
 
     velocityRandomiser.processBlock (audio, block);
     velocityScaler.processBlock (audio, block);
@@ -383,13 +383,13 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
 
     if (!jumpReleases.isEmpty())
     {
-        jumpReleases.addEvents (block, 0, -1, 0);
+        mirel::MidiBufferAppender (jumpReleases).addEvents (block, 0, -1, 0);
         block.swapWith (jumpReleases);
     }
 
     outputNotes.gate (block, scratch);
     outputKeyboardState.processNextMidiBuffer (block, 0, numSamples, false);
-    destination.addEvents (block, 0, -1, 0);
+    mirel::MidiBufferAppender (destination).addEvents (block, 0, -1, 0);
 }
 
 //==============================================================================
@@ -417,7 +417,7 @@ void Riffloom2AudioProcessor::clipOutputRange()
 
     if (!soundingReleases.isEmpty())
     {
-        block.addEvents (soundingReleases, 0, -1, 0);
+        mirel::MidiBufferAppender (block).addEvents (soundingReleases, 0, -1, 0);
         sortNoteOffsFirst (block, scratch);
     }
 }
