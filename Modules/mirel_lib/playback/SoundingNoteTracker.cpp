@@ -2,14 +2,40 @@ namespace mirel
 {
 SoundingNoteTracker::SoundingNoteTracker() { entries.ensureStorageAllocated (reservedEntries); }
 
+size_t SoundingNoteTracker::keyOf (int channel, int note) noexcept
+{
+    return (size_t)(((channel - 1) & 0x0f) * 128 + (note & 0x7f));
+}
+
 void SoundingNoteTracker::add (int channel, int note, int tag)
 {
-    entries.addIfNotAlreadyThere ({channel, note, tag});
+    auto& count = entriesPerKey[keyOf (channel, note)];
+
+    // Most note-ons are of a key with nothing sounding: no search needed.
+    if (count > 0 && entries.contains ({channel, note, tag}))
+        return;
+
+    entries.add ({channel, note, tag});
+    ++count;
 }
 
 void SoundingNoteTracker::remove (int channel, int note, int tag)
 {
-    entries.removeFirstMatchingValue ({channel, note, tag});
+    auto& count = entriesPerKey[keyOf (channel, note)];
+
+    if (count == 0)
+        return;
+
+    // Entries are unique, and a note-off mostly ends a recent note: search from the end.
+    for (auto i = entries.size(); --i >= 0;)
+    {
+        if (entries.getReference (i) == Entry{channel, note, tag})
+        {
+            entries.remove (i);
+            --count;
+            return;
+        }
+    }
 }
 
 void SoundingNoteTracker::trackMessage (const juce::MidiMessage& message)
@@ -55,5 +81,6 @@ void SoundingNoteTracker::sendAllNotesOff (MidiBufferAppender& out, int sampleOf
     }
 
     entries.clearQuick();
+    entriesPerKey.fill (0);
 }
 } // namespace mirel

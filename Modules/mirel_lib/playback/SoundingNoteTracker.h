@@ -55,7 +55,10 @@ public:
     bool isEmpty() const noexcept { return entries.isEmpty(); }
 
 private:
+    static size_t keyOf (int channel, int note) noexcept;
+
     EntryList entries;
+    std::array<juce::uint16, 16 * 128> entriesPerKey{}; // entries per channel and note
 
     JUCE_LEAK_DETECTOR (SoundingNoteTracker)
 };

@@ -23,6 +23,7 @@ HeldNotePool::HeldNotePool (juce::Random& randomToUse)
 {
     held.ensureStorageAllocated (maxHeld);
     sortedScratch.ensureStorageAllocated (maxSorted);
+    pitchOrderCache.ensureStorageAllocated (maxSorted);
     scanEvents.ensureStorageAllocated (initialScanEvents);
 }
 
@@ -47,6 +48,7 @@ void HeldNotePool::add (const juce::MidiMessage& noteOn)
             return;
 
     held.add (HeldNote (noteOn));
+    pitchOrderValid = false;
 }
 
 void HeldNotePool::remove (const juce::MidiMessage& noteOff)
@@ -57,12 +59,15 @@ void HeldNotePool::remove (const juce::MidiMessage& noteOff)
     for (int i = held.size(); --i >= 0;)
         if (held.getReference (i).note == note)
             held.remove (i);
+
+    pitchOrderValid = false;
 }
 
 void HeldNotePool::clear()
 {
     const juce::ScopedLock sl (lock);
     held.clearQuick();
+    pitchOrderValid = false;
 }
 
 juce::Array<HeldNote> HeldNotePool::getAll() const
@@ -121,6 +126,20 @@ void HeldNotePool::fillSortedByPitch (Destination& sorted) const
     }
 }
 
+const HeldNotePool::SortedList& HeldNotePool::pitchOrder() const
+{
+    const auto filled = fillOctaves.load();
+
+    if (!pitchOrderValid || pitchOrderFilled != filled)
+    {
+        fillSortedByPitch (pitchOrderCache);
+        pitchOrderValid = true;
+        pitchOrderFilled = filled;
+    }
+
+    return pitchOrderCache;
+}
+
 juce::Array<HeldNote> HeldNotePool::sortedByPitch() const
 {
     const juce::ScopedLock sl (lock);
@@ -136,8 +155,8 @@ HeldNote HeldNotePool::nthByPitch (int n) const
     if (n < 0 || held.isEmpty())
         return {};
 
-    fillSortedByPitch (sortedScratch);
-    return n < sortedScratch.size() ? sortedScratch.getReference (n) : HeldNote();
+    const auto& sorted = pitchOrder();
+    return n < sorted.size() ? sorted.getReference (n) : HeldNote();
 }
 
 HeldNote HeldNotePool::selectByRank (int rank, int lastRankValue) const
@@ -175,8 +194,7 @@ void HeldNotePool::selectForRow (const RowSettings& row, juce::Array<HeldNote>& 
             }
             else
             {
-                fillSortedByPitch (sortedScratch);
-                result.add (sortedScratch.getReference (held.size() - 1));
+                result.add (pitchOrder().getReference (held.size() - 1));
             }
             break;
 

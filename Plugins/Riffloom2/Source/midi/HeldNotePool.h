@@ -90,10 +90,15 @@ private:
     // highest of them adds at most one entry per semitone up to 139.
     static constexpr int maxHeld = 128;
     static constexpr int maxSorted = 256;
+    using SortedList = juce::Array<HeldNote, juce::DummyCriticalSection, maxSorted>;
     static constexpr int initialScanEvents = 1024;
 
     template <typename Destination>
     void fillSortedByPitch (Destination& sorted) const;
+
+    /** The held notes by pitch (with the octave ladder when filling), made again only after the
+        held notes or the fill setting changed. With the lock held. */
+    const SortedList& pitchOrder() const;
     HeldNote selectByRank (int rank, int lastRankValue) const;
 
     juce::CriticalSection lock;
@@ -101,7 +106,12 @@ private:
     mirel::ReservedArray<HeldNote, maxHeld> held;
 
     // Working storage, used only while the lock is held.
-    mutable juce::Array<HeldNote, juce::DummyCriticalSection, maxSorted> sortedScratch;
+    mutable SortedList sortedScratch;
+
+    // Every row note asks for the pitch order; the held notes change far less often.
+    mutable SortedList pitchOrderCache;
+    mutable bool pitchOrderValid = false;
+    mutable bool pitchOrderFilled = false;
     mutable juce::Array<juce::MidiMessage, juce::DummyCriticalSection, initialScanEvents> scanEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeldNotePool)

@@ -22,7 +22,8 @@ double wrapIntoPeriod (double x, double period) noexcept
 SwingStage::SwingStage()
 {
     queue.reserve (initialQueueCapacity);
-    dueOrder.reserve (initialQueueCapacity);
+    jumpOrder.reserve (initialQueueCapacity);
+    forgetQueuedNoteOns();
     output.ensureSize (mirel::reservedMidiBufferBytes);
 }
 
@@ -54,16 +55,14 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
 
     // Nothing to delay and nothing waiting: the events pass as they are.
     if (!swings && queue.empty())
+    {
+        clock += blockLength;
         return;
+    }
 
     const auto period = getPeriod();
     const auto samplesPerBeat = swings ? sampleRate / (tempo / 60.0) : 0.0;
     const auto startPhase = swings ? wrapIntoPeriod (*ppq, period) : 0.0;
-
-    ++stamp;
-
-    for (const auto& event : queue)
-        noteQueuedNoteOn (event);
 
     for (const auto metadata : midi)
     {
@@ -82,100 +81,82 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
         if (mirel::isNoteOffLike (metadata.data, metadata.numBytes))
             due = juce::jmax (due, latestQueuedNoteOn (metadata.data[0] & 0x0f, metadata.data[1]));
 
-        queue.push_back ({metadata.getMessage(), juce::jmax (0, due)});
-        noteQueuedNoteOn (queue.back());
+        enqueue (metadata.getMessage(), clock + juce::jmax (0, due));
     }
 
     emitDueEvents (blockLength);
     midi.swapWith (output);
     output.clear();
+    clock += blockLength;
 }
 
-void SwingStage::noteQueuedNoteOn (const QueuedEvent& event) noexcept
+void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
 {
-    const auto* data = event.message.getRawData();
+    const auto* data = message.getRawData();
 
-    if (!mirel::isSoundingNoteOn (data, event.message.getRawDataSize()))
-        return;
+    if (mirel::isSoundingNoteOn (data, message.getRawDataSize()))
+    {
+        auto& latest = latestNoteOnDue[(size_t)(((data[0] & 0x0f) << 7) | (data[1] & 0x7f))];
+        latest = juce::jmax (latest, due);
+    }
 
-    const auto key = (size_t)(((data[0] & 0x0f) << 7) | (data[1] & 0x7f));
-    const auto known = latestNoteOnStamp[key] == stamp;
-    latestNoteOnDue[key] = known ? juce::jmax (latestNoteOnDue[key], event.due) : event.due;
-    latestNoteOnStamp[key] = stamp;
+    queue.push_back ({message, due, arrivals++});
+    std::push_heap (queue.begin(), queue.end(), comesLater);
+}
+
+void SwingStage::forgetQueuedNoteOns() noexcept
+{
+    latestNoteOnDue.fill (std::numeric_limits<juce::int64>::min());
 }
 
 int SwingStage::latestQueuedNoteOn (int channelBits, int note) const noexcept
 {
-    const auto key = (size_t)(((channelBits & 0x0f) << 7) | (note & 0x7f));
-    return latestNoteOnStamp[key] == stamp ? juce::jmax (0, latestNoteOnDue[key]) : 0;
+    const auto latest = latestNoteOnDue[(size_t)(((channelBits & 0x0f) << 7) | (note & 0x7f))];
+    return latest > clock ? (int)(latest - clock) : 0;
 }
 
 void SwingStage::releaseForJump (juce::MidiBuffer& out)
 {
-    size_t kept = 0;
+    // The note-offs go out in the order they came, the note-ons are dropped.
+    jumpOrder.clear();
 
     for (size_t i = 0; i < queue.size(); ++i)
     {
-        auto& event = queue[i];
-        const auto* data = event.message.getRawData();
-        const auto size = event.message.getRawDataSize();
+        const auto& message = queue[i].message;
 
-        if (mirel::isNoteOffLike (data, size))
-        {
-            out.addEvent (event.message, 0);
-            continue;
-        }
-
-        if (mirel::isSoundingNoteOn (data, size))
-            continue;
-
-        if (kept != i)
-            queue[kept] = std::move (event);
-
-        ++kept;
+        if (mirel::isNoteOffLike (message.getRawData(), message.getRawDataSize()))
+            jumpOrder.push_back (i);
     }
 
-    queue.erase (queue.begin() + (std::ptrdiff_t)kept, queue.end());
+    std::sort (jumpOrder.begin(), jumpOrder.end(),
+               [this] (size_t a, size_t b) { return queue[a].order < queue[b].order; });
+
+    mirel::MidiBufferAppender released (out);
+
+    for (const auto i : jumpOrder)
+        released.add (queue[i].message, 0);
+
+    queue.erase (std::remove_if (queue.begin(), queue.end(),
+                                 [] (const QueuedEvent& event)
+                                 {
+                                     const auto* data = event.message.getRawData();
+                                     const auto size = event.message.getRawDataSize();
+                                     return mirel::isNoteOffLike (data, size)
+                                            || mirel::isSoundingNoteOn (data, size);
+                                 }),
+                 queue.end());
+    std::make_heap (queue.begin(), queue.end(), comesLater);
+    forgetQueuedNoteOns();
 }
 
 void SwingStage::emitDueEvents (int blockLength)
 {
-    // By due time, and in queue order where due times are equal; appended in that order, each
-    // in constant time.
-    dueOrder.clear();
-
-    for (int i = 0; i < (int)queue.size(); ++i)
-        if (queue[(size_t)i].due < blockLength)
-            dueOrder.push_back (i);
-
-    std::sort (dueOrder.begin(), dueOrder.end(),
-               [this] (int a, int b)
-               {
-                   const auto dueA = queue[(size_t)a].due, dueB = queue[(size_t)b].due;
-                   return dueA != dueB ? dueA < dueB : a < b;
-               });
-
     mirel::MidiBufferAppender out (output);
 
-    for (const auto i : dueOrder)
-        out.add (queue[(size_t)i].message, queue[(size_t)i].due);
-
-    size_t kept = 0;
-
-    for (size_t i = 0; i < queue.size(); ++i)
+    while (!queue.empty() && queue.front().due < clock + blockLength)
     {
-        auto& event = queue[i];
-
-        if (event.due < blockLength)
-            continue;
-
-        event.due -= blockLength;
-
-        if (kept != i)
-            queue[kept] = std::move (event);
-
-        ++kept;
+        std::pop_heap (queue.begin(), queue.end(), comesLater);
+        out.add (queue.back().message, (int)(queue.back().due - clock));
+        queue.pop_back();
     }
-
-    queue.erase (queue.begin() + (std::ptrdiff_t)kept, queue.end());
 }

@@ -2,9 +2,11 @@
 
 #include <mirel_lib/mirel_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 /**
@@ -38,7 +40,11 @@ public:
     void setSampleRate (double newSampleRate);
 
     /** Drops every queued event without sending it. */
-    void clear() noexcept { queue.clear(); }
+    void clear() noexcept
+    {
+        queue.clear();
+        forgetQueuedNoteOns();
+    }
 
     bool hasQueuedEvents() const noexcept { return !queue.empty(); }
 
@@ -67,28 +73,37 @@ private:
     struct QueuedEvent
     {
         juce::MidiMessage message;
-        int due = 0; // samples from the start of the current block
+        juce::int64 due = 0;    // on the stage's own sample clock
+        juce::uint64 order = 0; // arrival, which decides between events due together
     };
 
+    /** The heap's order: the earliest due first, then the earliest arrival. */
+    static bool comesLater (const QueuedEvent& a, const QueuedEvent& b) noexcept
+    {
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
+
+    void enqueue (const juce::MidiMessage& message, juce::int64 due);
     void emitDueEvents (int blockLength);
-    void noteQueuedNoteOn (const QueuedEvent& event) noexcept;
+    void forgetQueuedNoteOns() noexcept;
     int latestQueuedNoteOn (int channelBits, int note) const noexcept;
 
     std::atomic<int> rate{2};
     std::atomic<double> amount{0.0};
-    std::vector<QueuedEvent> queue;
     double sampleRate = 44100.0;
     juce::MidiBuffer output;
 
-    // The queue's events due in this block, as indices in the order they go out.
-    std::vector<int> dueOrder;
+    // A heap, so that a block takes out only what falls due in it; due times are on a clock that
+    // counts every sample the stage has seen, so nothing waiting is touched between blocks.
+    std::vector<QueuedEvent> queue;
+    juce::int64 clock = 0;
+    juce::uint64 arrivals = 0;
+    std::vector<size_t> jumpOrder;
 
-    // Per channel and note, the latest due time of a queued note-on, valid where its stamp is
-    // the current one: a new stamp per block forgets them all at once.
+    // Per channel and note, the latest due time of a note-on queued since the queue last dropped
+    // its note-ons; one that has already gone out lies in the past and counts for nothing.
     static constexpr int numKeys = 16 * 128;
-    std::array<int, numKeys> latestNoteOnDue{};
-    std::array<juce::uint32, numKeys> latestNoteOnStamp{};
-    juce::uint32 stamp = 0;
+    std::array<juce::int64, numKeys> latestNoteOnDue{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwingStage)
 };
