@@ -6,8 +6,9 @@
 #include <atomic>
 #include <thread>
 
-// ThreadSanitizer brings its own allocator; counting through it is neither possible nor needed.
-#if !defined(__SANITIZE_THREAD__)
+// The thread and address sanitizers bring their own allocators; counting through them is neither
+// possible nor needed.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define RIFFLOOM_COUNTS_ALLOCATIONS 1
 #else
 #define RIFFLOOM_COUNTS_ALLOCATIONS 0
@@ -86,7 +87,7 @@ mirel::MidiSequence busyPhrase (int seed)
 TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocateNothingOnTheAudioThread)
 {
 #if !RIFFLOOM_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
 #else
     ProcessorHarness h;
     auto& p = h.processor;
