@@ -1,6 +1,15 @@
 namespace mirel
 {
-SoundingNoteTracker::SoundingNoteTracker() { entries.ensureStorageAllocated (reservedEntries); }
+SoundingNoteTracker::SoundingNoteTracker()
+    : nodes ((size_t)capacity)
+{
+    freeNodes.reserve ((size_t)capacity);
+
+    for (auto node = capacity; --node >= 0;)
+        freeNodes.push_back (node);
+
+    firstOfKey.fill (-1);
+}
 
 size_t SoundingNoteTracker::keyOf (int channel, int note) noexcept
 {
@@ -9,33 +18,72 @@ size_t SoundingNoteTracker::keyOf (int channel, int note) noexcept
 
 void SoundingNoteTracker::add (int channel, int note, int tag)
 {
-    auto& count = entriesPerKey[keyOf (channel, note)];
+    const Entry entry{channel, note, tag};
+    auto& head = firstOfKey[keyOf (channel, note)];
 
-    // Most note-ons are of a key with nothing sounding: no search needed.
-    if (count > 0 && entries.contains ({channel, note, tag}))
+    for (auto node = head; node >= 0; node = nodes[(size_t)node].nextOfKey)
+        if (nodes[(size_t)node].entry == entry)
+            return;
+
+    if (freeNodes.empty())
+    {
+        jassertfalse; // more notes sounding at once than anything can play
         return;
+    }
 
-    entries.add ({channel, note, tag});
-    ++count;
+    const auto node = freeNodes.back();
+    freeNodes.pop_back();
+    nodes[(size_t)node] = {entry, last, -1, head};
+    head = node;
+
+    if (last >= 0)
+        nodes[(size_t)last].next = node;
+    else
+        first = node;
+
+    last = node;
 }
 
 void SoundingNoteTracker::remove (int channel, int note, int tag)
 {
-    auto& count = entriesPerKey[keyOf (channel, note)];
+    const Entry entry{channel, note, tag};
+    auto* link = &firstOfKey[keyOf (channel, note)];
 
-    if (count == 0)
-        return;
-
-    // Entries are unique, and a note-off mostly ends a recent note: search from the end.
-    for (auto i = entries.size(); --i >= 0;)
+    for (auto node = *link; node >= 0; link = &nodes[(size_t)node].nextOfKey, node = *link)
     {
-        if (entries.getReference (i) == Entry{channel, note, tag})
+        if (nodes[(size_t)node].entry == entry)
         {
-            entries.remove (i);
-            --count;
+            *link = nodes[(size_t)node].nextOfKey;
+            unlink (node);
+            freeNodes.push_back (node);
             return;
         }
     }
+}
+
+void SoundingNoteTracker::unlink (int node) noexcept
+{
+    const auto& n = nodes[(size_t)node];
+
+    if (n.previous >= 0)
+        nodes[(size_t)n.previous].next = n.next;
+    else
+        first = n.next;
+
+    if (n.next >= 0)
+        nodes[(size_t)n.next].previous = n.previous;
+    else
+        last = n.previous;
+}
+
+juce::Array<SoundingNoteTracker::Entry> SoundingNoteTracker::getEntries() const
+{
+    juce::Array<Entry> entries;
+
+    for (auto node = first; node >= 0; node = nodes[(size_t)node].next)
+        entries.add (nodes[(size_t)node].entry);
+
+    return entries;
 }
 
 void SoundingNoteTracker::trackMessage (const juce::MidiMessage& message)
@@ -73,14 +121,16 @@ void SoundingNoteTracker::sendAllNotesOff (juce::MidiBuffer& out, int sampleOffs
 
 void SoundingNoteTracker::sendAllNotesOff (MidiBufferAppender& out, int sampleOffset)
 {
-    for (const auto& entry : entries)
+    for (auto node = first; node >= 0; node = nodes[(size_t)node].next)
     {
+        const auto& entry = nodes[(size_t)node].entry;
         const auto noteOff =
             juce::MidiMessage (0x80 | juce::jlimit (0, 15, entry.channel - 1), entry.note & 0x7f, 0);
         out.add (entry.tag != 0 ? TaggedNote::encode (noteOff, entry.tag) : noteOff, sampleOffset);
+        firstOfKey[keyOf (entry.channel, entry.note)] = -1;
+        freeNodes.push_back (node);
     }
 
-    entries.clearQuick();
-    entriesPerKey.fill (0);
+    first = last = -1;
 }
 } // namespace mirel

@@ -7,9 +7,8 @@ namespace mirel
 
     Each entry is {channel 1..16, note 0..127, tag}; the tag is that of a tagged note
     (0 for a plain one), and a note-off only releases the entry with the same tag.
-    Unsynchronised: one thread at a time, normally the audio thread. Storage for every
-    note of every channel is reserved up front and kept (the list never shrinks below
-    it), so the steady path does not allocate.
+    Unsynchronised: one thread at a time, normally the audio thread. Its storage is fixed
+    up front, so tracking never allocates.
 */
 class SoundingNoteTracker
 {
@@ -47,18 +46,30 @@ public:
     void sendAllNotesOff (juce::MidiBuffer& out, int sampleOffset);
     void sendAllNotesOff (MidiBufferAppender& out, int sampleOffset);
 
-    /** Storage for this many entries is kept for good: removals never shrink it. */
-    static constexpr int reservedEntries = 16 * 128;
-    using EntryList = ReservedArray<Entry, reservedEntries>;
+    /** A copy of the entries in the order they were added. Not for the audio thread. */
+    juce::Array<Entry> getEntries() const;
+    bool isEmpty() const noexcept { return first < 0; }
 
-    const EntryList& getEntries() const noexcept { return entries; }
-    bool isEmpty() const noexcept { return entries.isEmpty(); }
+    /** At most this many entries sound at once; more note-ons are not tracked. */
+    static constexpr int capacity = 4 * 16 * 128;
 
 private:
-    static size_t keyOf (int channel, int note) noexcept;
+    // Entries sit in fixed nodes, linked in the order they were added (for sendAllNotesOff) and,
+    // per channel and note, to the other entries of that key, so that finding one takes as long
+    // as its key has entries, whatever else sounds.
+    struct Node
+    {
+        Entry entry;
+        int previous = -1, next = -1, nextOfKey = -1;
+    };
 
-    EntryList entries;
-    std::array<juce::uint16, 16 * 128> entriesPerKey{}; // entries per channel and note
+    static size_t keyOf (int channel, int note) noexcept;
+    void unlink (int node) noexcept;
+
+    std::vector<Node> nodes;
+    std::vector<int> freeNodes;
+    std::array<int, 16 * 128> firstOfKey;
+    int first = -1, last = -1;
 
     JUCE_LEAK_DETECTOR (SoundingNoteTracker)
 };
