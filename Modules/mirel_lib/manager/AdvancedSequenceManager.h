@@ -30,7 +30,11 @@ public:
     /** A phrase whose renderings could hold more events than this (see
         MidiSequence::getRenderedEventBound) plays silently, with a log line when it is stored: a
         rendering that size already takes about half a gigabyte and seconds to make, and a larger one
-        could exhaust the memory of the host. */
+        could exhaust the memory of the host.
+
+        So what a player holds is bounded whatever the phrase: the rendering it plays, one waiting
+        for the loop end and one arriving to play at once, each of at most this many events (about
+        70 bytes an event), and while one is made the renderer holds about as much again. */
     static constexpr juce::int64 maxRenderedEvents = 4'000'000;
 
     /** Listeners of the stored phrases. Called on the thread that stored the phrase. */
