@@ -34,7 +34,7 @@ public:
 
         So what a player holds is bounded whatever the phrase: the rendering it plays, one waiting
         for the loop end and one arriving to play at once, each of at most this many events (about
-        70 bytes an event), and while one is made the renderer holds about as much again. */
+        60 bytes an event), and while one is made the renderer holds about as much again. */
     static constexpr juce::int64 maxRenderedEvents = 4'000'000;
 
     /** Listeners of the stored phrases. Called on the thread that stored the phrase. */
