@@ -22,8 +22,10 @@ double wrapIntoPeriod (double x, double period) noexcept
 SwingStage::SwingStage()
 {
     queue.reserve (initialQueueCapacity);
+    messages.resize (initialQueueCapacity);
+    freeSlots.reserve (initialQueueCapacity);
     jumpOrder.reserve (initialQueueCapacity);
-    forgetQueuedNoteOns();
+    clear();
     output.ensureSize (mirel::reservedMidiBufferBytes);
 }
 
@@ -90,6 +92,17 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
     clock += blockLength;
 }
 
+void SwingStage::clear() noexcept
+{
+    queue.clear();
+    freeSlots.clear();
+
+    for (auto slot = (int)messages.size(); --slot >= 0;)
+        freeSlots.push_back (slot);
+
+    forgetQueuedNoteOns();
+}
+
 void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
 {
     const auto* data = message.getRawData();
@@ -100,7 +113,18 @@ void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
         latest = juce::jmax (latest, due);
     }
 
-    queue.push_back ({message, due, arrivals++});
+    // More waiting than ever before: the only case that grows the storage.
+    if (freeSlots.empty())
+    {
+        freeSlots.push_back ((int)messages.size());
+        messages.emplace_back();
+        freeSlots.reserve (messages.capacity());
+    }
+
+    const auto slot = freeSlots.back();
+    freeSlots.pop_back();
+    messages[(size_t)slot] = message;
+    queue.push_back ({due, arrivals++, slot});
     std::push_heap (queue.begin(), queue.end(), comesLater);
 }
 
@@ -122,7 +146,7 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out)
 
     for (size_t i = 0; i < queue.size(); ++i)
     {
-        const auto& message = queue[i].message;
+        const auto& message = messageOf (queue[i]);
 
         if (mirel::isNoteOffLike (message.getRawData(), message.getRawDataSize()))
             jumpOrder.push_back (i);
@@ -134,15 +158,21 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out)
     mirel::MidiBufferAppender released (out);
 
     for (const auto i : jumpOrder)
-        released.add (queue[i].message, 0);
+        released.add (messageOf (queue[i]), 0);
 
     queue.erase (std::remove_if (queue.begin(), queue.end(),
-                                 [] (const QueuedEvent& event)
+                                 [this] (const QueuedEvent& event)
                                  {
-                                     const auto* data = event.message.getRawData();
-                                     const auto size = event.message.getRawDataSize();
-                                     return mirel::isNoteOffLike (data, size)
-                                            || mirel::isSoundingNoteOn (data, size);
+                                     const auto& message = messageOf (event);
+                                     const auto* data = message.getRawData();
+                                     const auto size = message.getRawDataSize();
+
+                                     if (!mirel::isNoteOffLike (data, size)
+                                         && !mirel::isSoundingNoteOn (data, size))
+                                         return false;
+
+                                     freeSlots.push_back (event.slot);
+                                     return true;
                                  }),
                  queue.end());
     std::make_heap (queue.begin(), queue.end(), comesLater);
@@ -156,7 +186,9 @@ void SwingStage::emitDueEvents (int blockLength)
     while (!queue.empty() && queue.front().due < clock + blockLength)
     {
         std::pop_heap (queue.begin(), queue.end(), comesLater);
-        out.add (queue.back().message, (int)(queue.back().due - clock));
+        const auto event = queue.back();
         queue.pop_back();
+        out.add (messageOf (event), (int)(event.due - clock));
+        freeSlots.push_back (event.slot);
     }
 }

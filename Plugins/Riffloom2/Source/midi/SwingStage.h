@@ -40,11 +40,7 @@ public:
     void setSampleRate (double newSampleRate);
 
     /** Drops every queued event without sending it. */
-    void clear() noexcept
-    {
-        queue.clear();
-        forgetQueuedNoteOns();
-    }
+    void clear() noexcept;
 
     bool hasQueuedEvents() const noexcept { return !queue.empty(); }
 
@@ -72,9 +68,9 @@ public:
 private:
     struct QueuedEvent
     {
-        juce::MidiMessage message;
         juce::int64 due = 0;    // on the stage's own sample clock
         juce::uint64 order = 0; // arrival, which decides between events due together
+        int slot = 0;           // where its message waits
     };
 
     /** The heap's order: the earliest due first, then the earliest arrival. */
@@ -84,6 +80,10 @@ private:
     }
 
     void enqueue (const juce::MidiMessage& message, juce::int64 due);
+    const juce::MidiMessage& messageOf (const QueuedEvent& event) const noexcept
+    {
+        return messages[(size_t)event.slot];
+    }
     void emitDueEvents (int blockLength);
     void forgetQueuedNoteOns() noexcept;
     int latestQueuedNoteOn (int channelBits, int note) const noexcept;
@@ -96,6 +96,8 @@ private:
     // A heap, so that a block takes out only what falls due in it; due times are on a clock that
     // counts every sample the stage has seen, so nothing waiting is touched between blocks.
     std::vector<QueuedEvent> queue;
+    std::vector<juce::MidiMessage> messages; // the waiting messages, in slots the heap points to
+    std::vector<int> freeSlots;
     juce::int64 clock = 0;
     juce::uint64 arrivals = 0;
     std::vector<size_t> jumpOrder;
