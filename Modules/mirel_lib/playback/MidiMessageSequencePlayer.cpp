@@ -28,8 +28,9 @@ PreparedRendering::PreparedRendering (juce::MidiMessageSequence rendering)
 MidiMessageSequencePlayer::MidiMessageSequencePlayer (juce::PluginHostType::HostType host)
     : hostType (host)
 {
-    carriedEvents.ensureStorageAllocated (64);
-    blockBuffer.ensureSize (2048);
+    // Sized for the densest blocks up front: growing them on the audio thread would allocate.
+    carriedEvents.ensureStorageAllocated (reservedCarriedEvents);
+    blockBuffer.ensureSize (reservedMidiBufferBytes);
     garbage.reserve (retiredCapacity + 4);
 }
 

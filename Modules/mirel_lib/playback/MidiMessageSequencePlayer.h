@@ -155,6 +155,7 @@ private:
     double loopLength = defaultLoopLength;
     SoundingNoteTracker tracker;
     TransportClock clock;
+    static constexpr int reservedCarriedEvents = 2048;
     juce::Array<juce::MidiMessage> carriedEvents;
     double lastEndPpq = -1.0;
     int nextEventIndex = -1;
