@@ -7,9 +7,9 @@
     note-ons of velocity 0) come before all other events, each group keeping its
     order. The result stays in time order.
 
-    `scratch` is the caller's spare buffer: it is cleared, filled and swapped with
-    `buffer`. Passing the same spare buffer every block keeps the audio thread free
-    of allocation once both buffers have grown to the largest block.
+    `scratch` is the caller's spare buffer, left empty: a buffer already in that order
+    stays as it is, any other is rebuilt in the spare and swapped with it. Passing the
+    same spare buffer every block keeps the audio thread free of allocation.
 */
 void sortNoteOffsFirst (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch);
 
