@@ -73,17 +73,30 @@ public:
 
         const auto position = (juce::int32)samplePosition;
         const auto size = (juce::uint16)numBytes;
-        auto& data = buffer.data;
-        const auto start = data.size();
-        data.insertMultiple (start, 0, (int)(sizeof (position) + sizeof (size)) + numBytes);
-        auto* d = data.begin() + start;
-        std::memcpy (d, &position, sizeof (position));
-        std::memcpy (d + sizeof (position), &size, sizeof (size));
-        std::memcpy (d + sizeof (position) + sizeof (size), bytes, (size_t)numBytes);
+        constexpr auto headerSize = sizeof (position) + sizeof (size);
+
+        // The whole record in one copy onto the end; a long message goes in piece by piece.
+        if (numBytes <= maxShortMessage)
+        {
+            juce::uint8 record[headerSize + maxShortMessage];
+            std::memcpy (record, &position, sizeof (position));
+            std::memcpy (record + sizeof (position), &size, sizeof (size));
+            std::memcpy (record + headerSize, bytes, (size_t)numBytes);
+            buffer.data.addArray (static_cast<const juce::uint8*> (record), (int)headerSize + numBytes);
+        }
+        else
+        {
+            buffer.data.addArray (reinterpret_cast<const juce::uint8*> (&position), (int)sizeof (position));
+            buffer.data.addArray (reinterpret_cast<const juce::uint8*> (&size), (int)sizeof (size));
+            buffer.data.addArray (bytes, numBytes);
+        }
+
         lastSample = samplePosition;
     }
 
 private:
+    static constexpr int maxShortMessage = 32;
+
     juce::MidiBuffer& buffer;
     int lastSample;
 };
