@@ -170,3 +170,21 @@ TEST_F (SwingFixture, AJumpSendsQueuedNoteOffsAndDropsQueuedNoteOns)
     EXPECT_TRUE (swing.hasQueuedEvents()) << "the controller still waits";
     EXPECT_EQ (run ({}, 512, positionAt (8.0)), (Lines{"118: cc 1 1 5"}));
 }
+
+TEST_F (SwingFixture, AQueueLongerThanItsFirstStorageKeepsEveryEventInOrder)
+{
+    // 3000 controllers in one 1-sample block on an offbeat sixteenth all wait the same delay
+    // (3000 samples), and come out together, in the order they came.
+    juce::MidiBuffer many;
+    Lines expected;
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        many.addEvent (cc (1 + i % 16, 1 + i % 100, i % 128), 0);
+        expected.push_back (describe (makeBuffer ({{2999, cc (1 + i % 16, 1 + i % 100, i % 128)}}))[0]);
+    }
+
+    EXPECT_EQ (run (many, 1, positionAt (0.25)), Lines{});
+    EXPECT_EQ (run ({}, 8192, positionAt (0.25 + 1.0 / 24000.0)), expected);
+    EXPECT_FALSE (swing.hasQueuedEvents());
+}
