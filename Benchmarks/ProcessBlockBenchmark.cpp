@@ -1,4 +1,5 @@
 #include "BenchmarkPhrases.h"
+#include "CountedAllocations.h"
 #include "RiffloomIds.h"
 #include "processor/Riffloom2AudioProcessor.h"
 
@@ -6,50 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-
-// Every heap allocation of the process goes through these, so a block's allocations can be
-// counted: JUCE's containers use malloc and realloc, and operator new ends in malloc. Only the
-// thread that asked for it is counted (the benchmark's own, inside processBlock): the renderer
-// thread allocates while it prepares the next pass, and that is no block's doing.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_calloc (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool countThisThread = false;
-std::atomic<long long> heapAllocations{0};
-
-void noteAllocation() noexcept
-{
-    if (countThisThread)
-        heapAllocations.fetch_add (1, std::memory_order_relaxed);
-}
-} // namespace
-
-extern "C"
-{
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* realloc (void* pointer, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (pointer, size);
-    }
-
-    void* calloc (size_t count, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (count, size);
-    }
-}
 
 namespace
 {
@@ -229,16 +186,14 @@ struct PlayingProcessor
         moves on by the block. */
     BlockMeasure processBlock()
     {
-        const auto allocationsBefore = heapAllocations.load();
-        countThisThread = true;
+        const riffloom::test::CountedAllocations::Scope counting;
         const auto start = std::chrono::steady_clock::now();
 
         processor.processBlock (audio, midi);
 
         const auto end = std::chrono::steady_clock::now();
-        countThisThread = false;
-        const BlockMeasure measure{std::chrono::duration<double> (end - start).count(),
-                                   heapAllocations.load() - allocationsBefore, midi.getNumEvents()};
+        const BlockMeasure measure{std::chrono::duration<double> (end - start).count(), counting.made(),
+                                   midi.getNumEvents()};
         midi.clear();
         playHead.advance (blockSize);
         return measure;

@@ -4,5 +4,7 @@ file(GLOB RIFFLOOM_BENCHMARK_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Benc
 if(RIFFLOOM_BENCHMARK_SOURCES)
     add_executable(riffloom_benchmarks ${RIFFLOOM_BENCHMARK_SOURCES})
     riffloom_use_shared_code(riffloom_benchmarks)
+    # The allocation counter is shared with the tests.
+    target_include_directories(riffloom_benchmarks PRIVATE "${CMAKE_SOURCE_DIR}/Tests/Support")
     target_link_libraries(riffloom_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endif()

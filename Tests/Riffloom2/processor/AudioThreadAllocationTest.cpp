@@ -1,3 +1,4 @@
+#include "CountedAllocations.h"
 #include "ProcessorTestSupport.h"
 #include "RiffloomIds.h"
 
@@ -5,58 +6,6 @@
 
 #include <atomic>
 #include <thread>
-
-// The thread and address sanitizers bring their own allocators; counting through them is neither
-// possible nor needed.
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-#define RIFFLOOM_COUNTS_ALLOCATIONS 1
-#else
-#define RIFFLOOM_COUNTS_ALLOCATIONS 0
-#endif
-
-#if RIFFLOOM_COUNTS_ALLOCATIONS
-// Every heap allocation of the process passes through these; only those made on a thread that
-// asked for counting (the test's audio thread, inside processBlock) are counted.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_calloc (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool countThisThread = false;
-std::atomic<long long> countedAllocations{0};
-
-void noteAllocation() noexcept
-{
-    if (countThisThread)
-        countedAllocations.fetch_add (1, std::memory_order_relaxed);
-}
-} // namespace
-
-extern "C"
-{
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* realloc (void* pointer, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (pointer, size);
-    }
-
-    void* calloc (size_t count, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (count, size);
-    }
-}
-#endif
 
 using namespace riffloom::test;
 
@@ -111,7 +60,7 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
     constexpr int numBlocks = wraps * passSamples / blockSize + 2;
     constexpr int keyswitchEvery = numBlocks / 50;
     std::atomic<int> blocksDone{0};
-    std::atomic<long long> perBlockWorst{0};
+    std::atomic<long long> perBlockWorst{0}, totalMade{0};
 
     std::thread audio (
         [&]
@@ -147,11 +96,15 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
                 }
 
                 buffer.clear();
-                const auto before = countedAllocations.load();
-                countThisThread = true;
-                p.processBlock (buffer, midi);
-                countThisThread = false;
-                const auto made = countedAllocations.load() - before;
+                long long made = 0;
+
+                {
+                    const CountedAllocations::Scope counting;
+                    p.processBlock (buffer, midi);
+                    made = counting.made();
+                }
+
+                totalMade += made;
 
                 if (made > perBlockWorst.load())
                     perBlockWorst = made;
@@ -192,7 +145,7 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
 
     EXPECT_EQ (edits, 50);
     EXPECT_EQ (restores, 10);
-    EXPECT_EQ (countedAllocations.load(), 0) << "worst block: " << perBlockWorst.load();
+    EXPECT_EQ (totalMade.load(), 0) << "worst block: " << perBlockWorst.load();
     EXPECT_GE (numBlocks * blockSize / passSamples, wraps);
 #endif
 }
