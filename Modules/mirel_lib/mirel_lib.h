@@ -21,6 +21,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <queue>
+
 // Each topic folder has its own unity source (mirel_lib_<topic>.cpp) and its
 // own block of includes below, so topics can grow independently.
 
@@ -35,6 +38,14 @@
 #include "sequence/ControllerLane.h"
 #include "sequence/SequenceNote.h"
 #include "sequence/MidiSequence.h"
+
+//==============================================================================
+// rendering
+#include "rendering/PreparedRendering.h"
+#include "rendering/LaneWalk.h"
+#include "rendering/RowOccurrences.h"
+#include "rendering/PhraseLayout.h"
+#include "rendering/PassRenderer.h"
 
 //==============================================================================
 // playback

@@ -5,4 +5,3 @@
 #include "playback/SoundingNoteTracker.cpp"
 #include "playback/MidiMessageSequencePlayer.cpp"
 #include "playback/SwitchableSequencePlayer.cpp"
-#include "playback/MidiSequenceRendering.cpp"

@@ -1,18 +1,5 @@
 namespace mirel
 {
-namespace
-{
-    // splitmix64: neighbouring counters give unrelated seeds (consecutive seeds of juce::Random
-    // would give nearly the same first draws).
-    juce::int64 mixSeed (juce::uint64 x) noexcept
-    {
-        x += 0x9e3779b97f4a7c15ull;
-        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-        return (juce::int64) (x ^ (x >> 31));
-    }
-} // namespace
-
 AdvancedSequenceManager::AdvancedSequenceManager (juce::int64 randomSeed)
     : seedBase (randomSeed)
 {
@@ -44,31 +31,71 @@ bool AdvancedSequenceManager::serviceRenderings()
     auto worked = false;
 
     for (int i = 0; i < numSequences && !renderer.threadShouldExit(); ++i)
-    {
-        auto* target = player.getPlayer (i);
-
-        if (target == nullptr)
-            continue;
-
-        if (renderNow[(size_t)i].exchange (false))
-        {
-            target->setSequenceNow (prepare (i, true));
-            target->setPendingSequence (prepare (i));
-            worked = true;
-        }
-        else if (target->takeRenderRequest())
-        {
-            target->setPendingSequence (prepare (i));
-            worked = true;
-        }
-        else
-        {
-            target->freeRetired();
-        }
-    }
+        if (auto* target = player.getPlayer (i))
+            worked = serviceRendering (i, *target) || worked;
 
     rendererBusy.store (false);
     return worked;
+}
+
+bool AdvancedSequenceManager::serviceRendering (int index, MidiMessageSequencePlayer& target)
+{
+    auto& state = renderings[(size_t)index];
+    double tick = 0.0;
+    int chain = 0;
+
+    if (renderNow[(size_t)index].exchange (false))
+    {
+        {
+            const SharedSnapshot<MidiSequence>::ScopedRead stored (phrases[(size_t)index]);
+            state.layout = std::make_shared<const PhraseLayout> (*stored);
+        }
+
+        // A phrase that fits one window starts whole, so a late pass can be played again; a longer
+        // one starts where the player stands.
+        state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed());
+        auto window = state.pass->renderNextWindow (maxWindowEvents);
+        const auto position = (int)target.getLoopPosition();
+
+        if (!window->covers (position))
+        {
+            state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed(), position);
+            window = state.pass->renderNextWindow (maxWindowEvents);
+        }
+
+        target.setSequenceNow (std::move (window));
+        return true;
+    }
+
+    if (state.layout == nullptr)
+        return false;
+
+    if (target.takeSeekRequest (tick, chain))
+    {
+        if (chain != target.getChain())
+            return false;
+
+        state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed(), (int)tick);
+        target.startChainAt (state.pass->renderNextWindow (maxWindowEvents));
+        return true;
+    }
+
+    if (target.wantsWindow())
+    {
+        if (state.pass == nullptr || state.pass->isFinished())
+            state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed());
+
+        target.appendWindow (state.pass->renderNextWindow (maxWindowEvents));
+        return true;
+    }
+
+    target.freeRetired();
+    return false;
+}
+
+juce::int64 AdvancedSequenceManager::nextSeed() noexcept
+{
+    return PassRenderer::mixSeed ((juce::uint64)seedBase + renderCount++);
 }
 
 bool AdvancedSequenceManager::waitForRenderings (int timeoutMs) const
@@ -83,7 +110,7 @@ bool AdvancedSequenceManager::waitForRenderings (int timeoutMs) const
                 return false;
 
         for (int i = 0; i < numSequences; ++i)
-            if (auto* p = player.getPlayer (i); p != nullptr && p->hasRenderRequest())
+            if (auto* p = player.getPlayer (i); p != nullptr && (p->hasSeekRequest() || p->wantsWindow()))
                 return false;
 
         return !rendererBusy.load();
@@ -165,34 +192,6 @@ void AdvancedSequenceManager::playNowAndQueue (int index)
 {
     renderNow[(size_t)index].store (true);
     renderer.notify();
-}
-
-juce::MidiMessageSequence AdvancedSequenceManager::render (const MidiSequence& sequence) const
-{
-    juce::Random random (mixSeed ((juce::uint64)seedBase + renderCount.fetch_add (1)));
-    return sequence.toMidiMessageSequence (random);
-}
-
-std::unique_ptr<PreparedRendering> AdvancedSequenceManager::prepare (int index, bool logIfTooDense) const
-{
-    const SharedSnapshot<MidiSequence>::ScopedRead stored (phrases[(size_t)index]);
-    const auto bound = stored->getRenderedEventBound();
-
-    if (bound <= maxRenderedEvents)
-        return std::make_unique<PreparedRendering> (render (*stored));
-
-    if (logIfTooDense)
-        juce::Logger::writeToLog (
-            "Phrase " + juce::String (index + 1)
-            + " is too dense to play and stays silent: one pass could hold " + juce::String (bound)
-            + " events, more than the " + juce::String (maxRenderedEvents)
-            + " a phrase may have. Shorten its row loops, repeats or controller lanes.");
-
-    // Silent, but with the phrase's own length and loop count, so the loop keeps its place.
-    auto silent = *stored;
-    silent.getNotes().clearQuick();
-    silent.getLanes().clearQuick();
-    return std::make_unique<PreparedRendering> (render (silent));
 }
 
 void AdvancedSequenceManager::sequenceSwapped (int) {}

@@ -5,16 +5,17 @@ namespace mirel
 /**
     The twelve phrases together with the switchable player that plays them.
 
-    Storing a phrase (setSequence) has it rendered twice: one rendering plays from the player's next
-    block once it is ready, the other waits for the next loop boundary. Every time a player swaps in
-    its waiting rendering the next pass is rendered and queued, so each loop pass plays a fresh random
-    variation. Listeners hear every stored change together with the object that made it.
+    Storing a phrase (setSequence) has its first window rendered, which plays from the player's next
+    block once it is ready; behind it the player's queue is kept filled with the windows that follow:
+    the rest of the pass, then the next passes, each with fresh random draws (see PassRenderer). A
+    player that finds no window for its playhead (a jump outside what it holds) gets a pass rendered
+    from there. Listeners hear every stored change together with the object that made it.
 
     Rendering happens on the manager's own renderer thread, never on the audio thread nor on the
-    thread that stores (a host restore or an edit returns at once); it also frees the renderings the
-    players are done with. A stored phrase plays a few milliseconds later, as soon as its rendering
-    is ready; waitForRenderings waits for that (tests, benchmarks). A pass whose successor is not
-    ready at its loop end is played again (see MidiMessageSequencePlayer).
+    thread that stores (a host restore or an edit returns at once); it also frees the windows the
+    players are done with. A stored phrase plays a few milliseconds later, as soon as its first window
+    is ready; waitForRenderings waits for that (tests, benchmarks). A one-window pass whose successor
+    is not ready at its loop end is played again (see MidiMessageSequencePlayer).
 
     Threads. Phrases are stored on one thread at a time, normally the message thread (edits, undo and
     redo, state loads), under the writer lock; listeners are called there. processBlock runs on the
@@ -27,15 +28,14 @@ class AdvancedSequenceManager : public SwitchableSequencePlayer::Listener
 public:
     static constexpr int numSequences = 12;
 
-    /** A phrase whose renderings could hold more events than this (see
-        MidiSequence::getRenderedEventBound) plays silently, with a log line when it is stored: a
-        rendering that size already takes about half a gigabyte and seconds to make, and a larger one
-        could exhaust the memory of the host.
+    /** A window is closed at the first quarter note at which it holds this many events.
 
-        So what a player holds is bounded whatever the phrase: the rendering it plays, one waiting
-        for the loop end and one arriving to play at once, each of at most this many events (about
-        60 bytes an event), and while one is made the renderer holds about as much again. */
-    static constexpr juce::int64 maxRenderedEvents = 4'000'000;
+        So what a player holds is bounded whatever the phrase's length: the window it plays, at most
+        MidiMessageSequencePlayer::queueCapacity waiting and one arriving to play at once, each of at
+        most this many events plus those of one quarter note (24 bytes an event, a juce::MidiMessage);
+        windows it is done with are freed by the renderer within milliseconds. The renderer holds one
+        window while it makes it, and the phrase's layout (its notes and curve pieces). */
+    static constexpr juce::int64 maxWindowEvents = 65'536;
 
     /** Listeners of the stored phrases. Called on the thread that stored the phrase. */
     class Listener
@@ -122,10 +122,17 @@ public:
 
 private:
     static bool isValidIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numSequences); }
-    juce::MidiMessageSequence render (const MidiSequence& sequence) const;
-    std::unique_ptr<PreparedRendering> prepare (int index, bool logIfTooDense = false) const;
     void playNowAndQueue (int index);
     bool serviceRenderings();
+    bool serviceRendering (int index, MidiMessageSequencePlayer& target);
+    juce::int64 nextSeed() noexcept;
+
+    /** What the renderer keeps for one player: the layout of its phrase and the pass it renders. */
+    struct PlayerRendering
+    {
+        std::shared_ptr<const PhraseLayout> layout;
+        std::unique_ptr<PassRenderer> pass;
+    };
 
     class Renderer final : public juce::Thread
     {
@@ -148,10 +155,10 @@ private:
     SwitchableSequencePlayer player;
     juce::ListenerList<Listener> listeners;
 
-    // Each rendering draws from its own generator, seeded from this base and a counter, so renderings
-    // on the storing thread and on the audio thread never share mutable state.
+    // Each pass draws from its own seed, made from this base and a counter (renderer thread only).
     const juce::int64 seedBase;
-    mutable std::atomic<juce::uint64> renderCount{0};
+    juce::uint64 renderCount = 0;
+    std::array<PlayerRendering, numSequences> renderings;
 
     // Set by the storing thread, taken by the renderer: phrase i wants a rendering to play now.
     std::array<std::atomic<bool>, numSequences> renderNow{};

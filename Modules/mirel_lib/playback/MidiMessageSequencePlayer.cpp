@@ -18,13 +18,6 @@ namespace
     }
 } // namespace
 
-PreparedRendering::PreparedRendering (juce::MidiMessageSequence rendering)
-    : sequence (std::move (rendering))
-    , loopLength ((double)MidiSequence::getLoopLength (sequence))
-    , maxLoops (MidiSequence::readLoopCountMarker (sequence))
-{
-}
-
 MidiMessageSequencePlayer::MidiMessageSequencePlayer (juce::PluginHostType::HostType host)
     : hostType (host)
 {
@@ -39,7 +32,9 @@ MidiMessageSequencePlayer::~MidiMessageSequencePlayer()
     freeRetired();
     delete current;
     delete incomingNow.load();
-    delete incomingPending.load();
+
+    for (auto& slot : queue)
+        delete slot.load();
 
     for (const auto* rendering : garbage)
         delete rendering;
@@ -56,14 +51,14 @@ PlaybackOptions MidiMessageSequencePlayer::getPlaybackOptions() const noexcept
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
-void MidiMessageSequencePlayer::setSequenceNow (juce::MidiMessageSequence rendering)
+void MidiMessageSequencePlayer::setSequenceNow (juce::MidiMessageSequence wholePass)
 {
-    setSequenceNow (std::make_unique<PreparedRendering> (std::move (rendering)));
+    setSequenceNow (std::make_unique<PreparedRendering> (std::move (wholePass)));
 }
 
-void MidiMessageSequencePlayer::setPendingSequence (juce::MidiMessageSequence rendering)
+void MidiMessageSequencePlayer::setPendingSequence (juce::MidiMessageSequence wholePass)
 {
-    setPendingSequence (std::make_unique<PreparedRendering> (std::move (rendering)));
+    setPendingSequence (std::make_unique<PreparedRendering> (std::move (wholePass)));
 }
 
 void MidiMessageSequencePlayer::setSequenceNow (std::unique_ptr<PreparedRendering> rendering)
@@ -73,11 +68,41 @@ void MidiMessageSequencePlayer::setSequenceNow (std::unique_ptr<PreparedRenderin
 
     acceptedLength.store (rendering->loopLength);
     acceptedMaxLoops.store (rendering->maxLoops);
+    startChain (std::move (rendering), true);
+}
 
-    // A rendering queued for the old one must not follow the new one.
-    discard (incomingPending.exchange (nullptr));
+void MidiMessageSequencePlayer::startChainAt (std::unique_ptr<PreparedRendering> rendering)
+{
+    if (rendering != nullptr)
+        startChain (std::move (rendering), false);
+}
+
+void MidiMessageSequencePlayer::startChain (std::unique_ptr<PreparedRendering> rendering, bool replacesPhrase)
+{
+    rendering->chain = ++lastChain;
+    rendering->replacesPhrase = replacesPhrase;
+
+    // Published before the run changes: windows queued for the old run stay stale from here on.
     discard (incomingNow.exchange (rendering.release()));
+    acceptedChain.store (lastChain);
     freeRetired();
+}
+
+bool MidiMessageSequencePlayer::appendWindow (std::unique_ptr<PreparedRendering> rendering)
+{
+    if (rendering == nullptr || !wantsWindow())
+    {
+        discard (rendering.release());
+        freeRetired();
+        return false;
+    }
+
+    rendering->chain = lastChain;
+    const auto tail = queueTail.load();
+    queue[(size_t) (tail % queueCapacity)].store (rendering.release());
+    queueTail.store (tail + 1);
+    freeRetired();
+    return true;
 }
 
 void MidiMessageSequencePlayer::setPendingSequence (std::unique_ptr<PreparedRendering> rendering)
@@ -85,17 +110,54 @@ void MidiMessageSequencePlayer::setPendingSequence (std::unique_ptr<PreparedRend
     if (rendering == nullptr)
         return;
 
+    // What waits goes stale: a new run goes on from the window playing.
+    acceptedChain.store (++lastChain);
+
     if (rendering->loopLength != acceptedLength.load())
     {
-        discard (incomingPending.exchange (nullptr));
         discard (rendering.release());
-    }
-    else
-    {
-        discard (incomingPending.exchange (rendering.release()));
+        freeRetired();
+        return;
     }
 
-    freeRetired();
+    appendWindow (std::move (rendering));
+}
+
+bool MidiMessageSequencePlayer::wantsWindow() const noexcept
+{
+    return queueTail.load() - queueHead.load() < (juce::uint32)queueCapacity;
+}
+
+bool MidiMessageSequencePlayer::hasPendingSequence() const noexcept
+{
+    const auto chain = acceptedChain.load();
+
+    for (auto i = queueHead.load(); i != queueTail.load(); ++i)
+        if (const auto* rendering = queue[(size_t) (i % queueCapacity)].load();
+            rendering != nullptr && rendering->chain == chain)
+            return true;
+
+    return false;
+}
+
+bool MidiMessageSequencePlayer::takeSeekRequest (double& tick, int& chain) noexcept
+{
+    if (!seekRequested.exchange (false))
+        return false;
+
+    tick = seekTick.load();
+    chain = seekChain.load();
+    return true;
+}
+
+void MidiMessageSequencePlayer::requestSeek (double tick) noexcept
+{
+    seekTick.store (tick);
+    seekChain.store (current != nullptr ? current->chain : acceptedChain.load());
+    seekRequested.store (true);
+
+    // Whatever sounds would miss its release in the gap.
+    allNotesOffPending = true;
 }
 
 void MidiMessageSequencePlayer::discard (const PreparedRendering* rendering)
@@ -148,9 +210,53 @@ bool MidiMessageSequencePlayer::retire (const PreparedRendering* rendering) noex
     return true;
 }
 
+const PreparedRendering* MidiMessageSequencePlayer::peekQueued() noexcept
+{
+    for (auto head = queueHead.load(); head != queueTail.load(); ++head)
+    {
+        auto& slot = queue[(size_t) (head % queueCapacity)];
+        const auto* rendering = slot.load();
+
+        if (rendering->chain == acceptedChain.load())
+            return rendering;
+
+        if (!canRetire (2))
+            return nullptr;
+
+        slot.store (nullptr);
+        retire (rendering);
+        queueHead.store (head + 1);
+    }
+
+    return nullptr;
+}
+
+const PreparedRendering* MidiMessageSequencePlayer::takeQueued() noexcept
+{
+    const auto* rendering = peekQueued();
+
+    if (rendering != nullptr)
+    {
+        const auto head = queueHead.load();
+        queue[(size_t) (head % queueCapacity)].store (nullptr);
+        queueHead.store (head + 1);
+    }
+
+    return rendering;
+}
+
+void MidiMessageSequencePlayer::makeCurrent (const PreparedRendering* next) noexcept
+{
+    published.store (next);
+    retire (current);
+    current = next;
+    loopLength = next->loopLength;
+    maxLoops = next->maxLoops;
+}
+
 void MidiMessageSequencePlayer::takeIncomingNow()
 {
-    if (incomingNow.load() == nullptr || !canRetire (1))
+    if (incomingNow.load() == nullptr || !canRetire (2))
         return;
 
     auto* next = incomingNow.exchange (nullptr);
@@ -158,40 +264,51 @@ void MidiMessageSequencePlayer::takeIncomingNow()
     if (next == nullptr)
         return;
 
-    published.store (next);
-    retire (current);
-    current = next;
-    loopLength = next->loopLength;
-    maxLoops = next->maxLoops;
+    makeCurrent (next);
     allNotesOffPending = true;
-    resetCounters();
+
+    if (next->replacesPhrase)
+    {
+        resetCounters();
+    }
+    else
+    {
+        carriedEvents.clearQuick();
+        nextEventIndex = -1;
+    }
 }
 
 bool MidiMessageSequencePlayer::applyPendingSequence()
 {
-    if (incomingPending.load() == nullptr || !canRetire (1))
+    const auto* next = peekQueued();
+
+    // Only a window that starts a pass can follow a loop boundary.
+    if (next == nullptr || next->from > 0.0 || !canRetire (2))
         return false;
 
-    auto* next = incomingPending.exchange (nullptr);
+    takeQueued();
 
-    if (next == nullptr)
-        return false;
-
-    renderRequested.store (true);
-
-    // Queued for a loop of another length (a new rendering came meanwhile): not this loop's.
     if (next->loopLength != loopLength)
     {
         retire (next);
         return false;
     }
 
-    published.store (next);
-    retire (current);
-    current = next;
-    maxLoops = next->maxLoops;
+    makeCurrent (next);
     listeners.call ([this] (Listener& l) { l.sequenceSwapped (this); });
     carriedEvents.clearQuick();
+    return true;
+}
+
+bool MidiMessageSequencePlayer::takeContinuation() noexcept
+{
+    const auto* next = peekQueued();
+
+    if (current == nullptr || next == nullptr || next->from != current->to || !canRetire (2))
+        return false;
+
+    takeQueued();
+    makeCurrent (next);
     return true;
 }
 
@@ -217,15 +334,9 @@ juce::MidiMessageSequence MidiMessageSequencePlayer::getCurrentSequence() const
     if (rendering == nullptr)
         rendering = published.load();
 
-    auto copy = rendering != nullptr ? rendering->sequence : juce::MidiMessageSequence();
+    auto copy = rendering != nullptr ? rendering->toSequence() : juce::MidiMessageSequence();
     readers.fetch_sub (1);
     return copy;
-}
-
-const juce::MidiMessageSequence& MidiMessageSequencePlayer::events() const noexcept
-{
-    static const juce::MidiMessageSequence none;
-    return current != nullptr ? current->sequence : none;
 }
 
 void MidiMessageSequencePlayer::resetCounters()
@@ -237,34 +348,54 @@ void MidiMessageSequencePlayer::resetCounters()
     nextEventIndex = -1;
 }
 
-bool MidiMessageSequencePlayer::isValidEventIndex (int index) const noexcept
+void MidiMessageSequencePlayer::locate (double tick)
 {
-    return juce::isPositiveAndBelow (index, events().getNumEvents());
-}
+    nextEventIndex = -1;
 
-double MidiMessageSequencePlayer::eventTime (int index) const
-{
-    return events().getEventPointer (index)->message.getTimeStamp();
-}
+    if (current == nullptr)
+        return;
 
-int MidiMessageSequencePlayer::findNextEventIndex (double tick)
-{
-    // The first event at or after tick, by bisection: renderings can hold millions of events.
-    const auto& sequence = events();
-    int low = 0, high = sequence.getNumEvents();
+    // A block that starts before a wrap looks for the new pass's events from its start.
+    const auto inLoop = juce::jmax (0.0, tick);
 
-    while (low < high)
+    while (!current->covers (inLoop) && inLoop >= current->to && takeContinuation())
     {
-        const auto mid = low + (high - low) / 2;
-
-        if (sequence.getEventPointer (mid)->message.getTimeStamp() < tick)
-            low = mid + 1;
-        else
-            high = mid;
     }
 
-    nextEventIndex = low < sequence.getNumEvents() ? low : -1;
-    return nextEventIndex;
+    if (!current->covers (inLoop))
+    {
+        requestSeek (inLoop);
+        return;
+    }
+
+    // The first event at or after tick, by bisection.
+    const auto& events = current->events;
+    const auto first = std::lower_bound (events.begin(), events.end(), tick,
+                                         [] (const juce::MidiMessage& m, double t) { return m.getTimeStamp() < t; });
+    nextEventIndex = (int)(first - events.begin());
+}
+
+const juce::MidiMessage* MidiMessageSequencePlayer::eventAt (double upTo) noexcept
+{
+    if (current == nullptr || nextEventIndex < 0)
+        return nullptr;
+
+    while ((size_t)nextEventIndex >= current->events.size())
+    {
+        // The next window is taken once the playhead needs it.
+        if (current->endsPass() || upTo < current->to)
+            return nullptr;
+
+        if (!takeContinuation())
+        {
+            requestSeek (current->to);
+            return nullptr;
+        }
+
+        nextEventIndex = 0;
+    }
+
+    return &current->events[(size_t)nextEventIndex];
 }
 
 int MidiMessageSequencePlayer::getSampleOffset (double samples) const
@@ -334,7 +465,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     }
 
     // A loop that cannot advance (no length) plays nothing rather than dividing by zero.
-    if (events().getNumEvents() == 0 || !(loopLength > 0.0) || n <= 0)
+    if (current == nullptr || !(loopLength > 0.0) || n <= 0)
         return;
 
     if (!started)
@@ -406,22 +537,18 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     loopPosition.store ((float)l);
     const auto endsAtLoopEnd = std::abs (m - L) < loopEndTolerance;
+    const juce::MidiMessage* event = nullptr;
 
     if (l > m)
     {
-        if (nextEventIndex >= 0)
+        for (; (event = eventAt (L)) != nullptr; ++nextEventIndex)
         {
-            for (; isValidEventIndex (nextEventIndex); ++nextEventIndex)
-            {
-                const auto& message = events().getEventPointer (nextEventIndex)->message;
-                const auto t = message.getTimeStamp();
+            const auto t = event->getTimeStamp();
 
-                if (w.jumped || (t == L && startsNote (message)))
-                    continue;
+            if (w.jumped || (t == L && startsNote (*event)))
+                continue;
 
-                addEventToBuffer (block, message,
-                                  juce::jlimit (0, n - 1, getSampleOffset ((t - l) * w.samplesPerTick)));
-            }
+            addEventToBuffer (block, *event, juce::jlimit (0, n - 1, getSampleOffset ((t - l) * w.samplesPerTick)));
         }
 
         listeners.call ([this] (Listener& listener) { listener.sequenceLooped (this); });
@@ -443,23 +570,16 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         loopsPlayedShared.store (++loopsPlayed);
     }
 
-    if (w.ppqPosition > lastEndPpq && !w.jumped && isValidEventIndex (nextEventIndex)
-        && l > eventTime (nextEventIndex))
+    if (w.ppqPosition > lastEndPpq && !w.jumped && (event = eventAt (l)) != nullptr && l > event->getTimeStamp())
     {
-        while (isValidEventIndex (nextEventIndex) && eventTime (nextEventIndex) < l)
-        {
-            addEventToBuffer (block, events().getEventPointer (nextEventIndex)->message, 0);
-            ++nextEventIndex;
-        }
-
-        if (!isValidEventIndex (nextEventIndex))
-            nextEventIndex = -1;
+        for (; (event = eventAt (l)) != nullptr && event->getTimeStamp() < l; ++nextEventIndex)
+            addEventToBuffer (block, *event, 0);
     }
 
     lastEndPpq = w.endPpq;
 
-    if (w.jumped || !isValidEventIndex (nextEventIndex) || a >= 0)
-        findNextEventIndex (l);
+    if (w.jumped || eventAt (m) == nullptr || a >= 0)
+        locate (l);
 
     if (!carriedEvents.isEmpty())
     {
@@ -472,10 +592,9 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     const auto limit = (hostType == juce::PluginHostType::AppleLogic && n > 1) ? n - 1 : n;
 
-    while (!exhausted() && isValidEventIndex (nextEventIndex))
+    for (; !exhausted() && (event = eventAt (m)) != nullptr; ++nextEventIndex)
     {
-        const auto& message = events().getEventPointer (nextEventIndex)->message;
-        const auto t = message.getTimeStamp();
+        const auto t = event->getTimeStamp();
 
         if (t < l || t > m)
             break;
@@ -484,33 +603,20 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
         if (offset < limit)
         {
-            if (!isEndOfTrack (message) && !(opts.holdWhileHeld && !keyswitchHeld))
-                addEventToBuffer (block, message, offset);
+            if (!isEndOfTrack (*event) && !(opts.holdWhileHeld && !keyswitchHeld))
+                addEventToBuffer (block, *event, offset);
         }
         else if (!w.endsAtHostLoopEnd)
         {
-            carriedEvents.add (message);
-        }
-
-        if (!isValidEventIndex (++nextEventIndex))
-        {
-            nextEventIndex = -1;
-            break;
+            carriedEvents.add (*event);
         }
     }
 
     if (endsAtLoopEnd)
     {
-        if (nextEventIndex >= 0)
-        {
-            for (; isValidEventIndex (nextEventIndex); ++nextEventIndex)
-            {
-                const auto& message = events().getEventPointer (nextEventIndex)->message;
-
-                if (std::abs (message.getTimeStamp() - L) < loopEndTolerance)
-                    carriedEvents.add (message);
-            }
-        }
+        for (; (event = eventAt (L)) != nullptr; ++nextEventIndex)
+            if (std::abs (event->getTimeStamp() - L) < loopEndTolerance)
+                carriedEvents.add (*event);
 
         nextEventIndex = -1;
         loopsPlayedShared.store (++loopsPlayed);

@@ -2,40 +2,27 @@
 
 namespace mirel
 {
-/** One prepared pass of a phrase: the rendered stream (see
-    MidiSequence::toMidiMessageSequence) with its loop-count marker taken out, and the
-    framing read from it. Built on a thread other than the audio thread and never
-    changed once a player has it. */
-struct PreparedRendering
-{
-    explicit PreparedRendering (juce::MidiMessageSequence rendering);
+/** Plays one rendered phrase (see PreparedRendering and PassRenderer: windows of a
+    pass in ticks at 960 per quarter note) as an endless or counted loop locked to the
+    host's timeline.
 
-    juce::MidiMessageSequence sequence;
-    double loopLength = 0.0;
-    int maxLoops = -1;
+    It plays one window and holds a few more queued behind it: the rest of the pass, then
+    the passes after it, which another thread renders while this one plays, so every pass
+    can sound different. At a window end or loop boundary the audio thread only swaps
+    pointers. When no pass waits at a loop boundary and the pass just played is one whole
+    window, it is played again: the loop goes on without a gap, only that pass repeats its
+    random draws. When the window for the playhead is not there (after a jump outside what
+    is held, or when the renderer fell behind), the player stays silent and asks, through
+    takeSeekRequest, for a pass rendered from that tick. The loop count and the loop length
+    come with the windows.
 
-    JUCE_DECLARE_NON_COPYABLE (PreparedRendering)
-};
-
-/** Plays one rendered phrase (see MidiSequence::toMidiMessageSequence: a
-    juce::MidiMessageSequence in ticks at 960 per quarter note) as an endless or
-    counted loop locked to the host's timeline.
-
-    It plays one prepared rendering and holds at most one waiting for the next loop
-    boundary; at the boundary the audio thread only swaps pointers, and asks (through
-    takeRenderRequest) for the pass after it, which another thread renders while this
-    one plays, so every pass can sound different. When no rendering waits at a
-    boundary (it is still being rendered), the pass just played is played again: the
-    loop goes on without a gap, only that pass repeats its random draws. The loop count
-    comes from the rendering's loop-count marker, the loop length from its end-of-track
-    event.
-
-    Threads: renderNextBlock and restart run on the audio thread and take no lock, do
-    not allocate and free nothing: renderings arrive through atomic slots (setSequenceNow
-    and setPendingSequence, from any other thread), and those the audio thread is done
-    with go into a fixed ring that freeRetired empties on another thread, once no reader
-    of getCurrentSequence can still hold them. Listener calls happen on the audio thread.
-    The sample rate, the playback options and the loop position cross as atomics.
+    Threads: renderNextBlock and restart run on the audio thread and take no lock, do not
+    allocate and free nothing: windows arrive through an atomic slot (setSequenceNow,
+    startChainAt) and a fixed queue (appendWindow, setPendingSequence), both filled by one
+    other thread at a time, and those the audio thread is done with go into a fixed ring
+    that freeRetired empties on another thread, once no reader of getCurrentSequence can
+    still hold them. Listener calls happen on the audio thread. The sample rate, the
+    playback options and the loop position cross as atomics.
 */
 class MidiMessageSequencePlayer
 {
@@ -47,7 +34,7 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** The pending rendering has just become current. */
+        /** A new pass has just become current. */
         virtual void sequenceSwapped (MidiMessageSequencePlayer* player) = 0;
 
         /** The loop wrapped inside the block just rendered. */
@@ -62,6 +49,9 @@ public:
         roundNearest = 3
     };
 
+    /** Windows that can wait behind the one playing. */
+    static constexpr int queueCapacity = 2;
+
     /** hostType is the framework's detection of the host application; tests can
         pass another one. */
     explicit MidiMessageSequencePlayer (
@@ -74,36 +64,49 @@ public:
                           const juce::AudioPlayHead::PositionInfo& position, int keyswitchOnOffset,
                           int keyswitchOffOffset);
 
-    /** Makes the rendering current from the next block, releasing this player's
-        sounding notes first; the loop length and loop count are read from it. A
-        rendering still waiting for the loop boundary is dropped. Any thread but the
-        audio thread. */
-    void setSequenceNow (juce::MidiMessageSequence rendering);
+    /** Makes the window (of a new phrase) current from the next block, releasing this
+        player's sounding notes first and counting the passes anew; the loop length and
+        loop count are read from it. Windows still queued are dropped. The queueing thread. */
+    void setSequenceNow (juce::MidiMessageSequence wholePass);
     void setSequenceNow (std::unique_ptr<PreparedRendering> rendering);
 
-    /** Queues the rendering for the next loop boundary, replacing one still waiting. A
+    /** Like setSequenceNow for a window of the same phrase rendered from a later tick
+        (answering a seek request): the sounding notes are released, the pass count goes on. */
+    void startChainAt (std::unique_ptr<PreparedRendering> rendering);
+
+    /** Queues the window that follows the last one given (the rest of the pass, or the next
+        pass). Refused (false) when the queue is full. The queueing thread. */
+    bool appendWindow (std::unique_ptr<PreparedRendering> rendering);
+
+    /** Queues a whole pass for the next loop boundary, replacing what still waits. A
         rendering whose loop length differs from the current one is not queued, and drops
-        any earlier one. Any thread but the audio thread. */
-    void setPendingSequence (juce::MidiMessageSequence rendering);
+        what waits. The queueing thread. */
+    void setPendingSequence (juce::MidiMessageSequence wholePass);
     void setPendingSequence (std::unique_ptr<PreparedRendering> rendering);
 
-    /** True once after the waiting rendering was taken (or dropped): the thread that
-        renders then queues the next pass. Any thread, lock-free. */
-    bool takeRenderRequest() noexcept { return renderRequested.exchange (false); }
-    bool hasRenderRequest() const noexcept { return renderRequested.load(); }
+    /** True while the queue has room for another window. Any thread, lock-free. */
+    bool wantsWindow() const noexcept;
 
-    /** Frees the renderings the audio thread is done with. Any thread but the audio
-        thread; setSequenceNow and setPendingSequence call it too. */
+    /** True once after the audio thread found no window for the playhead: tick then holds
+        where it wants a pass rendered from, chain the run it was playing. Any thread. */
+    bool takeSeekRequest (double& tick, int& chain) noexcept;
+    bool hasSeekRequest() const noexcept { return seekRequested.load(); }
+
+    /** The run of windows the next appendWindow continues. */
+    int getChain() const noexcept { return acceptedChain.load(); }
+
+    /** Frees the windows the audio thread is done with. The queueing thread;
+        setSequenceNow and the other calls that queue call it too. */
     void freeRetired();
 
-    /** Restarts the pass count and swaps in the pending rendering now (input
-        retrigger). Audio thread. */
+    /** Restarts the pass count and swaps in the next pass now (input retrigger). Audio
+        thread. */
     void restart();
 
     /** Taken by the next block. Any thread. */
     void setSampleRate (double newSampleRate);
 
-    /** A copy of the rendering being played, or of the one given to setSequenceNow that
+    /** A copy of the window being played, or of the one given to setSequenceNow that
         the next block plays. Not the audio thread. */
     juce::MidiMessageSequence getCurrentSequence() const;
 
@@ -123,20 +126,30 @@ public:
     double getLoopLength() const noexcept { return acceptedLength.load(); }
     int getMaxLoops() const noexcept { return acceptedMaxLoops.load(); }
     int getLoopsPlayed() const noexcept { return loopsPlayedShared.load(); }
-    bool hasPendingSequence() const noexcept { return incomingPending.load() != nullptr; }
+
+    /** True while a window of the current run waits in the queue. The audio thread, or the
+        queueing thread. */
+    bool hasPendingSequence() const noexcept;
 
     static constexpr double defaultLoopLength = 15360.0;
 
     virtual ~MidiMessageSequencePlayer();
 
 private:
+    void startChain (std::unique_ptr<PreparedRendering> rendering, bool replacesPhrase);
+    const PreparedRendering* peekQueued() noexcept;
+    const PreparedRendering* takeQueued() noexcept;
+    void makeCurrent (const PreparedRendering* next) noexcept;
     bool applyPendingSequence();
+    bool takeContinuation() noexcept;
     void takeIncomingNow();
     bool retire (const PreparedRendering* rendering) noexcept;
     bool canRetire (int count) const noexcept;
     void discard (const PreparedRendering* rendering);
+    void requestSeek (double tick) noexcept;
     void resetCounters();
-    int findNextEventIndex (double tick);
+    void locate (double tick);
+    const juce::MidiMessage* eventAt (double upTo) noexcept;
     int getSampleOffset (double samples) const;
     void addEventToBuffer (MidiBufferAppender& buffer, const juce::MidiMessage& message, int sampleOffset);
     void flush (MidiBufferAppender& buffer, int sampleOffset)
@@ -144,9 +157,6 @@ private:
         tracker.sendAllNotesOff (buffer, sampleOffset);
     }
     void appendBlockTo (juce::MidiBuffer& out) const;
-    bool isValidEventIndex (int index) const noexcept;
-    double eventTime (int index) const;
-    const juce::MidiMessageSequence& events() const noexcept;
 
     // Audio thread's own state.
     double sampleRate = 44100.0;
@@ -158,7 +168,7 @@ private:
     static constexpr int reservedCarriedEvents = 2048;
     juce::Array<juce::MidiMessage> carriedEvents;
     double lastEndPpq = -1.0;
-    int nextEventIndex = -1;
+    int nextEventIndex = -1; ///< into the current window; -1 until located
     bool allNotesOffPending = false;
     bool started = false;
     int maxLoops = -1;
@@ -168,23 +178,30 @@ private:
     juce::MidiBuffer blockBuffer;
     const juce::PluginHostType::HostType hostType;
 
-    // Crossing between threads.
+    // Crossing between threads. The queue: the queueing thread writes at queueTail, the
+    // audio thread takes at queueHead; windows of another run than acceptedChain are stale.
+    std::array<std::atomic<PreparedRendering*>, queueCapacity> queue{};
+    std::atomic<juce::uint32> queueHead{0}, queueTail{0};
+    std::atomic<int> acceptedChain{0};
+    int lastChain = 0; ///< the queueing thread's
+
     std::atomic<float> loopPosition{0.0f};
     std::atomic<int> options{0};
     std::atomic<double> requestedSampleRate{0.0};
     std::atomic<PreparedRendering*> incomingNow{nullptr};
-    std::atomic<PreparedRendering*> incomingPending{nullptr};
     std::atomic<const PreparedRendering*> published{nullptr};
-    std::atomic<bool> renderRequested{false};
+    std::atomic<bool> seekRequested{false};
+    std::atomic<double> seekTick{0.0};
+    std::atomic<int> seekChain{0};
     std::atomic<double> acceptedLength{defaultLoopLength};
     std::atomic<int> acceptedMaxLoops{-1};
     std::atomic<int> loopsPlayedShared{0};
     mutable std::atomic<int> readers{0};
     RealtimeListenerList<Listener> listeners;
 
-    // Renderings the audio thread is done with: it writes at retiredTail, freeRetired reads
+    // Windows the audio thread is done with: it writes at retiredTail, freeRetired reads
     // at retiredHead. A full ring makes the audio thread keep what it plays instead.
-    static constexpr int retiredCapacity = 32;
+    static constexpr int retiredCapacity = 64;
     std::array<std::atomic<const PreparedRendering*>, retiredCapacity> retiredRing{};
     std::atomic<int> retiredHead{0}, retiredTail{0};
 

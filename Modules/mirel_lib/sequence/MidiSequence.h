@@ -150,23 +150,20 @@ public:
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
     //==============================================================================
-    // Rendering into the stream the loop players consume (defined in playback/).
+    // A whole pass as one stream (defined in rendering/; players take it window by window
+    // from a PassRenderer instead).
 
-    /** Renders the phrase into a MIDI message sequence in ticks: the loop-count marker at 0,
-        the row notes (rows 0 to 126; plain notes, or tagged notes for offset occurrences when
-        the tagged-output flag is set), repeats and row loops, the controller lanes, and the
-        end-of-track event at the length. Every chance, velocity, transpose and octave is drawn
-        from random, so each rendering is a new variation. Allocates; takes no lock; runs on
-        the message thread or, at a loop wrap, on the audio thread. */
+    /** Renders one pass of the phrase into a MIDI message sequence in ticks: the loop-count
+        marker at 0, the row notes (rows 0 to 126; plain notes, or tagged notes for offset
+        occurrences when the tagged-output flag is set), repeats and row loops, the controller
+        lanes, and the end-of-track event at the length. Chances, velocities, transposes and
+        octaves are drawn from a seed taken from random, so each rendering is a new variation.
+        Allocates, and holds the whole pass: not for the audio thread, nor for phrases whose
+        passes are huge. */
     juce::MidiMessageSequence toMidiMessageSequence (juce::Random& random) const;
 
     /** The same with a generator seeded from the wall-clock time in milliseconds. */
     juce::MidiMessageSequence toMidiMessageSequence() const;
-
-    /** At least as many events as any rendering of the phrase holds, worked out from the notes,
-        loops, repeats and curve pieces without rendering: loops, fine repeats and busy lanes over
-        long phrases make renderings grow with the ticks, and this finds out beforehand. */
-    juce::int64 getRenderedEventBound() const;
 
     /** Adds the loop-count marker F0 2A (loopCount + 2) F7 at tick 0. */
     static void addLoopCountMarker (juce::MidiMessageSequence& sequence, int loopCount);

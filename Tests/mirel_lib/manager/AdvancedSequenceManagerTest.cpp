@@ -175,24 +175,11 @@ TEST (AdvancedSequenceManager, TaggedOutputAppliesToStoredPhrases)
     EXPECT_TRUE (manager.getSequence (5).isTaggedOutput());
 }
 
-TEST (AdvancedSequenceManager, APhraseTooDenseToRenderPlaysSilentlyInItsOwnLoopAndSaysSo)
+TEST (AdvancedSequenceManager, AHugePhraseReachesItsPlayerInBoundedWindows)
 {
-    struct CapturingLogger : juce::Logger
-    {
-        void logMessage (const juce::String& message) override
-        {
-            const juce::ScopedLock sl (lock);
-            lines.add (message);
-        }
-
-        juce::CriticalSection lock;
-        juce::StringArray lines;
-    } logger;
-
-    juce::Logger::setCurrentLogger (&logger);
     AdvancedSequenceManager manager (5);
 
-    // One note in a one-tick loop over 9999 bars: a rendering would hold 38 million events.
+    // One note in a one-tick loop over 9999 bars: a whole pass would hold 77 million events.
     constexpr int length = 9999 * 3840;
     auto phrase = phraseWithNotes (1, 2, 100, length);
     phrase.setRowLoop (0, {0, 1});
@@ -201,19 +188,11 @@ TEST (AdvancedSequenceManager, APhraseTooDenseToRenderPlaysSilentlyInItsOwnLoopA
 
     auto* player = manager.getPlayer().getPlayer (0);
     EXPECT_EQ (player->getLoopLength(), (double)length);
-    const auto rendering = manager.getPlayer().getSequence (0);
+    EXPECT_FALSE (player->wantsWindow()) << "the windows behind the first one are queued";
 
-    for (const auto* event : rendering)
-        EXPECT_FALSE (event->message.isNoteOnOrOff());
-
-    // The phrase itself is kept as stored, and plays again once it is made lighter.
-    EXPECT_EQ (manager.getSequence (0).getRowLoop (0), (mirel::RowLoop{0, 1}));
-    phrase.setRowLoop (0, mirel::RowLoop::none());
-    manager.setSequence (0, phrase, nullptr);
-    ASSERT_TRUE (manager.waitForRenderings());
-    juce::Logger::setCurrentLogger (nullptr);
-
-    EXPECT_GT (manager.getPlayer().getSequence (0).getNumEvents(), 2);
-    ASSERT_EQ (logger.lines.size(), 1);
-    EXPECT_TRUE (logger.lines[0].startsWith ("Phrase 1 is too dense to play")) << logger.lines[0];
+    // Two events a tick: the window closes at the first quarter note past the cap.
+    const auto window = manager.getPlayer().getSequence (0);
+    EXPECT_GE (window.getNumEvents(), AdvancedSequenceManager::maxWindowEvents);
+    EXPECT_LE (window.getNumEvents(), AdvancedSequenceManager::maxWindowEvents + 2 * mirel::PassRenderer::windowGrain);
+    EXPECT_TRUE (window.getEventPointer (0)->message.isNoteOn());
 }

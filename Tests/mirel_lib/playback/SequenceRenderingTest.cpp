@@ -21,15 +21,17 @@ std::ostream& operator<< (std::ostream& os, const Event& e)
     return os;
 }
 
+Event eventOf (const juce::MidiMessage& m)
+{
+    return {m.getTimeStamp(), {m.getRawData(), m.getRawData() + m.getRawDataSize()}};
+}
+
 std::vector<Event> eventsOf (const juce::MidiMessageSequence& s)
 {
     std::vector<Event> result;
 
     for (const auto* holder : s)
-    {
-        const auto& m = holder->message;
-        result.push_back ({m.getTimeStamp(), {m.getRawData(), m.getRawData() + m.getRawDataSize()}});
-    }
+        result.push_back (eventOf (holder->message));
 
     return result;
 }
@@ -249,7 +251,7 @@ TEST (SequenceRendering, PairingMatchesTheFrameworkOnADensePhrase)
         EXPECT_EQ (stream.getIndexOfMatchingKeyUp (i), rematched.getIndexOfMatchingKeyUp (i)) << i;
 }
 
-TEST (SequenceRendering, DrawsChanceVelocityTransposeAndOctaveInOrderFromTheGenerator)
+TEST (SequenceRendering, EachOccurrenceDrawsChanceVelocityTransposeAndOctaveInOrder)
 {
     auto phrase = phraseOf ({note (60, 0, 10), note (60, 100, 10)});
     phrase.setTaggedOutput (true);
@@ -265,11 +267,15 @@ TEST (SequenceRendering, DrawsChanceVelocityTransposeAndOctaveInOrderFromTheGene
         n.octaveMax = 1;
     }
 
-    juce::Random reference (42);
+    // Each occurrence draws from its own generator, seeded from the pass, its row and its number.
+    const auto passSeed = juce::Random (42).nextInt64();
     std::vector<Event> expected;
 
-    for (const double start : {0.0, 100.0})
+    for (const auto [number, start] : {std::pair<juce::uint64, double> {0, 0.0}, {1, 100.0}})
     {
+        juce::Random reference (mirel::PassRenderer::mixSeed (
+            (juce::uint64)passSeed + (juce::uint64)mirel::PassRenderer::mixSeed ((60ull << 56) ^ number)));
+
         if (90 < 1 + reference.nextInt (100))
             continue;
 
@@ -520,7 +526,7 @@ mirel::ControllerLane curvedLane (mirel::ControllerLane::LaneKind kind, int leng
 }
 } // namespace
 
-TEST (SequenceRendering, NoRenderingHoldsMoreEventsThanTheBound)
+TEST (SequenceRendering, AnyCutIntoWindowsGivesTheEventsOfTheWholePass)
 {
     auto overlapping = phraseOf ({note (3, 0, 960), note (3, 100, 960), note (3, 200, 50)});
     auto looped = phraseOf ({note (5, 0, 960), note (5, 470, 30), note (6, 10, 20)}, 19200);
@@ -529,7 +535,7 @@ TEST (SequenceRendering, NoRenderingHoldsMoreEventsThanTheBound)
     auto repeats = phraseOf ({note (1, 0, 3840), note (2, 5, 1000), note (2, 7, 13)});
     repeats.getNotes().getReference (0).repeat = finestSyncRepeat();
     repeats.getNotes().getReference (1).repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 16);
-    auto lanes = phraseOf ({}, 7680);
+    auto lanes = phraseOf ({note (0, 0, 7680)}, 7680);
     lanes.getLanes().add (curvedLane (mirel::ControllerLane::PitchBend, 7680, 96));
     lanes.getLanes().add (curvedLane (mirel::ControllerLane::ControllerChange, 7680, 1000));
     lanes.sortAndUpdate();
@@ -547,31 +553,50 @@ TEST (SequenceRendering, NoRenderingHoldsMoreEventsThanTheBound)
     drawn.sortAndUpdate();
 
     for (const auto* phrase : {&overlapping, &looped, &repeats, &lanes, &drawn})
-        for (juce::int64 seed = 1; seed <= 5; ++seed)
-            EXPECT_LE ((juce::int64)render (*phrase, seed).size(), phrase->getRenderedEventBound())
-                << "phrase of " << phrase->getNotes().size() << " notes, seed " << seed;
-}
+    {
+        const auto layout = std::make_shared<const mirel::PhraseLayout> (*phrase);
+        const auto whole = mirel::PassRenderer (layout, 42).renderNextWindow (std::numeric_limits<juce::int64>::max());
 
-TEST (SequenceRendering, TheBoundFindsPhrasesThatGrowWithTheirTicksWithoutRenderingThem)
-{
-    constexpr int bars = 9999;
-    constexpr int length = bars * 3840;
-    const auto cap = mirel::AdvancedSequenceManager::maxRenderedEvents;
+        for (const juce::int64 maxEvents : {1, 5, 64})
+        {
+            mirel::PassRenderer pass (layout, 42);
+            std::vector<juce::MidiMessage> joined;
+            double expectedFrom = 0.0;
 
-    // One note in a one-tick row loop, and one note as long as the phrase at the finest repeat.
-    auto looped = phraseOf ({note (0, 0, 1)}, length);
-    looped.setRowLoop (0, {0, 1});
-    auto struck = phraseOf ({note (0, 0, length)}, length);
-    struck.getNotes().getReference (0).repeat = finestSyncRepeat();
-    EXPECT_GT (looped.getRenderedEventBound(), cap);
-    EXPECT_GT (struck.getRenderedEventBound(), cap);
+            while (auto window = pass.renderNextWindow (maxEvents))
+            {
+                EXPECT_EQ (window->from, expectedFrom);
+                expectedFrom = window->to;
 
-    // A long phrase is not dense by its length alone: with a few notes and slow full-range bends
-    // it stays inside, and the bound is close to what a rendering really holds.
-    auto slow = phraseOf ({note (0, 0, 960), note (1, length - 960, 960)}, length);
-    slow.getLanes().add (curvedLane (mirel::ControllerLane::PitchBend, length, length / 64));
-    slow.sortAndUpdate();
-    const auto bound = slow.getRenderedEventBound();
-    EXPECT_LT (bound, cap);
-    EXPECT_GT ((juce::int64)render (slow).size(), bound / 2);
+                for (const auto& event : window->events)
+                {
+                    EXPECT_TRUE (window->covers (event.getTimeStamp()));
+                    joined.push_back (event);
+                }
+            }
+
+            ASSERT_EQ (joined.size(), whole->events.size()) << phrase->getLength() << " / " << maxEvents;
+
+            for (size_t i = 0; i < joined.size(); ++i)
+                ASSERT_EQ (eventOf (joined[i]), eventOf (whole->events[i])) << i;
+        }
+
+        // Started at a later tick, a pass has the whole pass's events from there on, but for the
+        // note-offs put before the first strikes of keys that were sounding there.
+        for (const auto start : {1, 100, 480, 961, phrase->getLength() / 2})
+        {
+            const auto later = mirel::PassRenderer (layout, 42, start).renderNextWindow (std::numeric_limits<juce::int64>::max());
+            std::vector<Event> expected, actual;
+
+            for (const auto& event : whole->events)
+                if (event.getTimeStamp() >= start && !event.isNoteOff())
+                    expected.push_back (eventOf (event));
+
+            for (const auto& event : later->events)
+                if (!event.isNoteOff())
+                    actual.push_back (eventOf (event));
+
+            EXPECT_EQ (actual, expected) << "from " << start;
+        }
+    }
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+namespace mirel
+{
+/** Renders one controller lane of a pass piece by piece, exactly as a walk over every tick
+    0 .. length - 1 would: the first point's value before it, points on their own ticks, the
+    flattened curve between them, the last value after the last point, one event each time the
+    rounded value changes. Within a curve piece the value is monotonic, so each change is found
+    by bisection and the work is proportional to the points, pieces and changes, not the ticks.
+
+    The walk can stop at any tick and go on from there later with the same result, and it can
+    skip ahead without making events (after a jump), which costs only the points and pieces it
+    passes. The lane and its pieces must outlive the walk.
+*/
+class LaneWalk
+{
+public:
+    /** One straight piece of the lane's flattened curve. */
+    struct Piece
+    {
+        float x1, y1, x2, y2;
+
+        /** The value at tick i on this piece, in single precision as the walk defines it. */
+        int valueAt (int i) const;
+    };
+
+    /** The lane's curve flattened into pieces (see ControllerLane::createPath). */
+    static std::vector<Piece> flatten (const ControllerLane& lane);
+
+    LaneWalk (const ControllerLane& lane, const std::vector<Piece>& pieces, int length);
+
+    /** Walks the ticks from where the walk stands up to end (not included), appending an event
+        for each change, or none when events is null. */
+    void walkUntil (int end, std::vector<juce::MidiMessage>* events);
+
+private:
+    void send (int value, int tick, std::vector<juce::MidiMessage>* events);
+    void walkCurve (int from, int to, std::vector<juce::MidiMessage>* events);
+
+    const ControllerLane& lane;
+    const std::vector<Piece>& pieces;
+    const int length;
+    int tick = 0;
+    int nextPoint = 0;
+    size_t piece = 0;
+    int last = -1;
+    bool finished = false;
+};
+} // namespace mirel
