@@ -267,6 +267,9 @@ void MidiMessageSequencePlayer::takeIncomingNow()
     makeCurrent (next);
     allNotesOffPending = true;
 
+    // Windows of the old run make room at once, so the new run's next ones can be queued.
+    peekQueued();
+
     if (next->replacesPhrase)
     {
         resetCounters();
