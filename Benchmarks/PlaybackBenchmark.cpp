@@ -44,6 +44,41 @@ void renderLongPhrase (benchmark::State& state)
     state.counters["ticks"] = phrase.getLength();
 }
 
+/** One window of a pass, as the renderer makes it per step while a phrase plays; arg 1 starts every
+    pass in the middle of the phrase, as after a host jump there. */
+void measureWindows (benchmark::State& state, const mirel::MidiSequence& phrase)
+{
+    const auto layout = std::make_shared<const mirel::PhraseLayout> (phrase);
+    const auto start = state.range (0) == 0 ? 0 : phrase.getLength() / 2;
+    std::unique_ptr<mirel::PassRenderer> pass;
+    juce::int64 seed = 1;
+    size_t events = 0;
+
+    for (auto _ : state)
+    {
+        if (pass == nullptr || pass->isFinished() || state.range (0) != 0)
+            pass = std::make_unique<mirel::PassRenderer> (layout, seed++, start);
+
+        auto window = pass->renderNextWindow (mirel::AdvancedSequenceManager::maxWindowEvents);
+        events = window->events.size();
+        benchmark::DoNotOptimize (window);
+    }
+
+    state.counters["events"] = (double)events;
+}
+
+void renderDensestWindow (benchmark::State& state) { measureWindows (state, makeDensestPhrase()); }
+
+/** One note in a one-tick row loop over 9999 bars: a whole pass would hold 77 million events. */
+void renderHugeLoopWindow (benchmark::State& state)
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (9999 * 3840);
+    phrase.getNotes().add (mirel::SequenceNote (0, {100, 100}, 0, 1, 1));
+    phrase.setRowLoop (0, {0, 1});
+    measureWindows (state, phrase);
+}
+
 /** One 512-sample block of the switchable player in the middle of the densest phrase. */
 void playOneBlock (benchmark::State& state)
 {
@@ -78,4 +113,6 @@ void playOneBlock (benchmark::State& state)
 
 BENCHMARK (renderDensestPhrase)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderLongPhrase)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderDensestWindow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderHugeLoopWindow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (playOneBlock)->Unit (benchmark::kMicrosecond);
