@@ -3,7 +3,6 @@ namespace mirel
 AdvancedSequenceManager::AdvancedSequenceManager (juce::int64 randomSeed)
     : seedBase (randomSeed)
 {
-    player.addListener (this);
     clear();
     renderer.startThread();
 }
@@ -11,7 +10,6 @@ AdvancedSequenceManager::AdvancedSequenceManager (juce::int64 randomSeed)
 AdvancedSequenceManager::~AdvancedSequenceManager()
 {
     renderer.stopThread (10000);
-    player.removeListener (this);
 }
 
 void AdvancedSequenceManager::Renderer::run()
@@ -193,8 +191,6 @@ void AdvancedSequenceManager::playNowAndQueue (int index)
     renderNow[(size_t)index].store (true);
     renderer.notify();
 }
-
-void AdvancedSequenceManager::sequenceSwapped (int) {}
 
 void AdvancedSequenceManager::sendCurrentSequenceChanged()
 {

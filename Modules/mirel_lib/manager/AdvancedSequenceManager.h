@@ -23,7 +23,7 @@ namespace mirel
     snapshot: the renderer pins it without a lock while it renders and never sees a phrase being
     changed. Nothing here holds a lock that the audio thread takes.
 */
-class AdvancedSequenceManager : public SwitchableSequencePlayer::Listener
+class AdvancedSequenceManager
 {
 public:
     static constexpr int numSequences = 12;
@@ -50,7 +50,7 @@ public:
 
     /** The seed feeds every rendering's random draws; the product seeds from the clock. */
     explicit AdvancedSequenceManager (juce::int64 randomSeed = juce::Time::currentTimeMillis());
-    ~AdvancedSequenceManager() override;
+    virtual ~AdvancedSequenceManager();
 
     /** Held by every store of a phrase, and by a whole host restore: a restore on the host's thread
         and an edit on the message thread are then never two writers at once. Re-entrant; nothing
@@ -115,10 +115,6 @@ public:
     void removeListener (Listener* listener);
     void addSwitchListener (SwitchableSequencePlayer::Listener* listener);
     void removeSwitchListener (SwitchableSequencePlayer::Listener* listener);
-
-    /** Called by the player on the audio thread after player index swapped in its queued rendering;
-        the renderer thread queues the next pass. */
-    void sequenceSwapped (int index) override;
 
 private:
     static bool isValidIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numSequences); }

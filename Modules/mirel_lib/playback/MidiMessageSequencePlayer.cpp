@@ -4,6 +4,9 @@ namespace
 {
     constexpr double loopEndTolerance = 1e-5;
 
+    // How late the events of a window rendered for a jump may still be played once it is there.
+    constexpr double catchUpSeconds = 0.05;
+
     int packOptions (PlaybackOptions o) noexcept
     {
         return (o.keyswitchEnabled ? 1 : 0) | (o.holdWhileHeld ? 2 : 0) | (o.retrigger ? 4 : 0);
@@ -278,6 +281,7 @@ void MidiMessageSequencePlayer::takeIncomingNow()
     {
         carriedEvents.clearQuick();
         nextEventIndex = -1;
+        catchingUp = true;
     }
 }
 
@@ -436,6 +440,13 @@ void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
     tracker.trackMessage (TaggedNote::decode (message, tag));
 }
 
+void MidiMessageSequencePlayer::addLateEvents (MidiBufferAppender& buffer, double tick)
+{
+    for (const juce::MidiMessage* event; (event = eventAt (tick)) != nullptr && event->getTimeStamp() < tick;
+         ++nextEventIndex)
+        addEventToBuffer (buffer, *event, 0);
+}
+
 void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numSamples,
                                                  const juce::AudioPlayHead::PositionInfo& position,
                                                  int keyswitchOnOffset, int keyswitchOffOffset)
@@ -542,6 +553,15 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     const auto endsAtLoopEnd = std::abs (m - L) < loopEndTolerance;
     const juce::MidiMessage* event = nullptr;
 
+    // A window rendered for a jump arrives a block or two after it: what it holds before the
+    // playhead is played at once, a few milliseconds late, rather than dropped.
+    if (std::exchange (catchingUp, false) && !w.jumped && l >= current->from
+        && l - current->from <= catchUpSeconds * w.ticksPerSecond)
+    {
+        locate (current->from);
+        addLateEvents (block, l);
+    }
+
     if (l > m)
     {
         for (; (event = eventAt (L)) != nullptr; ++nextEventIndex)
@@ -573,11 +593,8 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         loopsPlayedShared.store (++loopsPlayed);
     }
 
-    if (w.ppqPosition > lastEndPpq && !w.jumped && (event = eventAt (l)) != nullptr && l > event->getTimeStamp())
-    {
-        for (; (event = eventAt (l)) != nullptr && event->getTimeStamp() < l; ++nextEventIndex)
-            addEventToBuffer (block, *event, 0);
-    }
+    if (w.ppqPosition > lastEndPpq && !w.jumped)
+        addLateEvents (block, l);
 
     lastEndPpq = w.endPpq;
 

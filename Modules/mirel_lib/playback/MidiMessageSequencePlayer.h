@@ -152,6 +152,9 @@ private:
     const juce::MidiMessage* eventAt (double upTo) noexcept;
     int getSampleOffset (double samples) const;
     void addEventToBuffer (MidiBufferAppender& buffer, const juce::MidiMessage& message, int sampleOffset);
+
+    /** Adds the events due before tick at the block start: they are late. */
+    void addLateEvents (MidiBufferAppender& buffer, double tick);
     void flush (MidiBufferAppender& buffer, int sampleOffset)
     {
         tracker.sendAllNotesOff (buffer, sampleOffset);
@@ -170,6 +173,7 @@ private:
     double lastEndPpq = -1.0;
     int nextEventIndex = -1; ///< into the current window; -1 until located
     bool allNotesOffPending = false;
+    bool catchingUp = false;
     bool started = false;
     int maxLoops = -1;
     bool keyswitchHeld = false;

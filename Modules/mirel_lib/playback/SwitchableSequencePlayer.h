@@ -9,10 +9,10 @@ namespace mirel
     A tracker of everything output releases every sounding note when the phrase
     changes or the transport stops.
 
-    Threads: processBlock runs on the audio thread; setCurrentIndex, setSequenceNow,
-    setPendingSequence and setSampleRate on the message thread. The current index and
-    the reset request cross as atomics; each player guards its renderings with its own
-    lock (see MidiMessageSequencePlayer for the lock order). Listeners are called on
+    Threads: processBlock runs on the audio thread; setCurrentIndex and setSampleRate on
+    the message thread, setSequenceNow and setPendingSequence on the one thread that
+    feeds the players. The current index and the reset request cross as atomics; each
+    player takes its windows lock-free (see MidiMessageSequencePlayer). Listeners are called on
     the thread that caused the event (mostly the audio thread) through a lock-free
     list; those that touch the user interface post to the message thread.
 */
@@ -31,8 +31,7 @@ public:
             setCurrentIndex on the message thread). */
         virtual void currentSequenceSwitched (SwitchableSequencePlayer*) {}
 
-        /** Player index swapped in its pending rendering. Audio thread, inside that
-            player's lock: the place to queue the next rendering. */
+        /** Player index started a new pass from its queue. Audio thread. */
         virtual void sequenceSwapped (int /*index*/) {}
     };
 

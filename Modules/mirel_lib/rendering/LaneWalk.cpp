@@ -8,25 +8,21 @@ int LaneWalk::Piece::valueAt (int i) const
     return juce::roundToInt (y1 + (y2 - y1) * ((float)i - x1) / (x2 - x1));
 }
 
-std::vector<LaneWalk::Piece> LaneWalk::flatten (const ControllerLane& lane)
-{
-    std::vector<Piece> pieces;
-
-    // The iterator keeps a reference to the path.
-    const auto path = lane.createPath();
-
-    for (juce::PathFlatteningIterator it (path); it.next();)
-        pieces.push_back ({it.x1, it.y1, it.x2, it.y2});
-
-    return pieces;
-}
-
-LaneWalk::LaneWalk (const ControllerLane& l, const std::vector<Piece>& p, int phraseLength)
+LaneWalk::LaneWalk (const ControllerLane& l, const juce::Path& path, int phraseLength)
     : lane (l)
-    , pieces (p)
+    , pieces (path)
     , length (phraseLength)
 {
     finished = lane.getPoints().isEmpty() || length <= 0;
+    nextPiece();
+}
+
+void LaneWalk::nextPiece()
+{
+    hasPiece = pieces.next();
+
+    if (hasPiece)
+        piece = {pieces.x1, pieces.y1, pieces.x2, pieces.y2};
 }
 
 void LaneWalk::send (int value, int at, std::vector<juce::MidiMessage>* events)
@@ -55,13 +51,13 @@ void LaneWalk::walkCurve (int from, int to, std::vector<juce::MidiMessage>* even
 {
     for (auto i = from; i <= to;)
     {
-        while (piece < pieces.size() && (double)pieces[piece].x2 < (double)i)
-            ++piece;
+        while (hasPiece && (double)piece.x2 < (double)i)
+            nextPiece();
 
-        if (piece == pieces.size())
+        if (!hasPiece)
             return;
 
-        const auto& current = pieces[piece];
+        const auto current = piece;
         const auto pieceEnd = (int)juce::jmin ((double)to, std::floor ((double)current.x2));
 
         // Skipping: the walk would end this stretch on the value at its last tick.

@@ -10,7 +10,8 @@ namespace mirel
 
     The walk can stop at any tick and go on from there later with the same result, and it can
     skip ahead without making events (after a jump), which costs only the points and pieces it
-    passes. The lane and its pieces must outlive the walk.
+    passes. It flattens the curve as it goes, so it holds one piece, not the thousands a long
+    lane has. The lane and its path must outlive the walk.
 */
 class LaneWalk
 {
@@ -24,10 +25,8 @@ public:
         int valueAt (int i) const;
     };
 
-    /** The lane's curve flattened into pieces (see ControllerLane::createPath). */
-    static std::vector<Piece> flatten (const ControllerLane& lane);
-
-    LaneWalk (const ControllerLane& lane, const std::vector<Piece>& pieces, int length);
+    /** path: the lane's curve (see ControllerLane::createPath). */
+    LaneWalk (const ControllerLane& lane, const juce::Path& path, int length);
 
     /** Walks the ticks from where the walk stands up to end (not included), appending an event
         for each change, or none when events is null. */
@@ -36,14 +35,18 @@ public:
 private:
     void send (int value, int tick, std::vector<juce::MidiMessage>* events);
     void walkCurve (int from, int to, std::vector<juce::MidiMessage>* events);
+    void nextPiece();
 
     const ControllerLane& lane;
-    const std::vector<Piece>& pieces;
+    juce::PathFlatteningIterator pieces;
+    Piece piece{};
+    bool hasPiece = false;
     const int length;
     int tick = 0;
     int nextPoint = 0;
-    size_t piece = 0;
     int last = -1;
     bool finished = false;
+
+    JUCE_DECLARE_NON_COPYABLE (LaneWalk)
 };
 } // namespace mirel

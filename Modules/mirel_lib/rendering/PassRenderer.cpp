@@ -100,14 +100,13 @@ PassRenderer::PassRenderer (std::shared_ptr<const PhraseLayout> phraseLayout, ju
         startRowAt (row, rows[(size_t)row].firstStartingFrom (position));
     }
 
-    const auto& pieces = layout->getLanePieces();
+    const auto& paths = layout->getLanePaths();
     const auto& phraseLanes = phrase.getLanes();
-    lanes.reserve ((size_t)phraseLanes.size());
 
     for (int i = 0; i < phraseLanes.size(); ++i)
     {
-        lanes.emplace_back (phraseLanes.getReference (i), pieces[(size_t)i], phrase.getLength());
-        lanes.back().walkUntil (position, nullptr);
+        lanes.push_back (std::make_unique<LaneWalk> (phraseLanes.getReference (i), paths[(size_t)i], phrase.getLength()));
+        lanes.back()->walkUntil (position, nullptr);
     }
 }
 
@@ -291,7 +290,7 @@ std::unique_ptr<PreparedRendering> PassRenderer::renderNextWindow (juce::int64 m
         renderNotesUntil (to, notes);
 
         for (auto& lane : lanes)
-            lane.walkUntil (to, &laneEvents);
+            lane->walkUntil (to, &laneEvents);
 
         position = to;
     }

@@ -86,7 +86,7 @@ private:
     std::vector<Strike> strikes;
     std::vector<int> freeSlots;
     std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due;
-    std::vector<LaneWalk> lanes;
+    std::vector<std::unique_ptr<LaneWalk>> lanes;
     std::array<bool, 16 * 128> keyStruck{};
     int position = 0;
     bool finished = false;

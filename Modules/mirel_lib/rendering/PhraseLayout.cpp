@@ -15,6 +15,6 @@ PhraseLayout::PhraseLayout (MidiSequence sequence)
         rows.emplace_back (phrase, row, notesOfRow[(size_t)row]);
 
     for (const auto& lane : phrase.getLanes())
-        lanePieces.push_back (LaneWalk::flatten (lane));
+        lanePaths.push_back (lane.createPath());
 }
 } // namespace mirel

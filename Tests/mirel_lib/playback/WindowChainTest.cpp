@@ -115,10 +115,14 @@ TEST (WindowChain, AJumpOutsideTheHeldWindowsPlaysAPassRenderedFromThere)
     driver.runUntil (5000, 441, feed.render());
     ASSERT_GT (count (driver.all, &OutEvent::isNoteOn), 0);
 
-    // Back to the start, as a host loop would: the windows held are all later.
-    driver.tick = 100.0;
+    // Back near the start, as a host loop would: the windows held are all later. The jump block
+    // finds nothing to play; the note at 160 falls into it and comes, late, with the next one.
+    driver.tick = 150.0;
     const auto atJump = driver.all.size();
-    driver.next (441, feed.render());
+    EXPECT_EQ (count (driver.next (441, feed.render()), &OutEvent::isNoteOn), 0);
+    const auto late = driver.next (441, feed.render());
+    EXPECT_TRUE (std::any_of (late.begin(), late.end(),
+                              [] (const OutEvent& e) { return e.isNoteOn() && e.offset == 0; }));
     driver.runUntil (2000, 441, feed.render());
 
     EXPECT_EQ (feed.seeks, 1);
