@@ -63,9 +63,9 @@
 
 //==============================================================================
 // effects
+#include "effects/MidiNoteHelpers.h"
 #include "effects/BaseEffectProcessor.h"
 #include "effects/MidiEffectProcessor.h"
-#include "effects/MidiNoteHelpers.h"
 #include "effects/NoteLatcher.h"
 #include "effects/NoteRangeClipper.h"
 #include "effects/VelocityRandomiser.h"

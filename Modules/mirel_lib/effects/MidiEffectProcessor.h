@@ -4,9 +4,10 @@ namespace mirel
 {
 /**
     Base of the effects that rewrite a block's MIDI. Subclasses add the block's
-    new events with addToOutput and addNoteWithVelocity (in constant time each,
-    when they come in sample order) and call replaceWith, so processBlock
-    allocates nothing for any block that fits the reserved storage.
+    new events with addToOutput (in constant time each, when they come in sample
+    order) and call replaceWith, so processBlock allocates nothing for any block
+    that fits the reserved storage. An effect that only changes velocities changes
+    them in the block itself with setNoteVelocity.
 */
 class MidiEffectProcessor : public BaseEffectProcessor
 {
@@ -35,18 +36,17 @@ protected:
 
     MidiBufferAppender& getOutput() noexcept { return appender; }
 
-    /** Adds a note event to `output` with its velocity byte replaced by the given
-        value, limited to 0-127. A note-on keeps a velocity of at least 1, so it never
-        turns into a note-off, and a note-on of velocity 0 stays a note-off. */
-    void addNoteWithVelocity (const juce::MidiMessageMetadata& note, int velocity)
+    /** Replaces the velocity byte of a note event of the block being processed by the
+        given value, limited to 0-127, where the event lies. A note-on keeps a velocity of
+        at least 1, so it never turns into a note-off, and a note-on of velocity 0 stays a
+        note-off. */
+    static void setNoteVelocity (const juce::MidiMessageMetadata& note, int velocity) noexcept
     {
-        juce::uint8 bytes[3] = {note.data[0], note.data[1], note.data[2]};
+        auto* bytes = bytesToRewrite (note);
         const auto isNoteOn = bytes[0] >= 0x90;
 
         if (!isNoteOn || bytes[2] > 0)
             bytes[2] = (juce::uint8)juce::jlimit (isNoteOn ? 1 : 0, 127, velocity);
-
-        appender.add (bytes, 3, note.samplePosition);
     }
 
 private:

@@ -20,6 +20,13 @@ inline bool isSoundingNoteOn (const juce::uint8* data, int numBytes) noexcept
     return isNoteEvent (data, numBytes) && data[0] >= 0x90 && data[2] > 0;
 }
 
+/** The bytes of an event of a buffer the caller may change, for a stage that rewrites data
+    bytes where they lie (sizes and order stay); the buffer's iterator hands them out as const. */
+inline juce::uint8* bytesToRewrite (const juce::MidiMessageMetadata& event) noexcept
+{
+    return const_cast<juce::uint8*> (event.data);
+}
+
 inline bool isNoteEvent (const juce::MidiMessage& m) noexcept
 {
     return isNoteEvent (m.getRawData(), m.getRawDataSize());

@@ -27,10 +27,18 @@ void NoteRangeClipper::clip (juce::MidiBuffer& midi, juce::Range<int> notes)
 {
     const auto low = notes.getStart();
     const auto high = notes.getEnd() - 1;
+    const auto passes = [low, high] (const juce::MidiMessageMetadata& metadata)
+    {
+        return !isNoteEvent (metadata.data, metadata.numBytes)
+               || (metadata.data[1] >= low && metadata.data[1] <= high);
+    };
+
+    // Most blocks keep every event; those stay as they are.
+    if (std::all_of (midi.cbegin(), midi.cend(), passes))
+        return;
 
     for (const auto metadata : midi)
-        if (!isNoteEvent (metadata.data, metadata.numBytes)
-            || (metadata.data[1] >= low && metadata.data[1] <= high))
+        if (passes (metadata))
             addToOutput (metadata);
 
     replaceWith (midi);

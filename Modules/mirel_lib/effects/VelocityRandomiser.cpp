@@ -24,14 +24,8 @@ void VelocityRandomiser::processBlock (juce::AudioBuffer<float>&, juce::MidiBuff
         if (isNoteEvent (metadata.data, metadata.numBytes))
         {
             const auto offset = random.nextInt (juce::Range<int> (-spread, spread + 1));
-            addNoteWithVelocity (metadata, metadata.data[2] + offset);
-        }
-        else
-        {
-            addToOutput (metadata);
+            setNoteVelocity (metadata, metadata.data[2] + offset);
         }
     }
-
-    replaceWith (midi);
 }
 } // namespace mirel

@@ -23,13 +23,7 @@ int VelocityScaler::scale (int velocity) const noexcept
 void VelocityScaler::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
 {
     for (const auto metadata : midi)
-    {
         if (isNoteEvent (metadata.data, metadata.numBytes))
-            addNoteWithVelocity (metadata, scale (metadata.data[2]));
-        else
-            addToOutput (metadata);
-    }
-
-    replaceWith (midi);
+            setNoteVelocity (metadata, scale (metadata.data[2]));
 }
 } // namespace mirel

@@ -88,29 +88,32 @@ juce::Array<SoundingNoteTracker::Entry> SoundingNoteTracker::getEntries() const
 
 void SoundingNoteTracker::trackMessage (const juce::MidiMessage& message)
 {
+    trackMessage (message.getRawData(), message.getRawDataSize());
+}
+
+void SoundingNoteTracker::trackMessage (const juce::uint8* data, int numBytes)
+{
     int tag = 0;
-    const auto* note = &message;
-    juce::MidiMessage decoded;
+    juce::uint8 plain[3];
 
-    if (message.isSysEx())
+    if (TaggedNote::decode (data, numBytes, plain, tag))
     {
-        if (!TaggedNote::isTaggedNote (message))
-            return;
-
-        decoded = TaggedNote::decode (message, tag);
-        note = &decoded;
+        data = plain;
+        numBytes = (int)sizeof (plain);
     }
 
-    if (note->isNoteOn())
-        add (note->getChannel(), note->getNoteNumber(), tag);
-    else if (note->isNoteOff())
-        remove (note->getChannel(), note->getNoteNumber(), tag);
+    const auto channel = (data[0] & 0x0f) + 1;
+
+    if (isSoundingNoteOn (data, numBytes))
+        add (channel, data[1], tag);
+    else if (isNoteOffLike (data, numBytes))
+        remove (channel, data[1], tag);
 }
 
 void SoundingNoteTracker::trackBuffer (const juce::MidiBuffer& buffer)
 {
     for (const auto metadata : buffer)
-        trackMessage (metadata.getMessage());
+        trackMessage (metadata.data, metadata.numBytes);
 }
 
 void SoundingNoteTracker::sendAllNotesOff (juce::MidiBuffer& out, int sampleOffset)

@@ -37,6 +37,7 @@ public:
         note-ons with velocity 0) remove; tagged notes are decoded with their tag;
         everything else is ignored. */
     void trackMessage (const juce::MidiMessage& message);
+    void trackMessage (const juce::uint8* data, int numBytes);
 
     /** trackMessage for every event of the buffer, in buffer order. */
     void trackBuffer (const juce::MidiBuffer& buffer);

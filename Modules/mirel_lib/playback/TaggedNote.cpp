@@ -26,26 +26,34 @@ juce::MidiMessage TaggedNote::encode (const juce::MidiMessage& message, int tag)
 
 bool TaggedNote::isTaggedNote (const juce::MidiMessage& message)
 {
-    if (!message.isSysEx() || message.getSysExDataSize() != 5)
-        return false;
+    return isTaggedNote (message.getRawData(), message.getRawDataSize());
+}
 
-    const auto kind = message.getSysExData()[0];
-    return kind == noteOnKind || kind == noteOffKind;
+bool TaggedNote::isTaggedNote (const juce::uint8* data, int numBytes) noexcept
+{
+    return numBytes == 7 && data[0] == 0xf0 && (data[1] == noteOnKind || data[1] == noteOffKind);
 }
 
 juce::MidiMessage TaggedNote::decode (const juce::MidiMessage& message, int& tag)
 {
-    if (!isTaggedNote (message))
+    juce::uint8 plain[3];
+
+    if (!decode (message.getRawData(), message.getRawDataSize(), plain, tag))
         return message;
 
-    const auto* data = message.getSysExData();
-    const auto channel = juce::jlimit (0, 15, (int)data[1] - 1) + 1;
-    const auto note = (int)(data[2] & 0x7f);
-    const auto velocity = (juce::uint8)juce::jmin ((int)data[3], 127);
-    tag = (int)data[4] - tagBias;
+    return juce::MidiMessage (plain[0], plain[1], plain[2], message.getTimeStamp());
+}
 
-    auto plain = data[0] == noteOnKind ? juce::MidiMessage::noteOn (channel, note, velocity)
-                                       : juce::MidiMessage::noteOff (channel, note, velocity);
-    return plain.withTimeStamp (message.getTimeStamp());
+bool TaggedNote::decode (const juce::uint8* data, int numBytes, juce::uint8 (&plain)[3], int& tag) noexcept
+{
+    if (!isTaggedNote (data, numBytes))
+        return false;
+
+    const auto channelBits = (juce::uint8)juce::jlimit (0, 15, (int)data[2] - 1);
+    plain[0] = (juce::uint8) ((data[1] == noteOnKind ? 0x90 : 0x80) | channelBits);
+    plain[1] = (juce::uint8) (data[3] & 0x7f);
+    plain[2] = (juce::uint8)juce::jmin ((int)data[4], 127);
+    tag = (int)data[5] - tagBias;
+    return true;
 }
 } // namespace mirel

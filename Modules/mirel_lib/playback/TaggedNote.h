@@ -34,5 +34,11 @@ struct TaggedNote
 
     /** True when the message is a tagged note that decode would unwrap. */
     static bool isTaggedNote (const juce::MidiMessage& message);
+
+    /** decode on an event's bytes, for the audio thread's loops over a buffer: for a tagged
+        note, writes the plain note-on or note-off bytes and the tag and returns true; for
+        anything else writes nothing and returns false. */
+    static bool decode (const juce::uint8* data, int numBytes, juce::uint8 (&plain)[3], int& tag) noexcept;
+    static bool isTaggedNote (const juce::uint8* data, int numBytes) noexcept;
 };
 } // namespace mirel

@@ -188,3 +188,42 @@ TEST_F (SwingFixture, AQueueLongerThanItsFirstStorageKeepsEveryEventInOrder)
     EXPECT_EQ (run ({}, 8192, positionAt (0.25 + 1.0 / 24000.0)), expected);
     EXPECT_FALSE (swing.hasQueuedEvents());
 }
+
+TEST_F (SwingFixture, AStreamOfBlocksComesOutWholeWhileOldEventsLeaveAndNewOnesWait)
+{
+    // Eight controllers in every 64-sample block, each naming its place in the stream. At full
+    // swing they wait up to 3000 samples, so hundreds wait while earlier ones go out. At a steady
+    // amount the stream keeps its order; with the amount changing every block, later events fall
+    // due before waiting ones, but none is lost or sent twice.
+    constexpr int blockLength = 64, numBlocks = 600, perBlock = 8;
+
+    for (const auto steady : {true, false})
+    {
+        swing.clear();
+        std::vector<int> sent, expected;
+        juce::AudioBuffer<float> block (1, blockLength);
+
+        for (int b = 0; b < numBlocks || swing.hasQueuedEvents(); ++b)
+        {
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < perBlock && b < numBlocks; ++i)
+            {
+                const auto id = (int)expected.size();
+                midi.addEvent (cc (1, id / 128, id % 128), i * (blockLength / perBlock));
+                expected.push_back (id);
+            }
+
+            swing.setAmount (steady || b % 2 == 0 ? 1.0 : 0.2);
+            swing.process (block, midi, positionAt (b * blockLength / 24000.0));
+
+            for (const auto metadata : midi)
+                sent.push_back (metadata.data[1] * 128 + metadata.data[2]);
+        }
+
+        if (!steady)
+            std::sort (sent.begin(), sent.end());
+
+        EXPECT_EQ (sent, expected) << (steady ? "steady" : "changing");
+    }
+}

@@ -70,24 +70,10 @@ int KeySignature::snapNote (int pitch) const noexcept
 void KeySignature::snapBuffer (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch) const
 {
     sortNoteOffsFirst (buffer, scratch);
-    mirel::MidiBufferAppender snapped (scratch);
 
     for (const auto metadata : buffer)
-    {
         if (mirel::isNoteEvent (metadata.data, metadata.numBytes))
-        {
-            const juce::uint8 note[] = {metadata.data[0], (juce::uint8)snapNote (metadata.data[1]),
-                                        metadata.data[2]};
-            snapped.add (note, 3, metadata.samplePosition);
-        }
-        else
-        {
-            snapped.add (metadata);
-        }
-    }
-
-    buffer.swapWith (scratch);
-    scratch.clear();
+            mirel::bytesToRewrite (metadata)[1] = (juce::uint8)snapNote (metadata.data[1]);
 }
 
 void KeySignature::snapBuffer (juce::MidiBuffer& buffer) const

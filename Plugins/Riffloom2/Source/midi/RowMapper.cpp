@@ -36,30 +36,39 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 
     for (const auto metadata : block)
     {
-        int tag = 0;
-        const auto message = mirel::TaggedNote::decode (metadata.getMessage(), tag);
+        const auto* data = metadata.data;
+        auto numBytes = metadata.numBytes;
         const auto position = metadata.samplePosition;
+        juce::uint8 plain[3];
+        int tag = 0;
 
-        if (message.isSysEx())
-            continue;
-
-        if (!mirel::isNoteEvent (message))
+        if (mirel::TaggedNote::decode (data, numBytes, plain, tag))
         {
-            resultAppender.add (message, position);
+            data = plain;
+            numBytes = (int)sizeof (plain);
+        }
+        else if (data[0] == 0xf0)
+        {
             continue;
         }
 
-        const auto row = message.getNoteNumber();
+        if (!mirel::isNoteEvent (data, numBytes))
+        {
+            resultAppender.add (data, numBytes, position);
+            continue;
+        }
 
-        if (mirel::isSoundingNoteOn (message))
+        const RowNote note{data[1], (data[0] & 0x0f) + 1, tag, data[2]};
+
+        if (mirel::isSoundingNoteOn (data, numBytes))
         {
             // A muted row starts nothing; its note-offs still release what it started before.
-            if (!isMuted (rows, row))
-                startNote (message, tag, position, rowOrDefault (rows, row), heldNotes, velocityPassthrough);
+            if (!isMuted (rows, note.row))
+                startNote (note, position, rowOrDefault (rows, note.row), heldNotes, velocityPassthrough);
         }
         else
         {
-            stopNote (message, tag, position);
+            stopNote (note, position);
         }
     }
 
@@ -81,24 +90,24 @@ void RowMapper::removeRecordsIf (Predicate&& pred)
 {
     auto keep = active.begin();
 
-    for (const auto slot : active)
+    for (const auto entry : active)
     {
-        if (pred (slots[(size_t)slot]))
-            freeSlots.push_back (slot);
+        if (pred (entry))
+            freeSlots.push_back (entry.slot);
         else
-            *keep++ = slot;
+            *keep++ = entry;
     }
 
     active.erase (keep, active.end());
 }
 
-void RowMapper::startNote (const juce::MidiMessage& noteOn, int tag, int samplePosition,
-                           const RowSettings& row, const HeldNotePool& heldNotes, bool velocityPassthrough)
+void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowSettings& row,
+                           const HeldNotePool& heldNotes, bool velocityPassthrough)
 {
     if ((int)active.size() >= maxActiveRowNotes)
     {
-        release (slots[(size_t)active.front()], 0, samplePosition);
-        freeSlots.push_back (active.front());
+        release (slots[(size_t)active.front().slot], 0, samplePosition);
+        freeSlots.push_back (active.front().slot);
         active.erase (active.begin());
     }
 
@@ -108,12 +117,12 @@ void RowMapper::startNote (const juce::MidiMessage& noteOn, int tag, int sampleP
     freeSlots.pop_back();
     auto& record = slots[(size_t)slot];
     record.numPitches = 0;
-    record.row = noteOn.getNoteNumber();
-    record.channel = noteOn.getChannel();
-    record.tag = tag;
+    record.row = noteOn.row;
+    record.channel = noteOn.channel;
+    record.tag = noteOn.tag;
     record.outputChannel = row.getSafeChannel();
 
-    const auto offset = row.getPitchOffset() + tag;
+    const auto offset = row.getPitchOffset() + noteOn.tag;
 
     for (const auto& held : selection)
     {
@@ -125,35 +134,31 @@ void RowMapper::startNote (const juce::MidiMessage& noteOn, int tag, int sampleP
         if (!juce::isPositiveAndBelow (pitch, 128) || record.numPitches >= ActiveRowNote::maxPitches)
             continue;
 
-        const auto velocity = velocityPassthrough ? held.getVelocityByte() : noteOn.getVelocity();
+        const auto velocity = velocityPassthrough ? held.getVelocityByte() : noteOn.velocity;
 
         resultAppender.add (juce::MidiMessage::noteOn (record.outputChannel, pitch, velocity),
                             samplePosition);
         record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
     }
 
-    active.push_back (slot);
+    active.push_back ({slot, keyOf (record.row, record.channel)});
 }
 
-void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int samplePosition)
+void RowMapper::stopNote (const RowNote& noteOff, int samplePosition)
 {
-    const auto row = noteOff.getNoteNumber();
-    const auto channel = noteOff.getChannel();
-    const auto velocity = noteOff.getVelocity();
+    const auto key = keyOf (noteOff.row, noteOff.channel);
 
-    if (tag != 0)
+    if (noteOff.tag != 0)
     {
-        const auto found = std::find_if (active.begin(), active.end(),
-                                         [&] (juce::int16 slot)
-                                         {
-                                             const auto& note = slots[(size_t)slot];
-                                             return note.matches (row, channel) && note.tag == tag;
-                                         });
+        const auto found =
+            std::find_if (active.begin(), active.end(),
+                          [&] (const ActiveSlot& entry)
+                          { return entry.key == key && slots[(size_t)entry.slot].tag == noteOff.tag; });
 
         if (found != active.end())
         {
-            release (slots[(size_t)*found], velocity, samplePosition);
-            freeSlots.push_back (*found);
+            release (slots[(size_t)found->slot], noteOff.velocity, samplePosition);
+            freeSlots.push_back (found->slot);
             active.erase (found);
         }
 
@@ -163,12 +168,12 @@ void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int sampleP
     // A plain note-off may be the players' flush, which sends one untagged note-off per
     // row and channel for every tag: it releases them all.
     removeRecordsIf (
-        [&] (const ActiveRowNote& note)
+        [&] (const ActiveSlot& entry)
         {
-            if (!note.matches (row, channel))
+            if (entry.key != key)
                 return false;
 
-            release (note, velocity, samplePosition);
+            release (slots[(size_t)entry.slot], noteOff.velocity, samplePosition);
             return true;
         });
 }
@@ -176,8 +181,10 @@ void RowMapper::stopNote (const juce::MidiMessage& noteOff, int tag, int sampleP
 void RowMapper::releaseMutedRows (const juce::Array<RowSettings>& rows)
 {
     removeRecordsIf (
-        [&] (const ActiveRowNote& note)
+        [&] (const ActiveSlot& entry)
         {
+            const auto& note = slots[(size_t)entry.slot];
+
             if (!isMuted (rows, note.row))
                 return false;
 

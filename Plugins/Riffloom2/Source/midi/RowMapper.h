@@ -17,11 +17,6 @@ struct ActiveRowNote
     int outputChannel = 1; ///< the channel the pitches went out on
     int numPitches = 0;
     std::array<juce::uint8, maxPitches> pitches{}; ///< in sending order
-
-    bool matches (int rowToFind, int channelToFind) const noexcept
-    {
-        return row == rowToFind && channel == channelToFind;
-    }
 };
 
 /**
@@ -63,21 +58,42 @@ public:
     static constexpr int maxActiveRowNotes = 128 * 16;
 
 private:
-    void startNote (const juce::MidiMessage& noteOn, int tag, int samplePosition, const RowSettings& row,
+    /** A rendered row note event, its tag decoded. */
+    struct RowNote
+    {
+        int row = 0, channel = 1, tag = 0;
+        juce::uint8 velocity = 0;
+    };
+
+    /** A slot in use, with the row and channel of its record, so that finding a record reads
+        the short list of slots rather than the records. */
+    struct ActiveSlot
+    {
+        juce::int16 slot = 0;
+        juce::int16 key = 0;
+    };
+
+    /** Row (a data byte, below 256) and channel (1-16) in one number. */
+    static juce::int16 keyOf (int row, int channel) noexcept
+    {
+        return (juce::int16) (row * 16 + channel - 1);
+    }
+
+    void startNote (const RowNote& noteOn, int samplePosition, const RowSettings& row,
                     const HeldNotePool& heldNotes, bool velocityPassthrough);
-    void stopNote (const juce::MidiMessage& noteOff, int tag, int samplePosition);
+    void stopNote (const RowNote& noteOff, int samplePosition);
     void releaseMutedRows (const juce::Array<RowSettings>& rows);
     void release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition);
 
-    /** Keeps the active records whose pred is false, in order, and frees the others. */
+    /** Keeps the active slots whose pred is false, in order, and frees the others. */
     template <typename Predicate>
     void removeRecordsIf (Predicate&& pred);
 
     // The records live in fixed slots; `active` lists the slots in use, oldest first, so that
-    // releasing one moves two bytes per record instead of whole records.
+    // releasing one moves four bytes per record instead of whole records.
     std::vector<ActiveRowNote> slots;
     std::vector<juce::int16> freeSlots;
-    std::vector<juce::int16> active;
+    std::vector<ActiveSlot> active;
     juce::Array<HeldNote> selection;
     juce::MidiBuffer result, scratch;
     mirel::MidiBufferAppender resultAppender{result};

@@ -8,8 +8,9 @@ void SoundingNoteCounts::gate (juce::MidiBuffer& buffer, juce::MidiBuffer& scrat
     mirel::MidiBufferAppender kept (scratch);
     auto dropped = false;
 
-    for (const auto metadata : buffer)
+    for (auto it = buffer.cbegin(); it != buffer.cend(); ++it)
     {
+        const auto metadata = *it;
         const auto* data = metadata.data;
 
         if (mirel::isNoteEvent (data, metadata.numBytes))
@@ -22,12 +23,18 @@ void SoundingNoteCounts::gate (juce::MidiBuffer& buffer, juce::MidiBuffer& scrat
             }
             else if (!noteOff (channel, data[1]))
             {
+                // Most blocks drop nothing, so the kept events are copied only from the first drop.
+                if (!dropped)
+                    for (auto before = buffer.cbegin(); before != it; ++before)
+                        kept.add (*before);
+
                 dropped = true;
                 continue;
             }
         }
 
-        kept.add (metadata);
+        if (dropped)
+            kept.add (metadata);
     }
 
     if (dropped)

@@ -56,7 +56,7 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
     const auto swings = swingAmount > 0.0 && tempo > 0.0 && sampleRate > 0.0 && ppq.hasValue();
 
     // Nothing to delay and nothing waiting: the events pass as they are.
-    if (!swings && queue.empty())
+    if (!swings && !hasQueuedEvents())
     {
         clock += blockLength;
         return;
@@ -95,6 +95,7 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
 void SwingStage::clear() noexcept
 {
     queue.clear();
+    head = 0;
     freeSlots.clear();
 
     for (auto slot = (int)messages.size(); --slot >= 0;)
@@ -124,8 +125,27 @@ void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
     const auto slot = freeSlots.back();
     freeSlots.pop_back();
     messages[(size_t)slot] = message;
-    queue.push_back ({due, arrivals++, slot});
-    std::push_heap (queue.begin(), queue.end(), comesLater);
+    const QueuedEvent event{due, arrivals++, slot};
+
+    // What went out already makes room before the storage grows.
+    if (queue.size() == queue.capacity() && head > 0)
+    {
+        queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t)head);
+        head = 0;
+    }
+
+    if (queue.size() == head || queue.back().due <= due)
+    {
+        queue.push_back (event);
+        return;
+    }
+
+    // Due before something waiting (a note-off held back to its note-on, less swing than
+    // before): after every event due no later.
+    const auto place =
+        std::upper_bound (queue.begin() + (std::ptrdiff_t)head, queue.end(), due,
+                          [] (juce::int64 time, const QueuedEvent& waiting) { return time < waiting.due; });
+    queue.insert (place, event);
 }
 
 void SwingStage::forgetQueuedNoteOns() noexcept
@@ -144,7 +164,7 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out)
     // The note-offs go out in the order they came, the note-ons are dropped.
     jumpOrder.clear();
 
-    for (size_t i = 0; i < queue.size(); ++i)
+    for (auto i = head; i < queue.size(); ++i)
     {
         const auto& message = messageOf (queue[i]);
 
@@ -160,7 +180,7 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out)
     for (const auto i : jumpOrder)
         released.add (messageOf (queue[i]), 0);
 
-    queue.erase (std::remove_if (queue.begin(), queue.end(),
+    queue.erase (std::remove_if (queue.begin() + (std::ptrdiff_t)head, queue.end(),
                                  [this] (const QueuedEvent& event)
                                  {
                                      const auto& message = messageOf (event);
@@ -175,7 +195,6 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out)
                                      return true;
                                  }),
                  queue.end());
-    std::make_heap (queue.begin(), queue.end(), comesLater);
     forgetQueuedNoteOns();
 }
 
@@ -183,12 +202,15 @@ void SwingStage::emitDueEvents (int blockLength)
 {
     mirel::MidiBufferAppender out (output);
 
-    while (!queue.empty() && queue.front().due < clock + blockLength)
+    for (; head < queue.size() && queue[head].due < clock + blockLength; ++head)
     {
-        std::pop_heap (queue.begin(), queue.end(), comesLater);
-        const auto event = queue.back();
-        queue.pop_back();
-        out.add (messageOf (event), (int)(event.due - clock));
-        freeSlots.push_back (event.slot);
+        out.add (messageOf (queue[head]), (int)(queue[head].due - clock));
+        freeSlots.push_back (queue[head].slot);
+    }
+
+    if (head == queue.size())
+    {
+        queue.clear();
+        head = 0;
     }
 }

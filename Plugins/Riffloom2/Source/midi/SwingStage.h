@@ -42,7 +42,7 @@ public:
     /** Drops every queued event without sending it. */
     void clear() noexcept;
 
-    bool hasQueuedEvents() const noexcept { return !queue.empty(); }
+    bool hasQueuedEvents() const noexcept { return head < queue.size(); }
 
     /**
         The transport jumped (relocation, loop wrap, retrigger): the queued note-offs are added
@@ -69,15 +69,9 @@ private:
     struct QueuedEvent
     {
         juce::int64 due = 0;    // on the stage's own sample clock
-        juce::uint64 order = 0; // arrival, which decides between events due together
+        juce::uint64 order = 0; // arrival, which orders the note-offs a jump releases
         int slot = 0;           // where its message waits
     };
-
-    /** The heap's order: the earliest due first, then the earliest arrival. */
-    static bool comesLater (const QueuedEvent& a, const QueuedEvent& b) noexcept
-    {
-        return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
 
     void enqueue (const juce::MidiMessage& message, juce::int64 due);
     const juce::MidiMessage& messageOf (const QueuedEvent& event) const noexcept
@@ -93,10 +87,14 @@ private:
     double sampleRate = 44100.0;
     juce::MidiBuffer output;
 
-    // A heap, so that a block takes out only what falls due in it; due times are on a clock that
-    // counts every sample the stage has seen, so nothing waiting is touched between blocks.
+    // The waiting events by due time, those due together in arrival order; a block takes what
+    // falls due in it from the front, where head marks the first still waiting. Due times are
+    // on a clock that counts every sample the stage has seen, so nothing waiting is touched
+    // between blocks, and the swing warp never moves a later event before an earlier one, so
+    // almost every event goes onto the end.
     std::vector<QueuedEvent> queue;
-    std::vector<juce::MidiMessage> messages; // the waiting messages, in slots the heap points to
+    size_t head = 0;
+    std::vector<juce::MidiMessage> messages; // the waiting messages, in slots the queue points to
     std::vector<int> freeSlots;
     juce::int64 clock = 0;
     juce::uint64 arrivals = 0;

@@ -398,6 +398,9 @@ void Riffloom2AudioProcessor::clipOutputRange()
     // One read of both ends serves the rescue and the clip.
     const auto range = rangeClipper.getRange();
 
+    if (range.contains (juce::Range<int> (0, 128)))
+        return;
+
     // A note that went out before the range was narrowed still gets its note-off.
     soundingReleases.clear();
 
