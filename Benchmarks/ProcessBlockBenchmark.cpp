@@ -186,6 +186,10 @@ struct PlayingProcessor
         moves on by the block. */
     BlockMeasure processBlock()
     {
+        // Blocks run faster than real time here; in real time the windows ahead of the playhead
+        // are rendered long before they are due, so every block waits for them, untimed.
+        processor.getPhraseManager().waitForRenderings();
+
         const riffloom::test::CountedAllocations::Scope counting;
         const auto start = std::chrono::steady_clock::now();
 
