@@ -7,10 +7,7 @@ AdvancedSequenceManager::AdvancedSequenceManager (juce::int64 randomSeed)
     renderer.startThread();
 }
 
-AdvancedSequenceManager::~AdvancedSequenceManager()
-{
-    renderer.stopThread (10000);
-}
+AdvancedSequenceManager::~AdvancedSequenceManager() { renderer.stopThread (10000); }
 
 void AdvancedSequenceManager::Renderer::run()
 {

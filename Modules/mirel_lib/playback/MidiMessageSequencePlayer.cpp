@@ -102,7 +102,7 @@ bool MidiMessageSequencePlayer::appendWindow (std::unique_ptr<PreparedRendering>
 
     rendering->chain = lastChain;
     const auto tail = queueTail.load();
-    queue[(size_t) (tail % queueCapacity)].store (rendering.release());
+    queue[(size_t)(tail % queueCapacity)].store (rendering.release());
     queueTail.store (tail + 1);
     freeRetired();
     return true;
@@ -136,7 +136,7 @@ bool MidiMessageSequencePlayer::hasPendingSequence() const noexcept
     const auto chain = acceptedChain.load();
 
     for (auto i = queueHead.load(); i != queueTail.load(); ++i)
-        if (const auto* rendering = queue[(size_t) (i % queueCapacity)].load();
+        if (const auto* rendering = queue[(size_t)(i % queueCapacity)].load();
             rendering != nullptr && rendering->chain == chain)
             return true;
 
@@ -217,7 +217,7 @@ const PreparedRendering* MidiMessageSequencePlayer::peekQueued() noexcept
 {
     for (auto head = queueHead.load(); head != queueTail.load(); ++head)
     {
-        auto& slot = queue[(size_t) (head % queueCapacity)];
+        auto& slot = queue[(size_t)(head % queueCapacity)];
         const auto* rendering = slot.load();
 
         if (rendering->chain == acceptedChain.load())
@@ -241,7 +241,7 @@ const PreparedRendering* MidiMessageSequencePlayer::takeQueued() noexcept
     if (rendering != nullptr)
     {
         const auto head = queueHead.load();
-        queue[(size_t) (head % queueCapacity)].store (nullptr);
+        queue[(size_t)(head % queueCapacity)].store (nullptr);
         queueHead.store (head + 1);
     }
 
@@ -377,8 +377,9 @@ void MidiMessageSequencePlayer::locate (double tick)
 
     // The first event at or after tick, by bisection.
     const auto& events = current->events;
-    const auto first = std::lower_bound (events.begin(), events.end(), tick,
-                                         [] (const juce::MidiMessage& m, double t) { return m.getTimeStamp() < t; });
+    const auto first =
+        std::lower_bound (events.begin(), events.end(), tick,
+                          [] (const juce::MidiMessage& m, double t) { return m.getTimeStamp() < t; });
     nextEventIndex = (int)(first - events.begin());
 }
 
@@ -571,7 +572,8 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
             if (w.jumped || (t == L && startsNote (*event)))
                 continue;
 
-            addEventToBuffer (block, *event, juce::jlimit (0, n - 1, getSampleOffset ((t - l) * w.samplesPerTick)));
+            addEventToBuffer (block, *event,
+                              juce::jlimit (0, n - 1, getSampleOffset ((t - l) * w.samplesPerTick)));
         }
 
         listeners.call ([this] (Listener& listener) { listener.sequenceLooped (this); });

@@ -60,42 +60,8 @@ PassRenderer::PassRenderer (std::shared_ptr<const PhraseLayout> phraseLayout, ju
     for (int row = 0; row < (int)rows.size(); ++row)
     {
         rows[(size_t)row].forEachSoundingAt (position,
-                                             [&] (const RowOccurrences::Occurrence& occurrence)
-                                             {
-                                                 Strike strike;
-
-                                                 if (!makeStrike (row, occurrence, strike))
-                                                     return;
-
-                                                 // Joined where it stands at the start tick.
-                                                 strike.stage = releaseOff;
-                                                 strike.time = strike.end;
-
-                                                 for (int r = 1;; ++r)
-                                                 {
-                                                     const auto t = repeatTime (strike, r);
-
-                                                     if (!t.has_value())
-                                                         break;
-
-                                                     if (*t >= position)
-                                                     {
-                                                         strike.stage = repeatOff;
-                                                         strike.repeat = r;
-                                                         strike.time = *t;
-                                                         break;
-                                                     }
-
-                                                     // Sync repeats are evenly spaced: jump close.
-                                                     if (strike.note->repeat.isSync())
-                                                         r = juce::jmax (r, (position - strike.start)
-                                                                                    / strike.note->repeat.rate.getTicks()
-                                                                                - 1);
-                                                 }
-
-                                                 strikes.push_back (strike);
-                                                 scheduleNextEvent ((int)strikes.size() - 1);
-                                             });
+                                             [this, row] (const RowOccurrences::Occurrence& occurrence)
+                                             { joinSounding (row, occurrence); });
 
         startRowAt (row, rows[(size_t)row].firstStartingFrom (position));
     }
@@ -105,9 +71,45 @@ PassRenderer::PassRenderer (std::shared_ptr<const PhraseLayout> phraseLayout, ju
 
     for (int i = 0; i < phraseLanes.size(); ++i)
     {
-        lanes.push_back (std::make_unique<LaneWalk> (phraseLanes.getReference (i), paths[(size_t)i], phrase.getLength()));
+        lanes.push_back (
+            std::make_unique<LaneWalk> (phraseLanes.getReference (i), paths[(size_t)i], phrase.getLength()));
         lanes.back()->walkUntil (position, nullptr);
     }
+}
+
+void PassRenderer::joinSounding (int row, const RowOccurrences::Occurrence& occurrence)
+{
+    Strike strike;
+
+    if (!makeStrike (row, occurrence, strike))
+        return;
+
+    // It goes on with its first event at or after the start tick.
+    strike.stage = releaseOff;
+    strike.time = strike.end;
+
+    for (int repeat = 1;; ++repeat)
+    {
+        const auto t = repeatTime (strike, repeat);
+
+        if (!t.has_value())
+            break;
+
+        if (*t >= position)
+        {
+            strike.stage = repeatOff;
+            strike.repeat = repeat;
+            strike.time = *t;
+            break;
+        }
+
+        // Sync repeats are evenly spaced: go close to the start tick at once.
+        if (strike.note->repeat.isSync())
+            repeat = juce::jmax (repeat, (position - strike.start) / strike.note->repeat.rate.getTicks() - 1);
+    }
+
+    strikes.push_back (strike);
+    scheduleNextEvent ((int)strikes.size() - 1);
 }
 
 void PassRenderer::startRowAt (int row, juce::int64 number)
@@ -122,7 +124,8 @@ bool PassRenderer::makeStrike (int row, const RowOccurrences::Occurrence& occurr
 {
     const auto& note = *occurrence.note;
     juce::Random random (
-        mixSeed ((juce::uint64)seed + (juce::uint64)mixSeed (((juce::uint64)row << 56) ^ (juce::uint64)occurrence.number)));
+        mixSeed ((juce::uint64)seed
+                 + (juce::uint64)mixSeed (((juce::uint64)row << 56) ^ (juce::uint64)occurrence.number)));
 
     if (note.chance < 1 + drawBelow (random, 100))
         return false;

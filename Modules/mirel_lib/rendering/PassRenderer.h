@@ -73,6 +73,7 @@ private:
         bool operator> (const Due& other) const noexcept;
     };
 
+    void joinSounding (int row, const RowOccurrences::Occurrence& occurrence);
     void startRowAt (int row, juce::int64 number);
     bool makeStrike (int row, const RowOccurrences::Occurrence& occurrence, Strike& strike) const;
     void scheduleNextEvent (int slot);

@@ -43,7 +43,8 @@ public:
 
         // A loop copy lasts at most one span, so only copies of the last two passes can sound here.
         if (firstLater > (juce::int64)originals.size())
-            for (auto n = juce::jmax ((juce::int64)originals.size(), firstLater - 2 * (juce::int64)copied.size());
+            for (auto n =
+                     juce::jmax ((juce::int64)originals.size(), firstLater - 2 * (juce::int64)copied.size());
                  n < firstLater; ++n)
                 if (const auto o = get (n); o.note != nullptr && o.start + o.length >= tick)
                     visit (o);

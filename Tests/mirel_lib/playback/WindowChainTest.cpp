@@ -98,7 +98,8 @@ TEST (WindowChain, PassesCutIntoWindowsPlayExactlyWhatWholePassesPlay)
         for (size_t i = 0; i < a.all.size(); ++i)
         {
             ASSERT_EQ (a.all[i].bytes, b.all[i].bytes) << blockSize << ": " << i;
-            ASSERT_EQ (a.all[i].block * blockSize + a.all[i].offset, b.all[i].block * blockSize + b.all[i].offset)
+            ASSERT_EQ (a.all[i].block * blockSize + a.all[i].offset,
+                       b.all[i].block * blockSize + b.all[i].offset)
                 << blockSize << ": " << i;
         }
 
