@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the model, frame and product suites (the processors' thread tests among them) with
-# ThreadSanitizer into ./build-tsan (or $RIFFLOOM_BUILD_DIR) and runs them; any data race fails
-# the run. Extra arguments go to every suite, e.g. --gtest_filter='PhraseManagerConcurrency*'.
+# ThreadSanitizer, at -O1 with line tables only to keep the build short, into ./build-tsan (or
+# $RIFFLOOM_BUILD_DIR) and runs them; any data race fails the run. Extra arguments go to every
+# suite, e.g. --gtest_filter='PhraseManagerConcurrency*'.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RIFFLOOM_BUILD_DIR:-$root/build-tsan}"
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIFFLOOM_SANITIZE=thread \
-    -DRIFFLOOM_BUILD_BENCHMARKS=OFF >/dev/null
+    -DRIFFLOOM_BUILD_BENCHMARKS=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build "$build" --target mirel_lib_tests tarnwick_module_tests riffloom2_tests
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
