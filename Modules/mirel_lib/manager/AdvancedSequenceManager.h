@@ -34,7 +34,7 @@ public:
         MidiMessageSequencePlayer::queueCapacity waiting and one arriving to play at once, each of at
         most this many events plus those of one quarter note (24 bytes an event, a juce::MidiMessage);
         windows it is done with are freed by the renderer within milliseconds. The renderer holds one
-        window while it makes it, and the phrase's layout (its notes and curve pieces). */
+        window while it makes it, and the phrase's layout (its notes and lane curves). */
     static constexpr juce::int64 maxWindowEvents = 65'536;
 
     /** Listeners of the stored phrases. Called on the thread that stored the phrase. */
