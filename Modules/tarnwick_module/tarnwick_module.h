@@ -34,6 +34,7 @@
 
 //==============================================================================
 // files
+#include "files/OutsideXmlReader.h"
 #include "files/SafeFileWriter.h"
 
 // Each topic folder has its own unity source (tarnwick_module_<topic>.cpp) and

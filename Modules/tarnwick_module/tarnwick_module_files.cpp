@@ -1,3 +1,4 @@
 #include "tarnwick_module.h"
 
+#include "files/OutsideXmlReader.cpp"
 #include "files/SafeFileWriter.cpp"

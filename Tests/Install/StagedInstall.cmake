@@ -27,7 +27,8 @@ endforeach()
 
 set(expected_files
     "${VST3_DIR}/Riffloom 2.vst3/Contents/x86_64-linux/Riffloom 2.so"
-    "${DATA_DIR}/Presets/*/*.tpre")
+    "${DATA_DIR}/Presets/*/*.tpre"
+    "${DATA_DIR}/Riffloom 2 Manual *.pdf")
 
 foreach(expected IN LISTS expected_files)
     file(GLOB found "${STAGE}${expected}")

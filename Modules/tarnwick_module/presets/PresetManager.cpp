@@ -98,7 +98,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const juce::File
     if (!isReadablePresetFile (file, "preset"))
         return nullptr;
 
-    return juce::parseXML (file);
+    return OutsideXmlReader::parse (file.loadFileAsString());
 }
 
 PresetManager::PresetManager (TarnwickProcessor& owner, std::function<void (juce::ValueTree&)>& hook,

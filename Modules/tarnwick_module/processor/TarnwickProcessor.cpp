@@ -175,7 +175,7 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastStateRestoreTime = getMillisecondCounter();
     stateWasRestored = true;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = OutsideXmlReader::parseBinary (data, sizeInBytes);
 
     if (xml == nullptr)
         return;

@@ -5,24 +5,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace riffloom::test
 {
 namespace
 {
-    /** One track of timed messages, written as a MIDI file with the given resolution. */
-    juce::File writeMidiFile (int ticksPerQuarter, std::vector<juce::MidiMessage> events,
-                              std::vector<juce::MidiMessage> secondTrack = {})
+    /** Tracks of timed messages, written as a MIDI file with the given resolution; empty
+        tracks are left out. */
+    juce::File writeMidiTracks (int ticksPerQuarter, const std::vector<std::vector<juce::MidiMessage>>& tracks)
     {
         juce::MidiFile midiFile;
         midiFile.setTicksPerQuarterNote (ticksPerQuarter);
 
-        for (auto* track : {&events, &secondTrack})
+        for (const auto& track : tracks)
         {
-            if (track->empty())
+            if (track.empty())
                 continue;
 
             juce::MidiMessageSequence sequence;
-            for (const auto& message : *track)
+            for (const auto& message : track)
                 sequence.addEvent (message);
             midiFile.addTrack (sequence);
         }
@@ -31,6 +34,12 @@ namespace
         juce::FileOutputStream stream (file);
         EXPECT_TRUE (midiFile.writeTo (stream));
         return file;
+    }
+
+    juce::File writeMidiFile (int ticksPerQuarter, std::vector<juce::MidiMessage> events,
+                              std::vector<juce::MidiMessage> secondTrack = {})
+    {
+        return writeMidiTracks (ticksPerQuarter, {events, secondTrack});
     }
 
     juce::MidiMessage at (juce::MidiMessage message, double time)
@@ -113,6 +122,109 @@ TEST (MidiFileReader, TakesTheEarliestTimeSignatureAndWholeBars)
     ASSERT_TRUE (broken.has_value());
     EXPECT_EQ (broken->getTimeSignature(), (mirel::TimeSignature{4, 4}));
     EXPECT_EQ (broken->getLength(), 3840);
+
+    // Only the exponent byte's low five bits count: 34 is 2, so a quarter note.
+    bytes[3] = 3;
+    bytes[4] = 34;
+    const auto masked = readMidiFileAsSequence (writeMidiFile (
+        480, {juce::MidiMessage (bytes.data(), (int)bytes.size()), on (60, 0), off (60, 480)}));
+    ASSERT_TRUE (masked.has_value());
+    EXPECT_EQ (masked->getTimeSignature(), (mirel::TimeSignature{3, 4}));
+}
+
+/** A note as a file holds it, in quarter notes. */
+struct FileNote
+{
+    int pitch, channel, velocity;
+    double start, length;
+};
+
+/** What a DAW writes: a conductor track with tempo and metre changes, then a lead whose notes
+    overlap their neighbours and a drum track that shares one of its pitches. The last note
+    ends on quarter 30, exactly ten bars of the first metre (3/4). */
+std::vector<FileNote> tenBarsOfThreeFour()
+{
+    std::vector<FileNote> notes;
+
+    for (int i = 0; i < 29; ++i)
+        notes.push_back ({60 + (i % 5) * 2, 1, 40 + i, (double)i, 1.5});
+
+    for (int beat = 0; beat < 30; beat += 2)
+        notes.push_back ({beat % 4 == 0 ? 36 : 60, 10, 100, (double)beat, beat == 28 ? 2.0 : 0.5});
+
+    return notes;
+}
+
+juce::File writeDawFile (int ticksPerQuarter, const std::vector<FileNote>& notes)
+{
+    const auto ticks = [ticksPerQuarter] (double quarters) { return quarters * ticksPerQuarter; };
+    const std::vector<juce::MidiMessage> conductor{
+        at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0), at (juce::MidiMessage::tempoMetaEvent (500000), 0),
+        at (juce::MidiMessage::timeSignatureMetaEvent (4, 4), ticks (12)),
+        at (juce::MidiMessage::tempoMetaEvent (666667), ticks (12))};
+    std::vector<juce::MidiMessage> lead, drums;
+
+    for (const auto& note : notes)
+    {
+        auto& track = note.channel == 10 ? drums : lead;
+        track.push_back (on (note.pitch, ticks (note.start), note.velocity, note.channel));
+        track.push_back (off (note.pitch, ticks (note.start + note.length), note.channel));
+    }
+
+    return writeMidiTracks (ticksPerQuarter, {conductor, lead, drums});
+}
+
+using NoteFields = std::tuple<int, int, int, int, int>; // start, number, channel, length, velocity
+
+std::vector<NoteFields> fieldsOf (const mirel::MidiSequence& phrase)
+{
+    std::vector<NoteFields> fields;
+
+    for (const auto& note : phrase.getNotes())
+        fields.emplace_back (note.timestamp, note.number, note.channel, note.length, note.velocityMin);
+
+    std::sort (fields.begin(), fields.end());
+    return fields;
+}
+
+std::vector<NoteFields> expectedFields (const std::vector<FileNote>& notes, const std::vector<int>& rows = {})
+{
+    std::vector<NoteFields> fields;
+
+    for (const auto& note : notes)
+    {
+        const auto number = rows.empty() ? note.pitch
+                                         : (int)(std::find (rows.begin(), rows.end(), note.pitch) - rows.begin());
+        fields.emplace_back (juce::roundToInt (note.start * 960), number, note.channel,
+                             juce::roundToInt (note.length * 960), note.velocity);
+    }
+
+    std::sort (fields.begin(), fields.end());
+    return fields;
+}
+
+TEST (MidiFileReader, ImportsEveryNoteOfEveryTrackAtItsTimeAndLength)
+{
+    const auto notes = tenBarsOfThreeFour();
+
+    for (const auto resolution : {96, 960})
+    {
+        SCOPED_TRACE (resolution);
+        const auto file = writeDawFile (resolution, notes);
+
+        const auto phrase = readMidiFileAsSequence (file);
+        ASSERT_TRUE (phrase.has_value());
+        EXPECT_EQ (fieldsOf (*phrase), expectedFields (notes));
+        EXPECT_EQ (phrase->getTimeSignature(), (mirel::TimeSignature{3, 4}));
+        EXPECT_EQ (phrase->getLength(), 10 * 2880) << "the last note ends on a bar line: no extra bar";
+
+        PhraseManager phrases (1);
+        ASSERT_TRUE (importMidiFileAsCurrentPhrase (file, phrases));
+        const auto imported = phrases.getSequence (0);
+        EXPECT_EQ (fieldsOf (imported), expectedFields (notes, {36, 60, 62, 64, 66, 68}));
+        EXPECT_EQ (imported.getLength(), 10 * 2880);
+        EXPECT_GE (phrases.getNumRows(), 6);
+    }
 }
 
 TEST (MidiFileReader, AFileWithoutNotesGivesOneEmptyBar)

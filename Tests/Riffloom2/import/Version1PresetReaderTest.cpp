@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace riffloom::test
 {
 namespace
@@ -142,9 +144,39 @@ TEST (Version1PresetReader, SpeedCodesAndBadTimesGiveSafePhrases)
     }
 }
 
+// Row codes, lane values and phrase indices at the ends of the int range: the row and the
+// pitch-bend offset are computed from them.
+TEST (Version1PresetReader, NumbersAtTheEndsOfTheIntRangeOverflowNothing)
+{
+    const auto preset = readText ("<PARAM id=\"speed\" value=\"5\"/><PARAM id=\"steps\" value=\"16\"/>"
+                                  "<CONTROLLER numbers=\"-1\"/><SEQUENCE:-2147483648 sequence=\"17|0|100|95\"/>"
+                                  "<SEQUENCE:0 sequence=\"-2147483648|0|100|95 17|-2147483648|100|-2147483648 "
+                                  "2147483647|0|1|1\" cc0=\"0|-2147483648 0|2147483647\"/>");
+    ASSERT_TRUE (preset.valid);
+
+    const auto& phrase = preset.phrases[0];
+    ASSERT_EQ (phrase.getNumNotes(), 1);
+    EXPECT_EQ (phrase.getNotes()[0].number, 0);
+    EXPECT_EQ (phrase.getNotes()[0].timestamp, 0);
+    EXPECT_GE (phrase.getNotes()[0].length, 1);
+
+    const auto& bend = phrase.getLanes()[0];
+    ASSERT_EQ (bend.getType().kind, mirel::ControllerLane::PitchBend);
+    ASSERT_EQ (bend.getPoints().size(), 2);
+    const auto [lowest, highest] = std::minmax ({bend.getPoints()[0].value, bend.getPoints()[1].value});
+    EXPECT_EQ (lowest, -8192);
+    EXPECT_EQ (highest, 8191);
+
+    for (int i = 1; i < 12; ++i)
+        EXPECT_EQ (preset.phrases[i].getNumNotes(), 0) << i;
+}
+
 TEST (Version1PresetReader, RefusesWhatIsNotAVersion1Preset)
 {
-    for (const auto* text : {"", "not xml", "<Riffloom/>", "<riffloom2 version=\"2.0.2\"/>"})
+    // No version-1 file has a DTD: a self-referencing entity would take the parser's stack.
+    for (const auto* text : {"", "not xml", "<Riffloom/>", "<riffloom2 version=\"2.0.2\"/>",
+                             "<!DOCTYPE riffloom [<!ENTITY x \"&x;\">]><riffloom><PARAM id=\"steps\" value=\"&x;\"/>"
+                             "</riffloom>"})
     {
         const auto preset = Version1PresetReader().read (text);
         EXPECT_FALSE (preset.valid) << text;

@@ -16,9 +16,20 @@ mirel::TimeSignature readEarliestTimeSignature (const juce::MidiFile& midiFile)
     midiFile.findAllTimeSigEvents (signatures);
     mirel::TimeSignature signature;
 
-    if (signatures.getNumEvents() > 0)
-        signatures.getEventPointer (0)->message.getTimeSignatureInfo (signature.numerator,
-                                                                      signature.denominator);
+    if (signatures.getNumEvents() == 0)
+        return signature;
+
+    // Read here rather than by the framework, which shifts by the whole byte: only its low
+    // five bits count, and 2^31, which no int holds, is left to read as 4/4 below.
+    const auto& message = signatures.getEventPointer (0)->message;
+
+    if (message.getMetaEventLength() >= 2)
+    {
+        const auto* data = message.getMetaEventData();
+        signature.numerator = data[0];
+        signature.denominator = (int)juce::jmin ((juce::int64)std::numeric_limits<int>::max(),
+                                                 (juce::int64)1 << (data[1] & 31));
+    }
 
     return signature;
 }
@@ -72,12 +83,14 @@ std::optional<mirel::MidiSequence> readMidiFileAsSequence (const juce::File& fil
         }
     }
 
-    phrase.setTimeSignature (readEarliestTimeSignature (midiFile));
-    auto safe = makeSafe (phrase);
+    mirel::MidiSequence signatureOnly;
+    signatureOnly.setTimeSignature (readEarliestTimeSignature (midiFile));
+    phrase.setTimeSignature (makeSafe (signatureOnly).getTimeSignature());
 
-    // Whole bars that hold every note; a file without notes still gives one bar.
-    const auto bar = (juce::int64)safe.getTimeSignature().getBarTicks();
-    const auto bars = juce::jmax ((juce::int64)1, (safe.getContentEnd() + bar - 1) / bar);
-    safe.setLength ((int)juce::jmin (bars * bar, (juce::int64)std::numeric_limits<int>::max() / 2));
-    return makeSafe (safe);
+    // Whole bars that hold every note, set before the model clips the notes to the length; a
+    // file without notes still gives one bar.
+    const auto bar = (juce::int64)phrase.getTimeSignature().getBarTicks();
+    const auto bars = juce::jmax ((juce::int64)1, ((juce::int64)phrase.getContentEnd() + bar - 1) / bar);
+    phrase.setLength ((int)juce::jmin (bars * bar, (juce::int64)std::numeric_limits<int>::max() / 2));
+    return makeSafe (phrase);
 }

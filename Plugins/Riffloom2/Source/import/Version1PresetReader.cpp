@@ -1,5 +1,7 @@
 #include "import/Version1PresetReader.h"
 
+#include <tarnwick_module/tarnwick_module.h>
+
 namespace
 {
 constexpr int numPhrases = 12;
@@ -24,12 +26,32 @@ juce::StringArray splitAtWhitespace (const juce::String& text)
     return items;
 }
 
-int field (const juce::StringArray& fields, int index) { return fields[index].getIntValue(); }
+/** An integer as the framework's text reader takes it (blanks, a minus, then digits), but
+    saturating at a billion instead of wrapping: what is computed from a file's number, such
+    as a row from a row code, can then never overflow. */
+int readInt (const juce::String& text)
+{
+    constexpr juce::int64 limit = 1000000000;
+    auto c = text.getCharPointer().findEndOfWhitespace();
+    const auto negative = *c == '-';
+
+    if (negative)
+        ++c;
+
+    juce::int64 value = 0;
+
+    for (; *c >= '0' && *c <= '9'; ++c)
+        value = juce::jmin (limit, value * 10 + (*c - '0'));
+
+    return (int)(negative ? -value : value);
+}
+
+int field (const juce::StringArray& fields, int index) { return readInt (fields[index]); }
 } // namespace
 
 Version1Preset Version1PresetReader::read (const juce::String& fileText)
 {
-    document = juce::parseXML (fileText);
+    document = tarnwick::OutsideXmlReader::parse (fileText);
 
     if (document == nullptr || document->getTagName() != "riffloom")
         return {};
@@ -56,12 +78,12 @@ void Version1PresetReader::readParams()
 
             if (id == "speed")
             {
-                const auto speed = child->getIntAttribute ("value");
+                const auto speed = readInt (child->getStringAttribute ("value"));
                 speedFactor = speedFactorOf (speed >= 0 ? speed : defaultSpeed);
             }
             else if (id == "steps")
             {
-                steps = child->getIntAttribute ("value");
+                steps = readInt (child->getStringAttribute ("value"));
             }
             else if (id == "fill")
             {
@@ -74,7 +96,7 @@ void Version1PresetReader::readParams()
             numbers.addTokens (child->getStringAttribute ("numbers"), ",", {});
 
             for (const auto& number : numbers)
-                controllerNumbers.add (number.getIntValue());
+                controllerNumbers.add (readInt (number));
         }
     }
 
@@ -103,7 +125,7 @@ void Version1PresetReader::readSequences()
         if (!child->getTagName().startsWith (sequencePrefix))
             continue;
 
-        const auto index = child->getTagName().fromFirstOccurrenceOf (":", false, false).getIntValue();
+        const auto index = readInt (child->getTagName().fromFirstOccurrenceOf (":", false, false));
 
         if (juce::isPositiveAndBelow (index, numPhrases))
             phrases.set (index, readSequence (*child));

@@ -1,0 +1,212 @@
+#include "../FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using riffloom::test::FrameTestProcessor;
+using riffloom::test::writePresetFile;
+
+namespace
+{
+juce::String nested (const juce::String& tag, int levels)
+{
+    return juce::String::repeatedString ("<" + tag + ">", levels)
+           + juce::String::repeatedString ("</" + tag + ">", levels);
+}
+
+juce::MemoryBlock chunkOf (const juce::String& xmlText)
+{
+    // The framework's binary form, with text it would never write itself.
+    juce::MemoryBlock chunk;
+    juce::MemoryOutputStream out (chunk, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int)xmlText.getNumBytesAsUTF8());
+    out << xmlText;
+    out.writeByte (0);
+    return chunk;
+}
+
+const juce::String entityLoop = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<!DOCTYPE riffloom2 [<!ENTITY x \"&x;\">]>\n";
+
+/** Runs the job on a thread with a small stack, as some hosts restore state on one. */
+void runOnSmallStack (std::function<void()> job)
+{
+    struct SmallStackThread : juce::Thread
+    {
+        explicit SmallStackThread (std::function<void()> j)
+            : juce::Thread ("small stack", 512 * 1024)
+            , work (std::move (j))
+        {
+        }
+
+        void run() override { work(); }
+        std::function<void()> work;
+    } thread (std::move (job));
+
+    ASSERT_TRUE (thread.startThread());
+    thread.stopThread (-1);
+}
+} // namespace
+
+TEST (OutsideXmlReader, RefusesDeclarationsNamedEntitiesAndDeepNestingBeforeAnyParser)
+{
+    const auto deep = nested ("a", tarnwick::OutsideXmlReader::maxDepth + 1);
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+    } cases[] = {
+        {"a self-referencing entity", entityLoop + "<riffloom2 version=\"&x;\"/>"},
+        {"an external DTD", "<!DOCTYPE riffloom2 SYSTEM \"/dev/zero\"><riffloom2/>"},
+        {"a lower-case DOCTYPE", "<!doctype riffloom2><riffloom2/>"},
+        {"a declaration inside the root", "<riffloom2><!ENTITY x \"y\"></riffloom2>"},
+        {"a named entity without a DTD", "<riffloom2 version=\"&x;\"/>"},
+        {"an entity in text", "<riffloom2>&lol;</riffloom2>"},
+        {"a character beyond Unicode", "<riffloom2 a=\"&#1114112;\"/>"},
+        {"a zero character", "<riffloom2 a=\"&#0;\"/>"},
+        {"one level too deep", deep},
+        // Tricks that would make a simple tag counter see less nesting than the parser does.
+        {"an unquoted value before a quote", "<a b=c \"" + deep + "\"/>"},
+        {"a comment inside a tag", "<a <!-- /> --> >" + deep + "</a>"},
+        {"a reference reaching past the quote", "<a b=\"&x\">" + deep + "<c d=\";\"/></a>"},
+        {"nothing but a prolog", "<?xml version=\"1.0\"?>"},
+        {"an unterminated comment", "<!-- <riffloom2/>"},
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (tarnwick::OutsideXmlReader::findRefusal (c.text).isNotEmpty()) << c.what;
+        EXPECT_EQ (tarnwick::OutsideXmlReader::parse (c.text), nullptr) << c.what;
+    }
+}
+
+TEST (OutsideXmlReader, ReadsWhatTheFrameworkWritesUpToTheDeepestLevel)
+{
+    juce::XmlElement root ("riffloom2");
+    root.setAttribute ("text", "a < b & c > \"d\" 'e' \x01 caf\xc3\xa9");
+    auto* level = &root;
+
+    for (int i = 1; i < tarnwick::OutsideXmlReader::maxDepth; ++i)
+    {
+        level = level->createNewChildElement ("level" + juce::String (i));
+        level->setAttribute ("n", i);
+    }
+
+    level->addTextElement ("text < & >");
+    root.createNewChildElement ("empty");
+
+    const auto text = "<!-- a note -->\n<?tool data?>\n" + root.toString();
+    const auto parsed = tarnwick::OutsideXmlReader::parse (text);
+    ASSERT_NE (parsed, nullptr) << tarnwick::OutsideXmlReader::findRefusal (text);
+    EXPECT_TRUE (parsed->isEquivalentTo (&root, false));
+
+    EXPECT_NE (tarnwick::OutsideXmlReader::parse ("<a x='1'><![CDATA[<!DOCTYPE <b>]]><!-- <!ENTITY --></a>"),
+               nullptr);
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (root, chunk);
+    const auto fromChunk = tarnwick::OutsideXmlReader::parseBinary (chunk.getData(), (int)chunk.getSize());
+    ASSERT_NE (fromChunk, nullptr);
+    EXPECT_TRUE (fromChunk->isEquivalentTo (&root, false));
+}
+
+TEST (OutsideXmlReader, ChunksWithEntitiesOrDeepNestingAreIgnoredEvenOnASmallStack)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("chunk-guard");
+    FrameTestProcessor processor (locations);
+    processor.setPlainValue ("level", 10.0f);
+
+    // 30,000 levels, 339 kB: far past what a recursive parser survives on 512 kB of stack.
+    const auto deep = nested ("riffloom2", 30000);
+    const juce::String attacks[] = {entityLoop + "<riffloom2><PARAM id=\"level\" value=\"&x;\"/></riffloom2>",
+                                    deep};
+
+    for (const auto& attack : attacks)
+    {
+        const auto chunk = chunkOf (attack);
+        processor.calls.clear();
+        runOnSmallStack ([&] { processor.setStateInformation (chunk.getData(), (int)chunk.getSize()); });
+        EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 10.0f);
+        EXPECT_TRUE (processor.calls.isEmpty());
+    }
+
+    const auto good = chunkOf ("<riffloom2><PARAM id=\"level\" value=\"70\"/></riffloom2>");
+    processor.setStateInformation (good.getData(), (int)good.getSize());
+    EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 70.0f);
+}
+
+// The scan runs inside the processor's constructor: a preset that crashes or blocks the
+// parser would take down every later load of the plug-in.
+TEST (OutsideXmlReader, PresetsWithEntitiesOrExternalDtdsAreNeitherListedNorLoaded)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("preset-guard");
+    const auto user = locations.getUserProductFolder().getChildFile ("Presets");
+    writePresetFile (user.getChildFile ("Good.tpre"));
+
+    const auto secrets = user.getParentDirectory().getChildFile ("secrets.dtd");
+    secrets.replaceWithText ("<!ENTITY secret \"from another file\">");
+
+    const auto external = [] (const juce::File& dtd, const juce::String& attribute)
+    {
+        return "<?xml version=\"1.0\"?>\n<!DOCTYPE riffloom2 SYSTEM \"" + dtd.getFullPathName() + "\">\n"
+               + "<riffloom2 version=\"2.0.2\" author=\"" + attribute + "\"/>\n";
+    };
+
+    user.getChildFile ("Loop.tpre").replaceWithText (entityLoop + "<riffloom2 author=\"&x;\"/>");
+    user.getChildFile ("Secret.tpre").replaceWithText (external (secrets, "&secret;"));
+    user.getChildFile ("Zero.tpre").replaceWithText (external (juce::File ("/dev/zero"), "&z;"));
+
+    // A scan that opened /dev/zero would never return: watch it from here.
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<juce::StringArray> names;
+
+    std::thread (
+        [&]
+        {
+            juce::StringArray found;
+
+            {
+                FrameTestProcessor processor (locations);
+                auto& presets = processor.getPresetManager();
+                int goodIndex = -1;
+
+                for (const auto& record : presets.getPresetList())
+                {
+                    if (record.name != "Initial Patch")
+                        found.add (record.name);
+
+                    if (record.name == "Good")
+                        goodIndex = record.index;
+                }
+
+                // A listed file that turned hostile before it is loaded.
+                user.getChildFile ("Good.tpre").replaceWithText (external (secrets, "&secret;"));
+                found.add (presets.loadPreset (goodIndex) ? "loaded" : "not loaded");
+                found.add (processor.getValueTreeState().state.toXmlString().contains ("another file")
+                               ? "leaked"
+                               : "clean");
+            }
+
+            const std::lock_guard<std::mutex> lock (mutex);
+            names = found;
+            done.notify_one();
+        })
+        .detach();
+
+    std::unique_lock<std::mutex> lock (mutex);
+
+    if (!done.wait_for (lock, std::chrono::seconds (10), [&] { return names.has_value(); }))
+    {
+        std::fprintf (stderr, "The preset scan did not return: it is reading a file a preset named.\n");
+        std::_Exit (1);
+    }
+
+    EXPECT_EQ (*names, juce::StringArray ({"Good", "not loaded", "clean"}));
+}
