@@ -44,6 +44,7 @@ namespace
         {
             processor().getSettingsFile().setScale (scale);
             editor().refreshScale();
+            content().updatePositionLabels();
             pumpMessages();
         }
 
