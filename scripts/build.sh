@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build (or $RIFFLOOM_BUILD_DIR).
+# Configures and builds into ./build (or $RIFFLOOM_BUILD_DIR): everything, or only the targets
+# named in $RIFFLOOM_BUILD_TARGETS (separated by blanks). Arguments go to the configure step.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RIFFLOOM_BUILD_DIR:-$root/build}"
@@ -9,4 +10,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
     cmake "$build" "$@" >/dev/null
 fi
-cmake --build "$build"
+
+targets=()
+for target in ${RIFFLOOM_BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$build" "${targets[@]}"

@@ -16,15 +16,23 @@ void StandaloneConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juc
         return;
     }
 
+    // The editor's limits are in its own size, before its GUI scale; the window shows it scaled.
+    const auto scale = juce::jmax (0.01f, editor->getTransform().getScaleFactor());
+    const auto scaled = [] (juce::Rectangle<int> r, float factor)
+    {
+        return r.withSize (juce::roundToInt ((float)r.getWidth() * factor),
+                           juce::roundToInt ((float)r.getHeight() * factor));
+    };
+
     const auto windowBorder = window->getContentComponentBorder();
     const auto frame = juce::BorderSize<int> (StandaloneContentComponent::border);
-    auto proposed = frame.subtractedFrom (windowBorder.subtractedFrom (bounds));
-    const auto before = frame.subtractedFrom (windowBorder.subtractedFrom (previous));
+    auto proposed = scaled (frame.subtractedFrom (windowBorder.subtractedFrom (bounds)), 1.0f / scale);
+    const auto before = scaled (frame.subtractedFrom (windowBorder.subtractedFrom (previous)), 1.0f / scale);
 
     editorConstrainer->checkBounds (proposed, before, limits, stretchingTop, stretchingLeft, stretchingBottom,
                                     stretchingRight);
 
-    const auto checked = windowBorder.addedTo (frame.addedTo (proposed));
+    const auto checked = windowBorder.addedTo (frame.addedTo (scaled (proposed, scale)));
     bounds = checked.withPosition (bounds.getPosition());
 
     if (stretchingTop && !stretchingBottom)

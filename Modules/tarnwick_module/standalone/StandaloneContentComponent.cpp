@@ -7,12 +7,7 @@ StandaloneContentComponent::StandaloneContentComponent (StandaloneWindow& window
     editor.reset (processor.hasEditor() ? processor.createEditorIfNeeded()
                                         : new juce::GenericAudioProcessorEditor (processor));
     editor->addComponentListener (this);
-
-    {
-        const juce::ScopedValueSetter<bool> keep (keepEditorSize, true);
-        setSize (editor->getWidth() + 2 * border, editor->getHeight() + 2 * border);
-    }
-
+    wrapEditor();
     addAndMakeVisible (*editor);
 
     for (auto* button : {&optionsButton, &playButton, &stopButton, &centreButton, &sizeButton})
@@ -26,6 +21,10 @@ StandaloneContentComponent::StandaloneContentComponent (StandaloneWindow& window
 
     for (auto* label : {&barLabel, &beatLabel, &fractionLabel})
         label->setJustificationType (juce::Justification::centredRight);
+
+    addChildComponent (noDeviceLabel);
+    noDeviceLabel.setMinimumHorizontalScale (0.5f);
+    updateDeviceMessage();
 
     startTimer (33);
 }
@@ -52,31 +51,44 @@ void StandaloneContentComponent::resized()
     stopButton.setBounds (300, 0, 50, 20);
     centreButton.setBounds (350, 0, 50, 20);
     sizeButton.setBounds (400, 0, 50, 20);
+    noDeviceLabel.setBounds (460, 0, juce::jmax (0, getWidth() - 460), 20);
 
     if (editor == nullptr)
         return;
 
-    const auto scale = juce::jmax (0.01f, editor->getTransform().getScaleFactor());
-    const auto inset = juce::roundToInt ((float)border / scale);
-
     if (keepEditorSize)
     {
-        editor->setTopLeftPosition (inset, inset);
+        placeEditor();
         return;
     }
 
     // The editor takes what the window gives, through its own limits; the content then
-    // wraps it with the border again.
-    auto wanted = getLocalBounds().reduced (border);
-    auto bounds = juce::Rectangle<int> (inset, inset, juce::roundToInt (wanted.getWidth() / scale),
-                                        juce::roundToInt (wanted.getHeight() / scale));
+    // wraps it with the border again (also when the limits kept the editor as it was).
+    const auto scale = getEditorScale();
+    const auto wanted = getLocalBounds().reduced (border);
+    auto bounds = editor->getBounds().withSize (juce::roundToInt ((float)wanted.getWidth() / scale),
+                                                juce::roundToInt ((float)wanted.getHeight() / scale));
 
     if (auto* constrainer = editor->getConstrainer())
         constrainer->checkBounds (bounds, editor->getBounds(), {0, 0, 100000, 100000}, false, false, false,
                                   false);
 
-    const juce::ScopedValueSetter<bool> keep (keepEditorSize, true);
-    editor->setBounds (bounds);
+    editor->setSize (bounds.getWidth(), bounds.getHeight());
+    wrapEditor();
+}
+
+float StandaloneContentComponent::getEditorScale() const
+{
+    return editor != nullptr ? juce::jmax (0.01f, editor->getTransform().getScaleFactor()) : 1.0f;
+}
+
+void StandaloneContentComponent::placeEditor()
+{
+    // The editor's position is scaled with it, so the inset is the border before the scale.
+    const auto inset = juce::roundToInt ((float)border / getEditorScale());
+
+    if (editor->getPosition() != juce::Point<int> (inset, inset))
+        editor->setTopLeftPosition (inset, inset);
 }
 
 void StandaloneContentComponent::paint (juce::Graphics& g)
@@ -157,10 +169,32 @@ void StandaloneContentComponent::buttonClicked (juce::Button* button)
     }
 }
 
-void StandaloneContentComponent::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+void StandaloneContentComponent::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    if (wasResized && keepEditorSize && editor != nullptr)
-        setSize (editor->getWidth() + 2 * border, editor->getHeight() + 2 * border);
+    // Whoever changed the editor (its own resize corner, a new GUI scale, a restored size), the
+    // window follows it.
+    wrapEditor();
+}
+
+void StandaloneContentComponent::wrapEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    // The editor's own size is before its GUI scale; the window shows it as scaled.
+    const auto shown = editor->getBoundsInParent();
+    const juce::ScopedValueSetter<bool> keep (keepEditorSize, true);
+    setSize (shown.getWidth() + 2 * border, shown.getHeight() + 2 * border);
+    placeEditor();
+}
+
+void StandaloneContentComponent::updateDeviceMessage()
+{
+    // Without an audio device the processor is never called, so Play would do nothing.
+    const auto hasDevice = owner.getHolder().getDeviceManager().getCurrentAudioDevice() != nullptr;
+    noDeviceLabel.setVisible (!hasDevice);
+    playButton.setEnabled (hasDevice);
+    stopButton.setEnabled (hasDevice);
 }
 
 void StandaloneContentComponent::updatePositionLabels()

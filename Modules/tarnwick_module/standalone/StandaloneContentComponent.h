@@ -7,8 +7,10 @@ class StandaloneWindow;
 /**
     The standalone window's content: a transport bar along the top ("Options", time
     signature, tempo, bar, beat and fraction, "Play", "Stop", "Centre", "Size") and the
-    processor's editor framed by a 30-pixel border. A 33 ms timer shows the playhead's
-    position. Message thread.
+    processor's editor framed by a 30-pixel border. The window follows the editor as shown,
+    after its GUI scale: its own resize corner, a new scale or a restored size all resize the
+    content around it. A 33 ms timer shows the playhead's position and whether an audio
+    device runs. Message thread.
 */
 class StandaloneContentComponent : public juce::Component,
                                    private juce::Button::Listener,
@@ -35,10 +37,26 @@ public:
 
     juce::String getPositionText() const;
 
+    /** Shows in the bar that playback needs an audio output while none runs, and where to
+        choose one; Play and Stop are disabled meanwhile (the timer's work too). */
+    void updateDeviceMessage();
+
+    const juce::Label& getNoDeviceLabel() const noexcept { return noDeviceLabel; }
+
 private:
     void buttonClicked (juce::Button* button) override;
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
-    void timerCallback() override { updatePositionLabels(); }
+    void timerCallback() override
+    {
+        updatePositionLabels();
+        updateDeviceMessage();
+    }
+
+    /** Sizes the component to the editor as shown (after its GUI scale) plus the border, with
+        the editor at the border's inner corner. */
+    void wrapEditor();
+    void placeEditor();
+    float getEditorScale() const;
 
     StandaloneWindow& owner;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -48,6 +66,8 @@ private:
     juce::Label timeSignatureLabel{{}, "x/x"}, tempoLabel{{}, "x BPM"}, barLabel{{}, "x."},
         beatLabel{{}, "x."}, fractionLabel{{}, "x."};
     juce::TextButton playButton{"Play"}, stopButton{"Stop"}, centreButton{"Centre"}, sizeButton{"Size"};
+    juce::Label noDeviceLabel{
+        {}, "No audio output, so nothing plays: choose one in Options > Audio/MIDI Settings"};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneContentComponent)
 };

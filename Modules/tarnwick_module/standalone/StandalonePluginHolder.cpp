@@ -79,6 +79,8 @@ StandalonePluginHolder::~StandalonePluginHolder()
         settings->setValue (keys::shouldMuteInput, (bool)shouldMuteInput.getValue());
     }
 
+    // Removed under the identifier it was added with, so no input can call the player once
+    // the holder has gone.
     deviceManager.removeMidiInputDeviceCallback ({}, &player);
     deviceManager.removeAudioCallback (&sizeEnforcer);
     deviceManager.closeAudioDevice();
@@ -153,8 +155,8 @@ void StandalonePluginHolder::init (bool enableAudioInput, const juce::String& pr
 {
     deviceManager.addAudioCallback (&sizeEnforcer);
 
-    for (const auto& input : juce::MidiInput::getAvailableDevices())
-        deviceManager.addMidiInputDeviceCallback (input.identifier, &player);
+    // The empty identifier hears every enabled input, also one connected or enabled later.
+    deviceManager.addMidiInputDeviceCallback ({}, &player);
 
     std::unique_ptr<juce::XmlElement> savedSetup;
 

@@ -33,8 +33,11 @@ namespace
         void prepareToPlay (double, int) override {}
         void releaseResources() override {}
 
-        void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
+        void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
         {
+            for (const auto event : midi)
+                midiHeard.push_back (event.getMessage());
+
             blockSizes.push_back (audio.getNumSamples());
             largestInput = juce::jmax (largestInput, audio.getMagnitude (0, audio.getNumSamples()));
         }
@@ -57,36 +60,67 @@ namespace
 
         bool editorWanted;
         std::vector<int> blockSizes;
+        std::vector<juce::MidiMessage> midiHeard;
         float largestInput = 0.0f;
         juce::MemoryBlock state{"state", 5};
     };
 
-    /** Just enough of a device to start the holder's callback at a block size. */
+    /** What a started fake device was given by the device manager: its callback, which is
+        also the manager's MIDI input handler. */
+    struct DeviceLink
+    {
+        juce::AudioIODeviceCallback* callback = nullptr;
+        std::function<void()> onStop;
+
+        juce::MidiInputCallback& midiHandler() { return *dynamic_cast<juce::MidiInputCallback*> (callback); }
+    };
+
+    /** Just enough of a device to start the holder's callback at a block size and rate. */
     struct FakeDevice : juce::AudioIODevice
     {
-        explicit FakeDevice (int blockSize)
+        explicit FakeDevice (int blockSize, double sampleRate = 44100.0, DeviceLink* deviceLink = nullptr)
             : juce::AudioIODevice ("Fake", "Fake")
             , size (blockSize)
+            , rate (sampleRate)
+            , link (deviceLink)
         {
         }
 
+        ~FakeDevice() override { stop(); }
+
         juce::StringArray getOutputChannelNames() override { return {"L", "R"}; }
         juce::StringArray getInputChannelNames() override { return {"L", "R"}; }
-        juce::Array<double> getAvailableSampleRates() override { return {44100.0}; }
+        juce::Array<double> getAvailableSampleRates() override { return {rate}; }
         juce::Array<int> getAvailableBufferSizes() override { return {size}; }
         int getDefaultBufferSize() override { return size; }
         juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override
         {
             return {};
         }
-        void close() override {}
+        void close() override { stop(); }
         bool isOpen() override { return true; }
-        void start (juce::AudioIODeviceCallback*) override {}
-        void stop() override {}
+        void start (juce::AudioIODeviceCallback* callback) override
+        {
+            if (link == nullptr || callback == nullptr)
+                return;
+
+            link->callback = callback;
+            callback->audioDeviceAboutToStart (this);
+        }
+        void stop() override
+        {
+            if (link == nullptr || link->callback == nullptr)
+                return;
+
+            if (link->onStop)
+                link->onStop();
+
+            std::exchange (link->callback, nullptr)->audioDeviceStopped();
+        }
         bool isPlaying() override { return true; }
         juce::String getLastError() override { return {}; }
         int getCurrentBufferSizeSamples() override { return size; }
-        double getCurrentSampleRate() override { return 44100.0; }
+        double getCurrentSampleRate() override { return rate; }
         int getCurrentBitDepth() override { return 32; }
         juce::BigInteger getActiveOutputChannels() const override { return 3; }
         juce::BigInteger getActiveInputChannels() const override { return 3; }
@@ -94,6 +128,30 @@ namespace
         int getInputLatencyInSamples() override { return 0; }
 
         int size;
+        double rate;
+        DeviceLink* link;
+    };
+
+    /** A device type with one fake device, so the device manager opens and runs it itself. */
+    struct FakeDeviceType : juce::AudioIODeviceType
+    {
+        explicit FakeDeviceType (DeviceLink& deviceLink)
+            : juce::AudioIODeviceType ("Fake")
+            , link (deviceLink)
+        {
+        }
+
+        void scanForDevices() override {}
+        juce::StringArray getDeviceNames (bool) const override { return {"Fake"}; }
+        int getDefaultDeviceIndex (bool) const override { return 0; }
+        int getIndexOfDevice (juce::AudioIODevice*, bool) const override { return 0; }
+        bool hasSeparateInputsAndOutputs() const override { return false; }
+        juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
+        {
+            return new FakeDevice (512, 44100.0, &link);
+        }
+
+        DeviceLink& link;
     };
 
     struct Warning
@@ -123,10 +181,10 @@ namespace
 
         tarnwick::StandalonePluginHolder& holder() { return window->getHolder(); }
 
-        /** Starts the device callback as a device announcing that block size would. */
-        void startDevice (int announcedSize)
+        /** Starts the device callback as a device announcing that block size and rate would. */
+        void startDevice (int announcedSize, double sampleRate = 44100.0)
         {
-            device = std::make_unique<FakeDevice> (announcedSize);
+            device = std::make_unique<FakeDevice> (announcedSize, sampleRate);
             holder().getDeviceCallback().audioDeviceAboutToStart (device.get());
         }
 
@@ -151,30 +209,77 @@ namespace
     };
 } // namespace
 
-TEST (StandalonePlayhead, StartsPlayingAt93BpmAndShowsThePositionInBarsAndBeats)
+TEST (StandalonePlayhead, StartsPlayingAt93BpmAndShowsThePositionInBarsAndBeatsAtTheDeviceRate)
 {
-    StandaloneFixture fixture;
-    auto& content = *fixture.window->getContent();
+    // At 48 kHz the sum of the blocks lands a hair below 1.55 and the truncated fraction shows 549.
+    const std::pair<int, const char*> cases[] = {{44100, "4/4 93 BPM 1.2.550"}, {48000, "4/4 93 BPM 1.2.5"}};
 
-    content.updatePositionLabels();
-    EXPECT_EQ (content.getPositionText(), "4/4 93 BPM 1.1.000");
+    for (const auto& [rate, shownAfterOneSecond] : cases)
+    {
+        SCOPED_TRACE (rate);
+        StandaloneFixture fixture;
+        auto& content = *fixture.window->getContent();
 
-    fixture.startDevice (512);
-    for (int block = 0; block < 44100 / 512; ++block)
+        content.updatePositionLabels();
+        EXPECT_EQ (content.getPositionText(), "4/4 93 BPM 1.1.000");
+
+        // One second of the device's samples is 1.55 quarter notes at 93 BPM.
+        fixture.startDevice (512, rate);
+        for (int block = 0; block < rate / 512; ++block)
+            fixture.runDevice (512);
+        fixture.runDevice (rate % 512);
+
+        EXPECT_NEAR (fixture.holder().getPlayhead().getQuarterNotePosition(), 1.55, 1.0e-9);
+        content.updatePositionLabels();
+        EXPECT_TRUE (content.getPositionText().startsWith (shownAfterOneSecond)) << content.getPositionText();
+
+        // Stop keeps the position; Play starts again from the beginning.
+        fixture.holder().getPlayhead().stop();
         fixture.runDevice (512);
-    fixture.runDevice (44100 % 512);
+        EXPECT_NEAR (fixture.holder().getPlayhead().getQuarterNotePosition(), 1.55, 1.0e-9);
+        fixture.holder().getPlayhead().play();
+        content.updatePositionLabels();
+        EXPECT_EQ (content.getPositionText(), "4/4 93 BPM 1.1.000");
+    }
+}
 
-    EXPECT_NEAR (fixture.holder().getPlayhead().getQuarterNotePosition(), 1.55, 1.0e-9);
-    content.updatePositionLabels();
-    EXPECT_EQ (content.getPositionText(), "4/4 93 BPM 1.2.550");
+TEST (StandalonePluginHolder, HearsEveryEnabledMidiInputAndLeavesNoneBehind)
+{
+    juce::PropertySet settings;
+    RecordingProcessor* processor = nullptr;
+    tarnwick::StandalonePluginHolder::Options options;
+    options.createProcessor = [&processor]
+    {
+        auto created = std::make_unique<RecordingProcessor>();
+        processor = created.get();
+        return created;
+    };
+    options.showWarning = [] (const juce::String&, const juce::String&) {};
+    auto holder = std::make_unique<tarnwick::StandalonePluginHolder> (&settings, std::move (options));
 
-    // Stop keeps the position; Play starts again from the beginning.
-    fixture.holder().getPlayhead().stop();
-    fixture.runDevice (512);
-    EXPECT_NEAR (fixture.holder().getPlayhead().getQuarterNotePosition(), 1.55, 1.0e-9);
-    fixture.holder().getPlayhead().play();
-    content.updatePositionLabels();
-    EXPECT_EQ (content.getPositionText(), "4/4 93 BPM 1.1.000");
+    // The device manager runs a fake device; MIDI reaches it through its own input handler, as
+    // from an input enabled in the settings page long after the holder registered.
+    DeviceLink link;
+    auto& devices = holder->getDeviceManager();
+    devices.addAudioDeviceType (std::make_unique<FakeDeviceType> (link));
+    devices.setCurrentAudioDeviceType ("Fake", true);
+    ASSERT_NE (link.callback, nullptr);
+
+    link.midiHandler().handleIncomingMidiMessage (nullptr,
+                                                  juce::MidiMessage::noteOn (1, 60, (juce::uint8)100));
+    juce::AudioBuffer<float> outputs (2, 512);
+    link.callback->audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(), 2, 512,
+                                                     {});
+
+    ASSERT_EQ (processor->midiHeard.size(), 1u);
+    EXPECT_TRUE (processor->midiHeard[0].isNoteOn());
+    EXPECT_EQ (processor->midiHeard[0].getNoteNumber(), 60);
+
+    // MIDI arriving while the holder closes the devices finds nothing of it registered.
+    link.onStop = [&link]
+    { link.midiHandler().handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOff (1, 60)); };
+    holder = nullptr;
+    EXPECT_EQ (link.callback, nullptr);
 }
 
 TEST (StandalonePluginHolder, CutsLongDeviceBlocksAndClearsTheBuffersItFeedsTheProcessor)

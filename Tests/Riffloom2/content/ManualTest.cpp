@@ -1,0 +1,171 @@
+#include "GuiTestSupport.h"
+#include "ProcessorTestSupport.h"
+#include "RowTestHelpers.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
+#include "editor/rows/RiffloomRowPopup.h"
+
+#include <gtest/gtest.h>
+
+namespace riffloom::test
+{
+namespace
+{
+    juce::File getManualSource()
+    {
+        return juce::File (RIFFLOOM_TEST_DATA_DIR)
+            .getParentDirectory()
+            .getParentDirectory()
+            .getChildFile ("Plugins")
+            .getChildFile ("Riffloom2")
+            .getChildFile ("Manual")
+            .getChildFile ("Manual.ms");
+    }
+
+    /** The text a reader sees for a piece of groff input. */
+    juce::String plainText (juce::String text)
+    {
+        return text.replace ("\\%", "")
+            .replace ("\\&", "")
+            .replace ("\\ ", " ")
+            .replace ("\\~", " ")
+            .unquoted()
+            .trim();
+    }
+
+    /** The names the manual gives controls: its bold text (.B and \fB...\fP) and the first column
+        of the tables headed Control, Tool or Trigger (names there are separated by commas). */
+    juce::StringArray readControlNames (const juce::File& source)
+    {
+        juce::StringArray names, lines;
+        lines.addLines (source.loadFileAsString());
+        const juce::StringArray tableHeads{"Control", "Tool", "Trigger"};
+        bool inTable = false, namesTable = false;
+
+        for (const auto& line : lines)
+        {
+            if (line.startsWith (".TS"))
+            {
+                inTable = true;
+                namesTable = false;
+                continue;
+            }
+
+            if (line.startsWith (".TE"))
+                inTable = false;
+
+            if (inTable && line.contains ("|"))
+            {
+                const auto first = line.upToFirstOccurrenceOf ("|", false, false);
+
+                if (tableHeads.contains (first))
+                    namesTable = true;
+                else if (namesTable)
+                    for (const auto& name : juce::StringArray::fromTokens (first, ",", {}))
+                        names.add (plainText (name));
+
+                continue;
+            }
+
+            if (line.startsWith (".B "))
+            {
+                // ".B name punctuation": the name is the first argument.
+                auto argument = line.substring (3).trim().replace ("\\ ", "\\~");
+                argument = argument.startsWith ("\"")
+                               ? argument.substring (1).upToFirstOccurrenceOf ("\"", false, false)
+                               : argument.upToFirstOccurrenceOf (" ", false, false);
+                names.add (plainText (argument));
+            }
+
+            for (auto rest = line; rest.contains ("\\fB");)
+            {
+                rest = rest.fromFirstOccurrenceOf ("\\fB", false, false);
+                names.add (plainText (rest.upToFirstOccurrenceOf ("\\f", false, false)));
+            }
+        }
+
+        names.removeEmptyStrings();
+        names.removeDuplicates (false);
+        return names;
+    }
+
+    void addMenuTexts (const juce::PopupMenu& menu, juce::StringArray& texts)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            texts.add (it.getItem().text);
+    }
+
+    /** Every text the component and its children show or explain themselves with. */
+    void addWindowTexts (juce::Component& component, juce::StringArray& texts)
+    {
+        texts.add (component.getName());
+
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
+            texts.add (client->getTooltip());
+
+        if (auto* button = dynamic_cast<juce::Button*> (&component))
+            texts.add (button->getButtonText());
+
+        if (auto* label = dynamic_cast<juce::Label*> (&component))
+            texts.add (label->getText());
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&component))
+        {
+            texts.add (box->getText());
+            addMenuTexts (*box->getRootMenu(), texts);
+        }
+
+        for (auto* child : component.getChildren())
+            addWindowTexts (*child, texts);
+    }
+} // namespace
+
+TEST (Manual, NamesOnlyControlsTheWindowShows)
+{
+    const auto names = readControlNames (getManualSource());
+    ASSERT_GT (names.size(), 20) << "the manual's control names were not found";
+
+    // The standalone window holds the transport bar and the whole product editor.
+    const auto root = ProcessorHarness::makeFactoryFolder();
+    juce::PropertySet settings;
+    tarnwick::StandalonePluginHolder::Options options;
+    options.openDevices = false;
+    options.createProcessor = [root]
+    {
+        return std::make_unique<Riffloom2AudioProcessor> (
+            tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")});
+    };
+    tarnwick::StandaloneWindow window ("Riffloom 2", juce::Colours::black, &settings, std::move (options),
+                                       false);
+    auto& content = *window.getContent();
+    auto& editor = *dynamic_cast<Riffloom2AudioProcessorEditor*> (content.getEditor());
+    auto& processor = *dynamic_cast<Riffloom2AudioProcessor*> (window.getHolder().getProcessor());
+
+    juce::StringArray texts;
+    addMenuTexts (content.createOptionsMenu(), texts);
+    addWindowTexts (content, texts);
+
+    // Both side bars, and a row's pop-up with its choosers' menus.
+    editor.showSidebarView (editor.generationSidebar);
+    addWindowTexts (editor, texts);
+
+    PhraseManager::RowList rows;
+    rows.add (makeRow (RowTriggerType::Pitch, 0));
+    processor.getPhraseManager().setRows (rows);
+    pumpMessages();
+    editor.refreshFromCurrentPhrase();
+    auto* row = editor.rowEditor.getRow (0);
+    ASSERT_NE (row, nullptr);
+    click (*row, 10, 5, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (row->isPopupOpen());
+    auto& popup = *row->getPopup();
+    addWindowTexts (popup, texts);
+    for (auto* child : popup.getChildren())
+        if (auto* chooser = dynamic_cast<CustomPopup*> (child))
+            addMenuTexts (popup.buildMenu (chooser), texts);
+
+    const auto everything = texts.joinIntoString ("\n");
+    for (const auto& name : names)
+        EXPECT_TRUE (everything.contains (name))
+            << "the manual names \"" << name << "\", the window shows no such text";
+}
+} // namespace riffloom::test
