@@ -93,10 +93,11 @@ public:
     juce::PopupMenu createLaneMenu();
 
     //==============================================================================
-    /** The value at a pixel row: the lane's start at the bottom edge, its end at the top edge. */
+    /** The value at a pixel row: the lane's start on the bottom pixel row (and below), its end on the top
+        one (and above). */
     int yToValue (int y) const;
 
-    /** The pixel position of a point (the value's end lies on the top edge). */
+    /** The pixel position of a point: the value's end lies on the top pixel row, its start on the bottom one. */
     juce::Point<int> getPointPosition (const ControllerPoint& point) const;
 
     int getInteraction() const noexcept { return interaction; }
@@ -126,6 +127,8 @@ private:
     void notifyListeners();
     void showMenu (juce::PopupMenu);
     float pixelsPerTick() const;
+    /** The y of the bottom pixel row (at least 1), where the range's start lies. */
+    int getBottomRow() const;
 
     int length = 10000;
     ControllerLane lane;
