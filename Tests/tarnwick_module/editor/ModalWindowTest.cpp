@@ -240,7 +240,8 @@ TEST (ModalWindows, ShowLogFileShowsOnlyALogFileThatExistsAndReapsTheViewer)
     const auto bin = makeTemporaryFolder ("opener");
     const auto noted = bin.getChildFile ("arguments.txt");
     const auto opener = bin.getChildFile ("xdg-open");
-    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + noted.getFullPathName() + "'\n");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + noted.getFullPathName() + "'\n", false, false,
+                            "\n");
     opener.setExecutePermission (true);
     const juce::String path (std::getenv ("PATH"));
     setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);

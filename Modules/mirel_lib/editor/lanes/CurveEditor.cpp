@@ -181,6 +181,12 @@ void CurveEditor::showMenu (juce::PopupMenu menu)
 }
 
 //==============================================================================
+namespace
+{
+    /** The y of a lane's bottom pixel row (at least 1), where its range's start lies. */
+    int bottomRowOf (const juce::Component& lane) { return juce::jmax (1, lane.getHeight() - 1); }
+} // namespace
+
 int CurveEditor::yToValue (int y) const
 {
     const auto height = getHeight();
@@ -191,7 +197,7 @@ int CurveEditor::yToValue (int y) const
         return start;
 
     // The inverse of getPointPosition: the top pixel row reaches the range's end, the bottom one its start.
-    const auto bottomRow = getBottomRow();
+    const auto bottomRow = bottomRowOf (*this);
     const auto value =
         start + juce::roundToInt ((double)(bottomRow - y) / (double)bottomRow * (double)(end - start));
     return juce::jlimit (start, juce::jmax (start, end), value);
@@ -200,14 +206,13 @@ int CurveEditor::yToValue (int y) const
 juce::Point<int> CurveEditor::getPointPosition (const ControllerPoint& point) const
 {
     const auto height = getHeight();
-    const auto bottomRow = getBottomRow();
+    const auto bottomRow = bottomRowOf (*this);
     const auto span = rowRange.getLength();
     const auto proportion = span > 0 ? (double)(point.value - rowRange.getStart()) / (double)span : 0.0;
     const auto y = bottomRow - juce::roundToInt (proportion * (double)bottomRow);
     return {tickToX (point.timestamp), juce::jlimit (0, juce::jmax (0, height), y)};
 }
 
-int CurveEditor::getBottomRow() const { return juce::jmax (1, getHeight() - 1); }
 
 float CurveEditor::pixelsPerTick() const { return length > 0 ? (float)getWidth() / (float)length : 0.0f; }
 
@@ -221,7 +226,7 @@ void CurveEditor::updateSegmentPaths()
 
     const auto span = rowRange.getLength();
     const auto end = (float)rowRange.getEnd();
-    const auto yScale = span > 0 ? (float)getBottomRow() / (float)span : 0.0f;
+    const auto yScale = span > 0 ? (float)bottomRowOf (*this) / (float)span : 0.0f;
     const auto xScale = pixelsPerTick();
     const auto transform = juce::AffineTransform::translation (0.0f, -end).scaled (xScale, -yScale);
 

@@ -97,7 +97,7 @@ public:
         one (and above). */
     int yToValue (int y) const;
 
-    /** The pixel position of a point: the value's end lies on the top pixel row, its start on the bottom one. */
+    /** The pixel position of a point (the value's end lies on the top edge). */
     juce::Point<int> getPointPosition (const ControllerPoint& point) const;
 
     int getInteraction() const noexcept { return interaction; }
@@ -127,8 +127,6 @@ private:
     void notifyListeners();
     void showMenu (juce::PopupMenu);
     float pixelsPerTick() const;
-    /** The y of the bottom pixel row (at least 1), where the range's start lies. */
-    int getBottomRow() const;
 
     int length = 10000;
     ControllerLane lane;
