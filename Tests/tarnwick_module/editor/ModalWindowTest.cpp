@@ -37,7 +37,7 @@ std::pair<int, int> countChildren()
         // "pid (name) state ppid ...": the name may hold blanks, so read from its closing bracket.
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
         const auto fields =
-            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
 
         if (fields.size() > 1 && fields[1].getIntValue() == (int)getpid())
             ++(fields[0] == "Z" ? zombies : running);
