@@ -34,6 +34,15 @@ inline juce::Image renderToImage (juce::Component& component)
     return image;
 }
 
+/** The pixel of an image of `root` (as renderToImage paints it) that shows a point of one of its
+    descendants, given in that descendant's coordinates. */
+inline juce::Colour pixelOf (const juce::Image& rootImage, juce::Component& root, juce::Component& part,
+                             juce::Point<int> inPart)
+{
+    const auto p = root.getLocalPoint (&part, inPart);
+    return rootImage.getPixelAt (p.x, p.y);
+}
+
 /** The folder under the build tree where tests leave pictures for people to look at. */
 inline juce::File getScreenshotFolder()
 {

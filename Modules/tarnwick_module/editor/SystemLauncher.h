@@ -7,8 +7,9 @@ namespace tarnwick
     juce::ChildProcess with an argument list ("xdg-open", then the path or address), so a
     path is never read by a shell, whatever characters it holds.
 
-    Tests replace the runner to see the argument lists without starting anything.
-    Message thread only.
+    A started program is kept until it has exited and is then reaped, so none is left
+    behind as a zombie. Tests replace the runner to see the argument lists without
+    starting anything. Message thread only.
 */
 struct SystemLauncher
 {

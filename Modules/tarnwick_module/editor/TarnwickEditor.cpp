@@ -22,6 +22,7 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
     reloadSettings();
 
     processor.getSettingsFile().addChangeListener (this);
+    processor.getRestoreBroadcaster().addChangeListener (this);
     processor.getPresetManager().addListener (this);
     parameters.state.addListener (this);
 
@@ -42,6 +43,7 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
 TarnwickEditor::~TarnwickEditor()
 {
     processor.getSettingsFile().removeChangeListener (this);
+    processor.getRestoreBroadcaster().removeChangeListener (this);
     processor.getPresetManager().removeListener (this);
     parameters.state.removeListener (this);
 
@@ -103,6 +105,8 @@ void TarnwickEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &processor.getSettingsFile())
         reloadSettings();
+    else if (source == &processor.getRestoreBroadcaster())
+        topBar.refreshPresetControls(); // a restore makes its preset current without a load
     else
         handleChangeBroadcast (source);
 }

@@ -252,11 +252,11 @@ void TopBar::buttonClicked (juce::Button* button)
     }
     else if (button == &nextPresetButton)
     {
-        presets.loadPreset (presets.getCurrentPresetIndex() + 1);
+        presets.loadNextPreset();
     }
     else if (button == &previousPresetButton)
     {
-        presets.loadPreset (presets.getCurrentPresetIndex() - 1);
+        presets.loadPreviousPreset();
     }
 
     if (button == &savePresetButton || steps)

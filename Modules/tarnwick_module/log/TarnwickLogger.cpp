@@ -30,7 +30,9 @@ void TarnwickLogger::logMessage (const juce::String& message)
 
 void TarnwickLogger::revealLogFile (const FrameLocations& locations)
 {
-    SystemLauncher::revealInFileBrowser (locations.getLogFile());
+    // Without the file its folder may be missing too; there is nothing to show.
+    if (const auto logFile = locations.getLogFile(); logFile.existsAsFile())
+        SystemLauncher::revealInFileBrowser (logFile);
 }
 
 //==============================================================================

@@ -30,7 +30,7 @@ public:
     /** The time stamp that starts each record, for the given time. */
     static juce::String formatTimeStamp (juce::Time time);
 
-    /** Shows the log file in the system's file browser. */
+    /** Shows the log file in the system's file browser; does nothing while there is no log file. */
     static void revealLogFile (const FrameLocations& locations = FrameLocations::getSystemLocations());
 
     /**

@@ -460,9 +460,23 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore)
     return true;
 }
 
-bool PresetManager::loadPreviousPreset() { return loadPreset (getCurrentPresetIndex() - 1); }
+bool PresetManager::loadPreviousPreset() { return loadFirstReadablePreset (getCurrentPresetIndex() - 1, -1); }
 
-bool PresetManager::loadNextPreset() { return loadPreset (getCurrentPresetIndex() + 1); }
+bool PresetManager::loadNextPreset() { return loadFirstReadablePreset (getCurrentPresetIndex() + 1, 1); }
+
+bool PresetManager::loadFirstReadablePreset (int index, int step)
+{
+    const auto count = getNumPresets();
+
+    for (;; index += step)
+    {
+        if (loadPreset (index))
+            return true;
+
+        if (index <= 0 || index >= count - 1)
+            return false;
+    }
+}
 
 bool PresetManager::loadRandomPreset (juce::Random& random)
 {

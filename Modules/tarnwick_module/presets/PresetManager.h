@@ -107,11 +107,18 @@ public:
     */
     bool loadPreset (int index);
 
+    /** Load the preset before or after the current one. A preset whose file vanished or broke
+        since the scan is stepped past (its "Invalid preset" toast shown) to the next one in that
+        direction, so stepping never sticks before it. False when nothing was loaded. */
     bool loadPreviousPreset();
     bool loadNextPreset();
 
     /** Loads a preset drawn from the whole list; does nothing on an empty list. */
     bool loadRandomPreset (juce::Random& random = juce::Random::getSystemRandom());
+
+    /** Loads the first preset, from `index` on in steps of `step`, that can be loaded; stops at
+        either end of the list. */
+    bool loadFirstReadablePreset (int index, int step);
 
     PresetRecord getCurrentPreset() const;
     int getCurrentPresetIndex() const;

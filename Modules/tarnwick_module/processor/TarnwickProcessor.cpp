@@ -199,6 +199,7 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     parameters.state.removeProperty (ids::presetPath, nullptr);
 
     loadStateFromTree (false, false);
+    restoreBroadcaster.sendChangeMessage();
 }
 
 void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,

@@ -76,7 +76,7 @@ public:
         Restores a host chunk. A chunk that is too short, has the wrong magic or length,
         does not parse or carries another root is ignored; the 1000 ms program guard
         starts in any case. The preset named by "preset_path" becomes current without
-        being loaded.
+        being loaded; then the restore broadcaster sends its change message.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -145,6 +145,11 @@ public:
 
     FrameSettingsFile& getSettingsFile() noexcept { return settingsFile; }
     const FrameLocations& getFrameLocations() const noexcept { return locations; }
+
+    /** Sends a change message after every host state restore, once the current preset follows
+        the restored state; its listeners hear it on the message thread, whichever thread the
+        host restored on. Add and remove listeners on the message thread. */
+    juce::ChangeBroadcaster& getRestoreBroadcaster() noexcept { return restoreBroadcaster; }
 
 protected:
     /**
@@ -225,6 +230,7 @@ private:
 
     std::shared_ptr<ParameterAnnouncer> parameterAnnouncer = std::make_shared<ParameterAnnouncer>();
     juce::CriticalSection stateLock;
+    juce::ChangeBroadcaster restoreBroadcaster;
     juce::ValueTree stateBeingSaved;
     juce::StringArray listenedParameterIds;
     std::atomic<bool> stateWasRestored{false};

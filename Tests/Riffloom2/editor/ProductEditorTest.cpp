@@ -6,7 +6,9 @@
 #include "editor/RowColour.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
+#include <tuple>
 
 using namespace riffloom::test;
 namespace ids = RiffloomIds::Parameters;
@@ -203,6 +205,50 @@ TEST (ProductEditor, AfterAHostRestoreTheWindowWritesIntoTheRestoredTrees)
     other.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ ((int)other.processor.getPianoRollSettings()["cursor_mode"], 4);
     EXPECT_EQ (other.processor.getEditorSettings()["show_sidebar"], juce::var (false));
+}
+
+TEST (ProductEditor, AHostRestoreOnItsOwnThreadTouchesNoComponentThere)
+{
+    EditorHarness h;
+    juce::MemoryBlock chunk;
+    h.processor.getStateInformation (chunk);
+
+    // Without its range flags the restore writes them into the restored piano-roll tree, which
+    // the window listens to.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* settings = xml->getChildByName ("settings");
+    ASSERT_NE (settings, nullptr);
+    auto* pianoRoll = settings->getChildByName ("piano_roll");
+    ASSERT_NE (pianoRoll, nullptr);
+    pianoRoll->removeAttribute ("velocity_range");
+    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+
+    // A mark the tool buttons' refresh would wipe out.
+    h.editor->cursorButton.setToggleState (false, juce::dontSendNotification);
+    std::thread host ([&] { h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize()); });
+    host.join();
+    EXPECT_FALSE (h.editor->cursorButton.getToggleState()) << "refreshed on the host's thread";
+
+    h.settle();
+    EXPECT_TRUE (h.editor->cursorButton.getToggleState()) << "refreshed on the message thread";
+}
+
+TEST (ProductEditor, QuickRegenerationsAllDiffer)
+{
+    EditorHarness h;
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1),
+                makeRow (RowTriggerType::Pitch, 2), makeRow (RowTriggerType::Pitch, 3)});
+    std::set<juce::String> phrases;
+
+    // Far quicker than a millisecond apart each: a clock-seeded run would repeat the one before.
+    for (int i = 0; i < 20; ++i)
+    {
+        h.editor->generateButton.onClick();
+        phrases.insert (h.phrases().getSequence (0).toValueTree().toXmlString());
+    }
+
+    EXPECT_EQ (phrases.size(), 20u);
 }
 
 TEST (ProductEditor, AWindowTooLowForThePianoRollGivesItNoHeight)
@@ -583,5 +629,21 @@ TEST (ProductEditor, ScreenshotInEveryTheme)
         h.settle();
         const auto file = renderToPng (*h.editor, juce::String ("ProductEditor-") + theme);
         EXPECT_TRUE (file.existsAsFile()) << theme;
+
+        // Every strip of the window is painted, in this theme's panel colour.
+        auto& e = *h.editor;
+        const auto image = renderToImage (e);
+        const auto panel = e.getTarnwickLookAndFeel().findColour (mirel::Panel::panelColourId);
+        const std::tuple<const char*, juce::Component*, juce::Point<int>> probes[] = {
+            {"top bar", &e.topBar.background, {3, 3}},
+            {"tool row", &e.toolPanel, {e.toolPanel.getWidth() - 3, e.toolPanel.getHeight() - 3}},
+            {"side-bar header", &e.sidebarHeaderPanel, {3, 3}},
+            {"keyboards", &e.keyboardPanel, {3, 3}},
+            {"tooltip bar", &e.tooltipBar, {3, 3}},
+            {"piano-roll frame", &e.pianoRoll, {e.pianoRoll.getNoteEditorView().getX() - 1, 200}},
+        };
+
+        for (const auto& [name, part, point] : probes)
+            EXPECT_EQ (pixelOf (image, e, *part, point), panel) << theme << ": " << name;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace riffloom::test;
@@ -356,6 +357,34 @@ TEST (ProcessMidi, ChangingTheKeyReleasesWhatSoundsBeforeTheNewKeyApplies)
     // the next note plays in the new key (row 1 takes the fill note 73, which snaps to 72).
     EXPECT_EQ (h.processLines(), (Lines{"0: off 1 62 0"}));
     EXPECT_EQ (run (h, 44), (Lines{"21026: on 2 72 90"}));
+}
+
+TEST (ProcessMidi, TheResetOfAKeyOrKeyLockChangeAlsoReleasesTheOutputKeyboard)
+{
+    const std::pair<const char*, std::function<void (PlayingHarness&)>> changes[] = {
+        {"key",
+         [] (PlayingHarness& h)
+         {
+             juce::Array<bool> octaves;
+             octaves.resize (12);
+             octaves.set (0, true);
+             h.processor.setKeySignature (KeySignature (Scale ("Octaves", octaves), 0));
+         }},
+        {"key lock", [] (PlayingHarness& h) { h.set (ids::lockToKey, 0.0f); }},
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        PlayingHarness h;
+        h.set (ids::lockToKey, 1.0f);
+        EXPECT_EQ (h.hold ({61}), (Lines{"0: on 1 62 100"})) << name;
+        auto& keyboard = h.processor.getOutputKeyboardState();
+        EXPECT_TRUE (keyboard.isNoteOn (1, 62)) << name;
+
+        change (h);
+        EXPECT_EQ (h.processLines(), (Lines{"0: off 1 62 0"})) << name;
+        EXPECT_FALSE (keyboard.isNoteOn (1, 62)) << name << ": the released key still shows";
+    }
 }
 
 TEST (ProcessMidi, VelocityEffectsRowVelocityAndScaling)

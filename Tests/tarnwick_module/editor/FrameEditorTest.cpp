@@ -182,6 +182,22 @@ TEST (FrameEditor, ScreenshotsWithEachWindowAndThreeToasts)
         const auto file = renderToPng (editor, "frame-toasts" + suffix);
         EXPECT_TRUE (file.existsAsFile());
 
+        // Each toast shows the colour of its level in this theme.
+        const auto image = renderToImage (editor);
+        auto& lf = editor.getTarnwickLookAndFeel();
+        const int backgrounds[] = {tarnwick::ToastColourIds::errorBackgroundColourId,
+                                   tarnwick::ToastColourIds::successBackgroundColourId,
+                                   tarnwick::ToastColourIds::messageBackgroundColourId};
+        ASSERT_EQ (toasts.getNumToasts(), 3);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            auto& toast = *toasts.getToast (i);
+            EXPECT_EQ (pixelOf (image, editor, toast, {2, toast.getHeight() / 2}),
+                       lf.findColour (backgrounds[i]))
+                << theme << ": toast " << i;
+        }
+
         while (toasts.getNumToasts() > 0)
             toasts.removeToast (0);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 using namespace riffloom::test;
 
 namespace
@@ -21,6 +24,26 @@ void writeSettingsOnDisk (const juce::File& file, const juce::String& scale)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\"" + scale
         + "\"/>\n</PROPERTIES>\n");
     file.setLastModificationTime (before + juce::RelativeTime::seconds (5));
+}
+
+/** How many children of this process still run, and how many have exited without being reaped. */
+std::pair<int, int> countChildren()
+{
+    int running = 0, zombies = 0;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "pid (name) state ppid ...": the name may hold blanks, so read from its closing bracket.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+
+        if (fields.size() > 1 && fields[1].getIntValue() == (int)getpid())
+            ++(fields[0] == "Z" ? zombies : running);
+    }
+
+    return {running, zombies};
 }
 } // namespace
 
@@ -165,6 +188,84 @@ TEST (ModalWindows, GuiScaleIsWrittenAtOnceAndRescalesTheWindow)
         EXPECT_DOUBLE_EQ (tarnwick::SettingsModal::getScaleForItem (id), scale) << id;
 
     EXPECT_EQ (tarnwick::SettingsModal::getItemForScale (1.3), 0);
+}
+
+TEST (ModalWindows, AnotherWindowFollowsEveryScaleChangeWithinOneSecond)
+{
+    EditorFixture fixture;
+    FrameTestEditor editor (*fixture.processor);
+    FrameTestProcessor otherProcessor (fixture.locations);
+    FrameTestEditor other (otherProcessor);
+    const auto file = fixture.locations.getSettingsFile();
+    auto& box = editor.settingsWindow.scaleBox;
+
+    box.setSelectedId (3, juce::sendNotificationSync);
+    const auto sameSecond = file.getLastModificationTime();
+    other.settingsWindow.getFileWatcher().checkFile();
+    pumpMessages();
+
+    // File times here may be whole seconds: quick changes all carry the same one.
+    for (const int id : {4, 2, 5, 6, 1, 3})
+    {
+        box.setSelectedId (id, juce::sendNotificationSync);
+        file.setLastModificationTime (sameSecond);
+        other.settingsWindow.getFileWatcher().checkFile();
+        pumpMessages();
+        EXPECT_EQ (other.settingsWindow.scaleBox.getSelectedId(), id);
+        EXPECT_FLOAT_EQ (other.getTransform().mat00, (float)tarnwick::SettingsModal::getScaleForItem (id));
+    }
+}
+
+TEST (ModalWindows, ShowLogFileShowsOnlyALogFileThatExistsAndReapsTheViewer)
+{
+    EditorFixture fixture;
+    FrameTestEditor editor (*fixture.processor);
+    auto& button = editor.settingsWindow.showLogButton;
+    const auto logFile = fixture.locations.getLogFile();
+
+    {
+        juce::StringArray launched;
+        tarnwick::SystemLauncher::ScopedRunner runner (
+            [&] (const juce::StringArray& args)
+            {
+                launched = args;
+                return true;
+            });
+        logFile.deleteFile();
+        button.onClick();
+        EXPECT_TRUE (launched.isEmpty()) << "no log file: nothing to show";
+    }
+
+    // A stand-in for the desktop's opener, found first on the search path, that notes its arguments.
+    const auto bin = makeTemporaryFolder ("opener");
+    const auto noted = bin.getChildFile ("arguments.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + noted.getFullPathName() + "'\n", false, false,
+                            "\n");
+    opener.setExecutePermission (true);
+    const juce::String path (std::getenv ("PATH"));
+    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    ASSERT_TRUE (logFile.create().wasOk());
+    const auto before = countChildren();
+    button.onClick();
+
+    // Done once the opener has run, exited and been collected.
+    auto children = before;
+    for (int i = 0; i < 250; ++i)
+    {
+        pumpMessages();
+        children = countChildren();
+
+        if (noted.existsAsFile() && children == before)
+            break;
+
+        juce::Thread::sleep (20);
+    }
+
+    setenv ("PATH", path.toRawUTF8(), 1);
+    EXPECT_EQ (noted.loadFileAsString().trim(), logFile.getParentDirectory().getFullPathName());
+    EXPECT_EQ (children.second, before.second) << "the finished opener was reaped";
 }
 
 TEST (ModalWindows, SettingsWatcherFollowsTheFileOnDisk)

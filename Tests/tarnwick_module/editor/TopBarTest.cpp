@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace riffloom::test;
 
 TEST (TopBar, StepButtonsFollowTheCurrentPreset)
@@ -42,6 +44,74 @@ TEST (TopBar, StepButtonsFollowTheCurrentPreset)
     // A load from elsewhere reaches the bar through the preset manager.
     presets.loadPreset (0);
     EXPECT_EQ (bar.presetSelector.getSelectedId(), 1);
+}
+
+TEST (TopBar, AHostRestoreWithTheWindowOpenShowsTheRestoredPreset)
+{
+    EditorFixture fixture ({"Alpha", "Beta", "Gamma"}, "topbar-restore");
+    FrameTestEditor editor (*fixture.processor);
+    auto& bar = editor.topBar;
+    auto& presets = fixture.processor->getPresetManager();
+
+    presets.loadPreset (3);
+    juce::MemoryBlock gamma;
+    fixture.processor->getStateInformation (gamma);
+
+    // On the message thread, and on a host thread of its own.
+    for (const bool onHostThread : {false, true})
+    {
+        SCOPED_TRACE (onHostThread ? "host thread" : "message thread");
+        presets.loadPreset (1);
+        ASSERT_EQ (bar.presetSelector.getSelectedId(), 2);
+
+        const auto restore = [&]
+        { fixture.processor->setStateInformation (gamma.getData(), (int)gamma.getSize()); };
+
+        if (onHostThread)
+            std::thread (restore).join();
+        else
+            restore();
+
+        pumpMessages();
+        EXPECT_EQ (presets.getCurrentPreset().name, "Gamma");
+        EXPECT_EQ (bar.presetSelector.getSelectedId(), 4);
+        EXPECT_EQ (bar.presetSelector.getText(), "Gamma");
+        EXPECT_TRUE (bar.previousPresetButton.isEnabled());
+        EXPECT_FALSE (bar.nextPresetButton.isEnabled());
+    }
+}
+
+TEST (TopBar, StepButtonsStepPastAPresetThatCannotBeReadAnyMore)
+{
+    EditorFixture fixture ({"Alpha", "Beta", "Gamma", "Delta"}, "topbar-broken");
+    FrameTestEditor editor (*fixture.processor);
+    auto& bar = editor.topBar;
+    auto& presets = fixture.processor->getPresetManager();
+    auto& toasts = fixture.processor->getToastManager();
+    const auto folder = fixture.locations.getCommonProductFolder().getChildFile ("Presets");
+
+    // Sorted: Alpha 1, Beta 2, Delta 3, Gamma 4. After the scan Beta vanishes and Delta breaks.
+    ASSERT_EQ (presets.getPresetByIndex (3).name, "Delta");
+    presets.loadPreset (1);
+    folder.getChildFile ("Beta.tpre").deleteFile();
+    folder.getChildFile ("Delta.tpre").replaceWithText ("not a preset");
+
+    while (toasts.getNumToasts() > 0)
+        toasts.removeToast (0);
+
+    bar.buttonClicked (&bar.nextPresetButton);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Gamma");
+    EXPECT_EQ (bar.presetSelector.getSelectedId(), 5);
+    EXPECT_EQ (toasts.getNumToasts(), 2) << "each unreadable preset is reported once";
+
+    bar.buttonClicked (&bar.previousPresetButton);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Alpha");
+    EXPECT_EQ (toasts.getNumToasts(), 4);
+
+    // Nothing readable before: "Initial Patch" is loaded, as the step asks.
+    bar.buttonClicked (&bar.previousPresetButton);
+    EXPECT_EQ (presets.getCurrentPresetIndex(), 0);
+    EXPECT_FALSE (bar.previousPresetButton.isEnabled());
 }
 
 TEST (TopBar, RowLayoutAndSelectorWidth)

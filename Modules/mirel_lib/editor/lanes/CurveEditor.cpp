@@ -181,6 +181,12 @@ void CurveEditor::showMenu (juce::PopupMenu menu)
 }
 
 //==============================================================================
+namespace
+{
+    /** The y of a lane's bottom pixel row (at least 1), where its range's start lies. */
+    int bottomRowOf (const juce::Component& lane) { return juce::jmax (1, lane.getHeight() - 1); }
+} // namespace
+
 int CurveEditor::yToValue (int y) const
 {
     const auto height = getHeight();
@@ -190,20 +196,23 @@ int CurveEditor::yToValue (int y) const
     if (height <= 0)
         return start;
 
-    // The inverse of getPointPosition, so the top pixel row reaches the range's end.
+    // The inverse of getPointPosition: the top pixel row reaches the range's end, the bottom one its start.
+    const auto bottomRow = bottomRowOf (*this);
     const auto value =
-        start + juce::roundToInt ((double)(height - y) / (double)height * (double)(end - start));
+        start + juce::roundToInt ((double)(bottomRow - y) / (double)bottomRow * (double)(end - start));
     return juce::jlimit (start, juce::jmax (start, end), value);
 }
 
 juce::Point<int> CurveEditor::getPointPosition (const ControllerPoint& point) const
 {
     const auto height = getHeight();
+    const auto bottomRow = bottomRowOf (*this);
     const auto span = rowRange.getLength();
     const auto proportion = span > 0 ? (double)(point.value - rowRange.getStart()) / (double)span : 0.0;
-    const auto y = height - juce::roundToInt (proportion * (double)height);
+    const auto y = bottomRow - juce::roundToInt (proportion * (double)bottomRow);
     return {tickToX (point.timestamp), juce::jlimit (0, juce::jmax (0, height), y)};
 }
+
 
 float CurveEditor::pixelsPerTick() const { return length > 0 ? (float)getWidth() / (float)length : 0.0f; }
 
@@ -217,7 +226,7 @@ void CurveEditor::updateSegmentPaths()
 
     const auto span = rowRange.getLength();
     const auto end = (float)rowRange.getEnd();
-    const auto yScale = span > 0 ? (float)getHeight() / (float)span : 0.0f;
+    const auto yScale = span > 0 ? (float)bottomRowOf (*this) / (float)span : 0.0f;
     const auto xScale = pixelsPerTick();
     const auto transform = juce::AffineTransform::translation (0.0f, -end).scaled (xScale, -yScale);
 

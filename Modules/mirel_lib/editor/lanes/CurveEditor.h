@@ -93,7 +93,8 @@ public:
     juce::PopupMenu createLaneMenu();
 
     //==============================================================================
-    /** The value at a pixel row: the lane's start at the bottom edge, its end at the top edge. */
+    /** The value at a pixel row: the lane's start on the bottom pixel row (and below), its end on the top
+        one (and above). */
     int yToValue (int y) const;
 
     /** The pixel position of a point (the value's end lies on the top edge). */

@@ -837,6 +837,14 @@ void NoteEditor::mouseMove (const juce::MouseEvent&)
         updateMouseCursor();
 }
 
+int NoteEditor::clipCellEnd (int cellStart, int cellEnd) const
+{
+    // The last cell of a bar that the grid does not divide evenly (a 1/2 grid in 3/4) would reach
+    // past what is shown, and a new note there would grow the shown length.
+    const auto phraseLength = getPhraseLength();
+    return juce::jmin (cellEnd, cellStart < phraseLength ? phraseLength : getLengthInTicks());
+}
+
 void NoteEditor::mouseDown (const juce::MouseEvent& e)
 {
     dragMode = 0;
@@ -851,7 +859,7 @@ void NoteEditor::mouseDown (const juce::MouseEvent& e)
     const auto grid = getGridTicks();
     const auto tick = getWidth() > 0 ? (int)(((float)x / (float)getWidth()) * (float)length) : 0;
     const auto cellStart = grid > 0 ? tick - tick % grid : tick;
-    const auto cellEnd = grid > 0 ? cellStart + grid : tick;
+    const auto cellEnd = clipCellEnd (cellStart, grid > 0 ? cellStart + grid : tick);
     const auto shift = isShiftHeld();
 
     if (e.mods.isRightButtonDown())
@@ -912,11 +920,13 @@ void NoteEditor::mouseDrag (const juce::MouseEvent& e)
     }
     else if (dragMode == 2)
     {
-        const auto cell = getGridRangeAt (e.position);
+        const auto gridCell = getGridRangeAt (e.position);
+        const juce::Range<int> cell (gridCell.getStart(),
+                                     clipCellEnd (gridCell.getStart(), gridCell.getEnd()));
         const auto row = yToRow (juce::roundToInt (e.position.y));
         const BrushedCell brushed{row, cell.getStart(), cell.getEnd()};
 
-        if (cell.getStart() >= 0 && cell.getEnd() <= getLengthInTicks() && !brushedCells.contains (brushed))
+        if (cell.getStart() >= 0 && cell.getStart() < getLengthInTicks() && !brushedCells.contains (brushed))
         {
             brushedCells.add (brushed);
             addNote (makeNewNote (row, cell.getStart(), cell.getLength(), newNoteVelocity), true, true);

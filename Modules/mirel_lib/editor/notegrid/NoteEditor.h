@@ -262,6 +262,8 @@ private:
     void showEditorMenu();
     Note* createNoteComponent (const SequenceNote& data);
     SequenceNote makeNewNote (int row, int start, int length, int velocity) const;
+    /** A grid cell's end, cut at the phrase's end (or, past it, at the shown end). */
+    int clipCellEnd (int cellStart, int cellEnd) const;
 
     MidiSequence sequence;
     NoteEditorBackground background{*this};

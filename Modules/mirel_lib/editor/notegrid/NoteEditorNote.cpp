@@ -143,6 +143,12 @@ void NoteEditor::Note::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+bool NoteEditor::Note::hitTest (int, int)
+{
+    // Notes drawn or selected after the phrase was shown lie above the loop regions.
+    return editor.getCursorMode() != Loop;
+}
+
 void NoteEditor::Note::mouseMove (const juce::MouseEvent& e)
 {
     const auto mode = editor.getCursorMode();

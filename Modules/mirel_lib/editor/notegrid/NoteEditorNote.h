@@ -8,6 +8,7 @@ namespace mirel
 
     It takes the mouse over the note: it picks the resize edge under the pointer, selects, moves
     and resizes through its editor, deletes itself on a double-click and opens the note menu.
+    In Loop mode it lets the mouse through to the loop region below it.
     It holds its own note data; `note` points at it for the whole life of the component.
     Buffered to an image, not opaque. Message thread only. */
 class NoteEditor::Note : public juce::Component
@@ -51,6 +52,7 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics&) override;
+    bool hitTest (int x, int y) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -263,6 +263,7 @@ void PianoRoll::setState (juce::ValueTree newState)
     const auto grid = NoteLength::fromId ((int)state.getProperty (pianoRollIds::gridSize, -1));
     noteEditorView.noteEditor.setGridLength (grid);
     curveEditor.setGridLength (grid);
+    velocityEditor.setGridLength (grid);
 }
 
 void PianoRoll::setSequence (MidiSequence newSequence)

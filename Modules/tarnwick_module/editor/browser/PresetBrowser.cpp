@@ -17,8 +17,9 @@ PresetBrowser::PresetBrowser (PresetManager& manager)
 
     presetTable.onPresetChosen = [this] (int index)
     {
-        presetManager.loadPreset (index);
+        const auto loaded = presetManager.loadPreset (index);
         updateDisplay();
+        return loaded;
     };
     presetTable.getCurrentPresetIndex = [this] { return presetManager.getCurrentPresetIndex(); };
     addAndMakeVisible (presetTable);

@@ -197,18 +197,21 @@ bool PresetTableView::keyPressed (const juce::KeyPress& key)
     if (row < 0 || row >= displayedPresets.size())
         return false;
 
-    int target = -1;
+    int step = 0;
 
     if (key.getKeyCode() == juce::KeyPress::upKey && row > 0)
-        target = row - 1;
+        step = -1;
     else if (key.getKeyCode() == juce::KeyPress::downKey && row < displayedPresets.size() - 1)
-        target = row + 1;
+        step = 1;
 
-    if (target < 0)
+    if (step == 0)
         return false;
 
-    if (onPresetChosen)
-        onPresetChosen (displayedPresets.getReference (target).index);
+    // A preset whose file vanished or broke since the scan would otherwise stop every later press.
+    for (auto target = row + step;
+         onPresetChosen && juce::isPositiveAndBelow (target, displayedPresets.size()); target += step)
+        if (onPresetChosen (displayedPresets.getReference (target).index))
+            break;
 
     return true;
 }

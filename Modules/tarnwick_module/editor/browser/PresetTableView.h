@@ -5,8 +5,9 @@ namespace tarnwick
 /**
     The preset table of the browser: every preset of the chosen folder and its sub-folders,
     after the category filter, with the columns Name, Author, Categories and Description.
-    A click (or cursor up/down) chooses a preset through onPresetChosen; a right click
-    offers "Reveal location". Message thread only.
+    A click (or cursor up/down) chooses a preset through onPresetChosen; a cursor key steps
+    past rows whose preset could not be loaded. A right click offers "Reveal location".
+    Message thread only.
 */
 class PresetTableView : public juce::Component, public juce::TableListBoxModel
 {
@@ -55,7 +56,8 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
-    std::function<void (int presetIndex)> onPresetChosen;
+    /** Loads the chosen preset; answers whether it was loaded. */
+    std::function<bool (int presetIndex)> onPresetChosen;
 
     /** Opens the row menu for a row; by default asynchronously at the table. Tests replace it. */
     std::function<void (int rowNumber)> showRowMenu;

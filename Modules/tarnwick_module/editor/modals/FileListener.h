@@ -3,9 +3,11 @@
 namespace tarnwick
 {
 /**
-    Watches one file's modification time once a second and sends a change message when it
-    differs from the time last seen (a file that is created, deleted or rewritten).
-    A file whose attributes cannot be read counts as time 0. Message thread only.
+    Watches one small file once a second and sends a change message when its modification
+    time or its content differs from what was last seen (a file that is created, deleted or
+    rewritten). The content counts too because file times may be whole seconds, so two
+    writes within one second share a time. A file whose attributes cannot be read counts as
+    time 0 and no content. Message thread only.
 */
 class FileListener : public juce::ChangeBroadcaster, private juce::Timer
 {
@@ -23,9 +25,11 @@ private:
     void timerCallback() override;
 
     static juce::int64 readModificationTime (const juce::File&);
+    static juce::MemoryBlock readContent (const juce::File&);
 
     const juce::File file;
     juce::int64 lastModified = 0;
+    juce::MemoryBlock lastContent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileListener)
 };

@@ -106,10 +106,24 @@ void Riffloom2AudioProcessorEditor::phraseButtonClicked (int phraseIndex)
 
 void Riffloom2AudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree == riffloomProcessor.getEditorSettings())
-        updateKeyboardView();
-    else
-        updateToolButtons();
+    const auto update = tree == riffloomProcessor.getEditorSettings()
+                            ? &Riffloom2AudioProcessorEditor::updateKeyboardView
+                            : &Riffloom2AudioProcessorEditor::updateToolButtons;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        (this->*update)();
+        return;
+    }
+
+    // A host restore on its own thread writes the restored trees there; components are touched
+    // on the message thread only.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this), update]
+        {
+            if (safe != nullptr)
+                (safe.getComponent()->*update)();
+        });
 }
 
 void Riffloom2AudioProcessorEditor::valueTreeRedirected (juce::ValueTree& tree)

@@ -37,9 +37,9 @@ juce::Range<int> laneValueBounds (const mirel::ControllerLane& lane, float range
 }
 } // namespace
 
-PhraseGenerator::PhraseGenerator() = default;
+PhraseGenerator::PhraseGenerator() { random.setSeedRandomly(); }
 
-void PhraseGenerator::setSeed (juce::int64 newSeed) { fixedSeed = newSeed; }
+void PhraseGenerator::setSeed (juce::int64 newSeed) { random.setSeed (newSeed); }
 
 mirel::MidiSequence PhraseGenerator::generate (mirel::MidiSequence phrase,
                                                juce::AudioProcessorValueTreeState& parameterTree,
@@ -64,7 +64,6 @@ mirel::MidiSequence PhraseGenerator::generate (mirel::MidiSequence phrase,
 
     generationSettings = generationTree;
     parameters = &parameterTree;
-    random.setSeed (fixedSeed.value_or (juce::Time::currentTimeMillis()));
     mode = regenerationMode;
 
     if (mode == Mode::Phrase)

@@ -4,7 +4,6 @@
 #include <mirel_lib/mirel_lib.h>
 
 #include <bitset>
-#include <optional>
 
 namespace consts
 {
@@ -29,8 +28,9 @@ enum class RegenerationMode
     "generation" tree (one "cc_generator" child per controller lane). Notes on rows that are not in the list
     are never touched.
 
-    Every run seeds its random generator from the clock, so two runs differ; `setSeed` fixes the seed of all
-    following runs (tests).
+    The random generator is seeded from the system once, when the generator is made, and every run draws on
+    from where the last one stopped, so runs differ however quickly they follow each other; `setSeed` seeds
+    it again (tests).
 
     Message thread only; the generator takes no locks.
 */
@@ -39,7 +39,7 @@ class PhraseGenerator
 public:
     PhraseGenerator();
 
-    /** Every following run seeds its random generator with this value instead of the clock. */
+    /** Seeds the random generator; the following runs draw on from there. */
     void setSeed (juce::int64 newSeed);
 
     /** Returns the regenerated phrase. An empty row list (every row locked) returns it unchanged.
@@ -92,7 +92,6 @@ private:
     const int maxLengthExponent = 6;
     juce::Array<int> rows;
     std::bitset<128> rowIsSelected; // rows as a set, for the per-note tests
-    std::optional<juce::int64> fixedSeed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhraseGenerator)
 };

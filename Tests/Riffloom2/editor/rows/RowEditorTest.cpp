@@ -463,7 +463,18 @@ TEST (RowPopup, Screenshot)
         h.editor->applyThemeFromSettings();
         pumpMessages();
         ASSERT_NE (h.row (2).getPopup(), nullptr);
-        h.row (2).getPopup()->refreshControls();
+        auto& popup = *h.row (2).getPopup();
+        popup.refreshControls();
         EXPECT_TRUE (renderToPng (*h.editor, juce::String ("RowPopup-") + theme).existsAsFile());
+
+        // The pop-up's ground and frame take this theme's colours.
+        const auto image = renderToImage (*h.editor);
+        auto& lf = h.editor->getTarnwickLookAndFeel();
+        EXPECT_EQ (pixelOf (image, *h.editor, popup, {5, 5}),
+                   lf.findColour (juce::PopupMenu::backgroundColourId))
+            << theme;
+        EXPECT_EQ (pixelOf (image, *h.editor, popup, {0, popup.getHeight() / 2}),
+                   lf.findColour (ThemeColourIds::elementBorderColourId))
+            << theme;
     }
 }

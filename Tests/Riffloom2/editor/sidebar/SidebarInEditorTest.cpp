@@ -143,5 +143,19 @@ TEST (SidebarInEditor, ScreenshotOfTheWindowWithTheGenerationSideBarInEveryTheme
         pumpMessages();
         const auto file = renderToPng (*h.editor, juce::String ("ProductEditor-generation-sidebar-") + theme);
         EXPECT_TRUE (file.existsAsFile()) << theme;
+
+        // The header and every panel of the side bar are painted in this theme's panel colour.
+        auto& e = *h.editor;
+        const auto image = renderToImage (e);
+        const auto panel = e.getTarnwickLookAndFeel().findColour (mirel::Panel::panelColourId);
+        EXPECT_EQ (pixelOf (image, e, e.sidebarHeaderPanel, {3, 3}), panel) << theme;
+
+        for (int i = 0; i < e.generationSidebar.getNumPanels(); ++i)
+        {
+            auto& stacked = *e.generationSidebar.getPanel (i);
+
+            if (e.sidebarViewport.getBounds().contains (e.getLocalPoint (&stacked, juce::Point<int> (5, 5))))
+                EXPECT_EQ (pixelOf (image, e, stacked, {5, 5}), panel) << theme << ": panel " << i;
+        }
     }
 }

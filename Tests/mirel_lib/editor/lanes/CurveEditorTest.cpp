@@ -66,14 +66,14 @@ using Positions = std::vector<std::pair<int, int>>;
 
 TEST_F (CurveEditorTest, ThePointerReachesTheWholeValueRangeOfEachKind)
 {
-    // Controller lane: 0 at the bottom edge, 127 on the top pixel row; pitch bend -8192 .. 8191.
-    for (auto [y, value] : {std::pair{0, 127}, {128, 0}, {64, 64}, {-30, 127}, {400, 0}})
+    // Controller lane: 0 on the bottom pixel row, 127 on the top one; pitch bend -8192 .. 8191.
+    for (auto [y, value] : {std::pair{0, 127}, {127, 0}, {128, 0}, {63, 64}, {-30, 127}, {400, 0}})
         EXPECT_EQ (editor.yToValue (y), value) << "y " << y;
 
     setPoints ({}, mirel::ControllerLane::PitchBend);
     EXPECT_EQ (editor.getRowRange(), juce::Range<int> (-8192, 8191));
     EXPECT_EQ (editor.yToValue (0), 8191);
-    EXPECT_EQ (editor.yToValue (128), -8192);
+    EXPECT_EQ (editor.yToValue (127), -8192);
 
     // A click on the top row of an empty lane adds a point at the top of the range.
     setPoints ({});
@@ -81,6 +81,11 @@ TEST_F (CurveEditorTest, ThePointerReachesTheWholeValueRangeOfEachKind)
     EXPECT_EQ (positions(), (Positions{{2500, 127}}));
     EXPECT_EQ (at (0), juce::Point<int> (250, 0)) << "the point is drawn where it was clicked";
     EXPECT_EQ (changes.count, 1);
+
+    // And one on the bottom row at the bottom, without dragging below the lane.
+    setPoints ({});
+    click ({250, 127});
+    EXPECT_EQ (positions(), (Positions{{2500, 0}}));
 }
 
 TEST_F (CurveEditorTest, ClicksAddSelectAndStraighten)
@@ -328,18 +333,18 @@ TEST_F (CurveEditorTest, PencilAndStepsDrawGridCells)
         Positions after;
     };
 
-    // Cells are 24 pixels (240 ticks); y 0 is 127, y 64 is 64, y 128 is 0.
+    // Cells are 24 pixels (240 ticks); y 0 is 127, y 63 is 64, y 127 is 0.
     const Case cases[] = {
         {"pencil on an empty lane", mirel::CurveEditor::Pencil, {}, {{50, 0}}, {{480, 127}}},
         {"pencil stroke across three grid lines",
          mirel::CurveEditor::Pencil,
          {},
-         {{50, 64}, {75, 128}, {98, 0}},
+         {{50, 63}, {75, 127}, {98, 0}},
          {{480, 64}, {720, 0}, {960, 127}}},
         {"pencil sets points inside the cell",
          mirel::CurveEditor::Pencil,
          {{500, 10, 0.5f, 0}, {600, 20, 0.5f, 0}},
-         {{55, 64}},
+         {{55, 63}},
          {{480, 64}, {500, 64}, {600, 64}}},
         {"steps in the middle of a lane",
          mirel::CurveEditor::Steps,
@@ -349,7 +354,7 @@ TEST_F (CurveEditorTest, PencilAndStepsDrawGridCells)
         {"steps over the first cell start at the drawn level",
          mirel::CurveEditor::Steps,
          {{0, 30, 0.5f, 0}},
-         {{5, 64}},
+         {{5, 63}},
          {{0, 64}, {240, 64}}},
         {"steps on an empty lane", mirel::CurveEditor::Steps, {}, {{30, 128}}, {{240, 0}, {480, 0}}},
     };

@@ -128,6 +128,36 @@ TEST (LoopRegion, TakesTheMouseOnlyInLoopMode)
     EXPECT_NEAR (f.region (2).getAlpha(), 0.3f, 0.01f);
 }
 
+TEST (LoopRegion, NotesDrawnOrSelectedSinceThePhraseWasShownLeaveTheMouseToTheRegions)
+{
+    LoopFixture f ({{2, {0, 960}}, {4, {0, 1920}}});
+    f.editor.setVisible (true);
+    f.editor.setCursorMode (Editor::Cursor);
+
+    // A new note on row 4, and the note of row 2 selected: both come in front of the regions.
+    f.click (f.editor, NoteGridFixture::at (1000, 4), leftButton, 2);
+    ASSERT_EQ (f.spans(), (Spans{{2, 0, 480}, {4, 960, 240}}));
+    for (auto* note : f.editor.getNoteComponents())
+        if (note->note->number == 2)
+            f.click (*note, NoteGridFixture::at (200, 2));
+    ASSERT_EQ (f.selection().size(), 1);
+    f.editor.setCursorMode (Editor::Loop);
+
+    const auto onNewNote = NoteGridFixture::at (1100, 4);
+    const auto onOldNote = NoteGridFixture::at (200, 2);
+    ASSERT_EQ (f.editor.getComponentAt (onNewNote.toInt()), f.editor.getLoopRegion (4));
+    ASSERT_EQ (f.editor.getComponentAt (onOldNote.toInt()), f.editor.getLoopRegion (2));
+
+    // A drag that starts on the new note moves row 4's loop; a double-click on the old one resets row 2's.
+    auto& underNewNote = *f.editor.getComponentAt (onNewNote.toInt());
+    f.hover (underNewNote, onNewNote);
+    f.drag (underNewNote, onNewNote, {{onNewNote.x + 96.0f, onNewNote.y}});
+    EXPECT_EQ (f.loop (4), (RowLoop{960, 2880}));
+    f.click (*f.editor.getComponentAt (onOldNote.toInt()), onOldNote, leftButton, 2);
+    EXPECT_EQ (f.loop (2), RowLoop::none());
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 480}, {4, 960, 240}})) << "no note was deleted";
+}
+
 TEST (NoteEditorPlayheads, LoopedRowsWrapThePlayheadIntoTheirLoop)
 {
     // Row 5's loop has no span (a commit can leave {P, P}): it shows the phrase playhead.

@@ -196,6 +196,26 @@ TEST (NoteEditorBrush, PaintsOneUnselectedCellNoteIntoEveryCellItPasses)
     EXPECT_EQ (f.editor.getSequence().getNotes()[0].velocityMin, 90);
 }
 
+TEST (NoteEditorTools, ANewNoteInThePartialLastCellEndsAtThePhraseEnd)
+{
+    // One bar of 3/4 with a 1/2 grid: the second cell would run from 1920 to 3840.
+    auto phrase = makePhrase ({}, 2880);
+    phrase.setTimeSignature ({3, 4});
+    const juce::Point<float> inLastCell (300.0f, NoteGridFixture::at (0, 5).y); // tick 2250
+
+    for (const auto mode : {Editor::Cursor, Editor::Pencil, Editor::Brush})
+    {
+        NoteGridFixture f (phrase);
+        f.editor.setGridLength (mirel::NoteLength (2, mirel::NoteLength::Straight));
+        f.editor.setCursorMode (mode);
+        ASSERT_EQ (f.editor.getLengthInTicks(), 2880);
+
+        f.click (f.editor, inLastCell, leftButton, mode == Editor::Cursor ? 2 : 1);
+        EXPECT_EQ (f.spans(), (Spans{{5, 1920, 960}})) << "mode " << mode;
+        EXPECT_EQ (f.editor.getLengthInTicks(), 2880) << "mode " << mode;
+    }
+}
+
 TEST (NoteEditorNotes, DoubleClickDeletesTheNoteAfterItsOwnHandlerReturns)
 {
     for (auto mode : {Editor::Cursor, Editor::Brush, Editor::Loop})

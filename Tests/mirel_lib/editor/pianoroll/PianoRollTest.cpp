@@ -266,12 +266,12 @@ TEST_F (PianoRollTest, SetStateRestoresLaneToolsAndGrid)
     EXPECT_EQ (roll.curveEditor.getDrawMode(), 3);
     EXPECT_EQ (roll.getNoteEditor().getGridLength(), triplet);
     EXPECT_EQ (roll.curveEditor.getGridLength(), triplet);
-    EXPECT_EQ (roll.velocityEditor.getGridLength(), mirel::NoteLength())
-        << "the value lane keeps its own grid";
+    EXPECT_EQ (roll.velocityEditor.getGridLength(), triplet) << "the value lane follows the restored grid";
 
     tree.setProperty (pr::gridSize, 12345, nullptr);
     roll.setState (tree);
     EXPECT_EQ (roll.getNoteEditor().getGridLength(), mirel::NoteLength()) << "unknown ids give 1/16";
+    EXPECT_EQ (roll.velocityEditor.getGridLength(), mirel::NoteLength());
 
     roll.setCursorMode (2);
     EXPECT_EQ ((int)tree[pr::cursorMode], 2);

@@ -138,6 +138,38 @@ TEST_F (BrowserFixture, TableClicksKeysAndMenu)
     EXPECT_EQ (launched, juce::StringArray ("xdg-open", deep.getParentDirectory().getFullPathName()));
 }
 
+TEST_F (BrowserFixture, CursorKeysStepPastPresetsThatCannotBeReadAnyMore)
+{
+    editor->togglePresetBrowser();
+    auto& table = browser().presetTable;
+    auto& presets = fixture.processor->getPresetManager();
+    auto& toasts = fixture.processor->getToastManager();
+    const auto factory = presets.getFolders().factory;
+
+    // Listed: Initial Patch, Deep, Round, Bright, Soft. Round vanishes and Bright breaks after the scan.
+    table.cellClicked (1, tarnwick::PresetTableView::nameColumn, makeMouseEvent (table, 10, 10));
+    ASSERT_EQ (presets.getCurrentPreset().name, "Deep");
+    factory.getChildFile ("Bass/Round.tpre").deleteFile();
+    factory.getChildFile ("Lead/Bright.tpre").replaceWithText ("not a preset");
+
+    while (toasts.getNumToasts() > 0)
+        toasts.removeToast (0);
+
+    EXPECT_TRUE (table.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (presets.getCurrentPreset().name, "Soft");
+    EXPECT_EQ (table.getTable().getSelectedRow(), 4);
+    EXPECT_EQ (toasts.getNumToasts(), 2);
+
+    EXPECT_TRUE (table.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (presets.getCurrentPreset().name, "Deep");
+    EXPECT_EQ (table.getTable().getSelectedRow(), 1);
+
+    // A click on a broken row loads nothing; the current preset stays selected.
+    table.cellClicked (3, tarnwick::PresetTableView::nameColumn, makeMouseEvent (table, 10, 10));
+    EXPECT_EQ (presets.getCurrentPreset().name, "Deep");
+    EXPECT_EQ (table.getTable().getSelectedRow(), 1);
+}
+
 TEST_F (BrowserFixture, RevealGoesThroughAnArgumentListWhateverTheFolderIsCalled)
 {
     juce::StringArray launched;
@@ -371,5 +403,23 @@ TEST_F (BrowserFixture, ScreenshotOfTheOpenBrowser)
         badge ("Bass")->selected = true;
         pumpMessages();
         renderToPng (*editor, juce::String ("presetbrowser-") + theme);
+
+        // The ground, the column line, the current preset's row and the display take this theme's colours.
+        auto& b = browser();
+        auto& lf = editor->getTarnwickLookAndFeel();
+        const auto image = renderToImage (*editor);
+        auto& list = b.presetTable.getTable();
+        ASSERT_GE (list.getSelectedRow(), 0) << theme;
+        const auto row = list.getRowPosition (list.getSelectedRow(), true);
+        const auto background = lf.findColour (ThemeColourIds::backgroundColourId);
+
+        EXPECT_EQ (pixelOf (image, *editor, b, {2, b.getHeight() / 2}), background) << theme;
+        EXPECT_EQ (pixelOf (image, *editor, b, {b.presetTree.getRight(), b.getHeight() / 2}),
+                   lf.findColour (ThemeColourIds::panelColourId))
+            << theme;
+        EXPECT_EQ (pixelOf (image, *editor, list, {row.getX() + 1, row.getCentreY()}),
+                   lf.findColour (ThemeColourIds::primaryColourId))
+            << theme;
+        EXPECT_EQ (pixelOf (image, *editor, b.presetDisplay, {3, 50}), background) << theme;
     }
 }
