@@ -269,7 +269,7 @@ void openPaintScrollAndClose (benchmark::State& state)
 }
 
 /** The share of a core the message thread uses while the phrase plays in real time with the
-    editor open, over four seconds. Argument: notes. */
+    editor open, over four seconds after the first. Argument: notes. */
 void messageThreadWhilePlaying (benchmark::State& state)
 {
     prepareDisplay();
@@ -310,6 +310,12 @@ void messageThreadWhilePlaying (benchmark::State& state)
                     std::this_thread::sleep_until (due);
                 }
             });
+
+        // The first blocks switch to the phrase and the editor reloads it once; then it plays.
+        const auto settle = Clock::now();
+
+        while (millisecondsSince (settle) < 1000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
 
         const auto startCpu = threadCpuSeconds();
         const auto start = Clock::now();

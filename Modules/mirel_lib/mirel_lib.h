@@ -90,6 +90,7 @@
 //==============================================================================
 // editor/notegrid
 #include "editor/notegrid/NoteGridColourIds.h"
+#include "editor/notegrid/QuietChildren.h"
 #include "editor/notegrid/PlayheadLine.h"
 #include "editor/notegrid/BlackBox.h"
 #include "editor/notegrid/MarqueeComponent.h"
