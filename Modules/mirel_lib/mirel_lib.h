@@ -90,7 +90,6 @@
 //==============================================================================
 // editor/notegrid
 #include "editor/notegrid/NoteGridColourIds.h"
-#include "editor/notegrid/QuietChildren.h"
 #include "editor/notegrid/PlayheadLine.h"
 #include "editor/notegrid/BlackBox.h"
 #include "editor/notegrid/MarqueeComponent.h"

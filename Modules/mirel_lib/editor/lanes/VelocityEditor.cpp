@@ -43,6 +43,25 @@ namespace
 
         return true;
     }
+
+    /** Whether the lane's children are in the order resized gives them: the background, then the
+        sliders of unselected notes in reverse note order. Moving each one back costs a pass over
+        all children, so resized moves them only when they are not. */
+    bool unselectedSlidersLieAtTheBack (const juce::Component& lane, const juce::Component& background,
+                                        const juce::OwnedArray<NoteSlider>& sliders)
+    {
+        if (lane.getChildComponent (0) != &background)
+            return false;
+
+        int index = 1;
+
+        for (int i = sliders.size(); --i >= 0;)
+            if (!lanes::isNoteSelected (sliders.getUnchecked (i)->getNote()))
+                if (lane.getChildComponent (index++) != sliders.getUnchecked (i))
+                    return false;
+
+        return true;
+    }
 } // namespace
 
 VelocityEditor::VelocityEditor()
@@ -324,7 +343,7 @@ void VelocityEditor::resized()
 
     background.setBounds (getLocalBounds());
 
-    const auto reorder = !unselectedSlidersLieAtTheBack();
+    const auto reorder = !unselectedSlidersLieAtTheBack (*this, background, sliders);
 
     for (auto* slider : sliders)
     {
@@ -350,21 +369,6 @@ void VelocityEditor::resized()
     pencilOverlay.toFront (false);
     lineOverlay.setBounds (getLocalBounds());
     lineOverlay.toFront (false);
-}
-
-bool VelocityEditor::unselectedSlidersLieAtTheBack() const
-{
-    if (getChildComponent (0) != &background)
-        return false;
-
-    int index = 1;
-
-    for (int i = sliders.size(); --i >= 0;)
-        if (!lanes::isNoteSelected (sliders.getUnchecked (i)->getNote()))
-            if (getChildComponent (index++) != sliders.getUnchecked (i))
-                return false;
-
-    return true;
 }
 
 void VelocityEditor::paint (juce::Graphics&) {}

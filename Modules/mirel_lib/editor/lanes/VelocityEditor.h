@@ -104,11 +104,6 @@ public:
 private:
     bool isEnabledWithParents() const;
     void retireSliders();
-
-    /** Whether the children are in the order resized gives them: the background, then the sliders
-        of unselected notes in reverse note order. Moving each one back costs a pass over all
-        children, so resized moves them only when they are not. */
-    bool unselectedSlidersLieAtTheBack() const;
     void applyToNote (SequenceNote& note, int minimum, int maximum) const;
 
     juce::OwnedArray<NoteSlider> sliders;

@@ -28,6 +28,7 @@ struct RollHarness
 {
     explicit RollHarness (mirel::MidiSequence phrase)
     {
+        roll.setVisible (true);
         roll.setWideRowHeader();
         roll.setBounds (0, 0, 900, 600);
         roll.setSequence (std::move (phrase));
