@@ -1,3 +1,4 @@
+#include "BenchmarkFolders.h"
 #include "generator/GenerationModes.h"
 #include "generator/PhraseGenerator.h"
 #include "processor/Riffloom2AudioProcessor.h"
@@ -15,19 +16,7 @@ void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* i
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-/** Keeps the processor's log, settings and preset folders out of the real user folders. */
-struct TemporaryFolders
-{
-    ~TemporaryFolders() { root.deleteRecursively(); }
-
-    tarnwick::FrameLocations locations() const
-    {
-        return {root.getChildFile ("user"), root.getChildFile ("common")};
-    }
-
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("riffloom-benchmark", {}, false);
-};
+using riffloom::benchmarks::TemporaryFolders;
 
 mirel::MidiSequence makePhrase (int length)
 {

@@ -1,4 +1,6 @@
+#include "BenchmarkFolders.h"
 #include "BenchmarkPhrases.h"
+#include "BenchmarkPlayHead.h"
 #include "CountedAllocations.h"
 #include "RiffloomIds.h"
 #include "processor/Riffloom2AudioProcessor.h"
@@ -10,37 +12,14 @@
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
-constexpr double bpm = 120.0;
+using riffloom::benchmarks::BenchmarkPlayHead;
+using riffloom::benchmarks::bpm;
+using riffloom::benchmarks::sampleRate;
+using riffloom::benchmarks::TemporaryFolders;
+
 constexpr int numHeldNotes = 16;
 constexpr int barTicks = 3840;
 constexpr double barQuarters = 4.0;
-
-struct BenchmarkPlayHead final : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
-
-    static double quartersIn (int numSamples) { return numSamples / sampleRate * bpm / 60.0; }
-
-    void advance (int numSamples)
-    {
-        ppq += quartersIn (numSamples);
-        position.setPpqPosition (ppq);
-        position.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-    }
-
-    PositionInfo position;
-    double ppq = 0.0;
-};
-
-/** Keeps the processor's log, settings and preset folders out of the real user folders. */
-struct TemporaryFolders
-{
-    ~TemporaryFolders() { root.deleteRecursively(); }
-
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("riffloom-benchmark", {}, false);
-};
 
 /** Counts what the player does inside a block: loop wraps, swapped-in renderings, phrase
     switches. Called on the benchmark's thread inside processBlock. */
@@ -206,8 +185,7 @@ struct PlayingProcessor
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryFolders folders;
     const int blockSize;
-    Riffloom2AudioProcessor processor{
-        {folders.root.getChildFile ("user"), folders.root.getChildFile ("common")}};
+    Riffloom2AudioProcessor processor{folders.locations()};
     BenchmarkPlayHead playHead;
     PlaybackEvents events;
     juce::AudioBuffer<float> audio;

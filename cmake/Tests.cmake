@@ -3,15 +3,18 @@
 include(GoogleTest)
 enable_testing()
 
-add_library(riffloom_test_support STATIC
-    "${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp"
-    "${CMAKE_SOURCE_DIR}/Tests/Support/TestEnvironment.cpp")
+# The temporary HOME is shared with the benchmarks, which have a main of their own.
+add_library(riffloom_test_environment STATIC "${CMAKE_SOURCE_DIR}/Tests/Support/TestEnvironment.cpp")
+riffloom_use_shared_code(riffloom_test_environment)
+target_include_directories(riffloom_test_environment PUBLIC "${CMAKE_SOURCE_DIR}/Tests/Support")
+
+add_library(riffloom_test_support STATIC "${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp")
 riffloom_use_shared_code(riffloom_test_support)
 target_include_directories(riffloom_test_support PUBLIC "${CMAKE_SOURCE_DIR}/Tests/Support")
 target_compile_definitions(riffloom_test_support
     PUBLIC RIFFLOOM_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/Tests/data"
            RIFFLOOM_BUILD_DIR="${CMAKE_BINARY_DIR}")
-target_link_libraries(riffloom_test_support PUBLIC GTest::gtest GTest::gmock)
+target_link_libraries(riffloom_test_support PUBLIC riffloom_test_environment GTest::gtest GTest::gmock)
 
 # riffloom_add_test_suite(<name> <folder under Tests/>)
 function(riffloom_add_test_suite name folder)

@@ -1,6 +1,7 @@
 #include "mirel_lib.h"
 
 #include "editor/lanes/NoteEditorAccess.h"
+#include "editor/notegrid/QuietChildren.h"
 
 #include "editor/lanes/CurveEditor.cpp"
 #include "editor/lanes/NoteSlider.cpp"

@@ -1,6 +1,7 @@
 #include "mirel_lib.h"
 
 #include "BinaryData.h"
+#include "editor/notegrid/QuietChildren.h"
 
 #include "editor/notegrid/BlackBox.cpp"
 #include "editor/notegrid/DrawableMouseCursor.cpp"

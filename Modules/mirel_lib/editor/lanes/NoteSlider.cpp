@@ -7,13 +7,19 @@ namespace
 } // namespace
 
 NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int modeToUse)
-    : note (&noteToShow)
+    // Built without a text box: one would be made and thrown away again for every note.
+    : juce::Slider (juce::Slider::LinearBarVertical, juce::Slider::NoTextBox)
+    , note (&noteToShow)
     , mode (modeToUse)
     , editor (&owner)
 {
     const auto range = owner.getRowRange();
     setRange (range.getStart(), range.getEnd(), 1.0);
-    setBufferedToImage (true);
+
+    // Not buffered: the bar is one fill, and an image the lane's height for every note of a long
+    // phrase held hundreds of megabytes. The bar lies within the bounds, so painting it needs no
+    // clip; unclipped, painting it does not search every slider after it for opaque ones.
+    setPaintingIsUnclipped (true);
 
     const auto& data = lanes::noteData (noteToShow);
     const auto twoValue = owner.isRangeMode() && mode != VelocityEditor::Chance;

@@ -25,12 +25,49 @@ namespace
                 return std::nullopt;
         }
     }
+
+    /** Whether there is one slider for each of the editor's notes, in their order. */
+    bool slidersMatchNotes (const juce::OwnedArray<NoteSlider>& sliders, NoteEditor* editor)
+    {
+        if (editor == nullptr)
+            return sliders.isEmpty();
+
+        const auto& notes = lanes::noteComponents (*editor);
+
+        if (notes.size() != sliders.size())
+            return false;
+
+        for (int i = 0; i < notes.size(); ++i)
+            if (&sliders.getUnchecked (i)->getNote() != notes.getUnchecked (i))
+                return false;
+
+        return true;
+    }
+
+    /** Whether the lane's children are in the order resized gives them: the background, then the
+        sliders of unselected notes in reverse note order. Moving each one back costs a pass over
+        all children, so resized moves them only when they are not. */
+    bool unselectedSlidersLieAtTheBack (const juce::Component& lane, const juce::Component& background,
+                                        const juce::OwnedArray<NoteSlider>& sliders)
+    {
+        if (lane.getChildComponent (0) != &background)
+            return false;
+
+        int index = 1;
+
+        for (int i = sliders.size(); --i >= 0;)
+            if (!lanes::isNoteSelected (sliders.getUnchecked (i)->getNote()))
+                if (lane.getChildComponent (index++) != sliders.getUnchecked (i))
+                    return false;
+
+        return true;
+    }
 } // namespace
 
 VelocityEditor::VelocityEditor()
 {
+    // Not buffered as a whole, like the note editor: the sliders keep their own images.
     setOpaque (true);
-    setBufferedToImage (true);
     setWantsKeyboardFocus (true);
 
     overhangBox.setInterceptsMouseClicks (false, false);
@@ -50,6 +87,8 @@ VelocityEditor::VelocityEditor()
 
 VelocityEditor::~VelocityEditor()
 {
+    quiet::releaseChildren (*this);
+
     if (noteEditor != nullptr)
         noteEditor->removeListener (this);
 
@@ -77,6 +116,11 @@ void VelocityEditor::setNoteEditor (NoteEditor* editor)
 
 void VelocityEditor::setSliderRangeMode (Mode newMode, bool newRangeMode)
 {
+    // Asking again for the lane already shown (every layout of the piano roll does) keeps the
+    // sliders: they follow every change of the notes already, and rebuilding them makes one
+    // slider per note.
+    const auto unchanged =
+        newMode == mode && newRangeMode == rangeMode && slidersMatchNotes (sliders, noteEditor);
     mode = newMode;
 
     if (auto info = infoFor (newMode))
@@ -90,7 +134,9 @@ void VelocityEditor::setSliderRangeMode (Mode newMode, bool newRangeMode)
     }
 
     rangeMode = newRangeMode;
-    rebuildSliders();
+
+    if (!unchanged)
+        rebuildSliders();
 }
 
 void VelocityEditor::applyToNote (SequenceNote& note, int minimum, int maximum) const
@@ -167,13 +213,15 @@ void VelocityEditor::retireSliders()
     if (sliders.isEmpty())
         return;
 
-    while (!sliders.isEmpty())
-    {
-        auto* slider = sliders.removeAndReturn (sliders.size() - 1);
+    for (auto* slider : sliders)
         slider->detach();
-        removeChildComponent (slider);
-        retiredSliders.add (slider);
-    }
+
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (dynamic_cast<NoteSlider*> (getChildComponent (i)) != nullptr)
+            quiet::removeChild (*this, i);
+
+    while (!sliders.isEmpty())
+        retiredSliders.add (sliders.removeAndReturn (sliders.size() - 1));
 
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<VelocityEditor> (this)]
@@ -192,10 +240,22 @@ void VelocityEditor::rebuildSliders()
     retireSliders();
 
     for (auto* note : lanes::noteComponents (*noteEditor))
-    {
-        auto* slider = sliders.add (new NoteSlider (*note, *this, mode));
-        addAndMakeVisible (slider, 100);
-    }
+        sliders.add (new NoteSlider (*note, *this, mode));
+
+    // Added in the order that resized keeps (unselected ones at the back, the first note's on top
+    // of them, then the playhead, the selected ones and the overlays), so it moves none of them.
+    for (int i = sliders.size(); --i >= 0;)
+        if (!lanes::isNoteSelected (sliders.getUnchecked (i)->getNote()))
+            addAndMakeVisible (sliders.getUnchecked (i));
+
+    playhead.toFront (false);
+
+    for (auto* slider : sliders)
+        if (lanes::isNoteSelected (slider->getNote()))
+            addAndMakeVisible (slider);
+
+    for (auto* top : std::initializer_list<juce::Component*>{&overhangBox, &pencilOverlay, &lineOverlay})
+        top->toFront (false);
 
     background.repaint();
     resized();
@@ -283,13 +343,15 @@ void VelocityEditor::resized()
 
     background.setBounds (getLocalBounds());
 
+    const auto reorder = !unselectedSlidersLieAtTheBack (*this, background, sliders);
+
     for (auto* slider : sliders)
     {
         auto& note = slider->getNote();
         const auto x = lanes::noteGrid (note).tickToX (lanes::noteData (note).timestamp);
-        slider->setBounds (x - 10, 0, 20, getHeight());
+        quiet::setBounds (*slider, {x - 10, 0, 20, getHeight()});
 
-        if (!lanes::isNoteSelected (note))
+        if (reorder && !lanes::isNoteSelected (note))
             slider->toBack();
     }
 

@@ -23,8 +23,9 @@ NoteEditor::NoteEditor()
           juce::Drawable::createFromImageData (BinaryData::paintbrush_svg, BinaryData::paintbrush_svgSize))
 {
     setWantsKeyboardFocus (true);
+    // Not buffered as a whole: an image of the whole editor would hold every note of a long
+    // phrase, however little of it is in view. The notes keep their own images.
     setOpaque (true);
-    setBufferedToImage (true);
 
     addAndMakeVisible (overhangBox);
     addChildComponent (marquee);
@@ -41,6 +42,8 @@ NoteEditor::NoteEditor()
 
 NoteEditor::~NoteEditor()
 {
+    quiet::releaseChildren (*this);
+
     // Children must not reach back into a half-destroyed editor.
     pencilNote.reset();
     notes.clear();
@@ -58,7 +61,7 @@ void NoteEditor::setSequence (MidiSequence newSequence)
     marqueeHits.clear();
 
     while (!notes.isEmpty())
-        retireNote (notes.getLast());
+        retire (notes.removeAndReturn (notes.size() - 1));
 
     while (!loopRegions.isEmpty())
         retire (loopRegions.removeAndReturn (loopRegions.size() - 1));
@@ -141,7 +144,7 @@ void NoteEditor::retire (juce::Component* component)
         return;
 
     component->setVisible (false);
-    removeChildComponent (component);
+    quiet::removeChild (*this, *component);
     retired.add (component);
 
     if (!purgeScheduled)
@@ -790,7 +793,8 @@ void NoteEditor::layout()
         return;
 
     for (auto* note : notes)
-        note->setBounds (getNoteBounds (note->note->timestamp, noteEnd (*note->note), note->note->number));
+        quiet::setBounds (*note,
+                          getNoteBounds (note->note->timestamp, noteEnd (*note->note), note->note->number));
 
     const auto phraseLength = sequence.getLength();
 

@@ -28,6 +28,9 @@ NoteEditor::Note::Note (NoteEditor& owner, const SequenceNote& data)
     , editor (owner)
     , ownNote (data)
 {
+    // Drawn from its own image, so never outside its bounds. Unclipped, painting it does not
+    // search every note after it for opaque ones, which made a paint cost the square of the notes.
+    setPaintingIsUnclipped (true);
 }
 
 NoteEditor::Note::Note (NoteEditor& owner)

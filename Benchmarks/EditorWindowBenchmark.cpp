@@ -1,0 +1,356 @@
+#include "BenchmarkFolders.h"
+#include "BenchmarkPlayHead.h"
+#include "TestEnvironment.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
+#include "processor/Riffloom2AudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+namespace juce
+{
+// The framework's own step of its message loop (defined in juce_events for every platform).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+// The product editor in a desktop window of the display (run under Xvfb), on phrases of 16 rows
+// of 1/32 notes, as one click of Generate with Chords at full density makes them.
+namespace
+{
+using riffloom::benchmarks::BenchmarkPlayHead;
+using riffloom::benchmarks::TemporaryFolders;
+using Clock = std::chrono::steady_clock;
+
+constexpr int numRows = 16;
+constexpr int noteTicks = 120;
+
+/** Names the atoms a window manager would have made, which the framework only looks up: on a
+    bare test display without them it sets window properties with no name and the display ends
+    the process. The connection stays open for the run, so the display keeps them. */
+void makeWindowManagerAtoms()
+{
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto* library = ::dlopen ("libX11.so.6", RTLD_NOW);
+    auto* open = library != nullptr ? (OpenDisplay)::dlsym (library, "XOpenDisplay") : nullptr;
+    auto* intern = library != nullptr ? (InternAtom)::dlsym (library, "XInternAtom") : nullptr;
+    auto* display = open != nullptr ? open (nullptr) : nullptr;
+
+    if (display == nullptr || intern == nullptr)
+        return;
+
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        intern (display, name, 0);
+}
+
+/** Once per run, before the framework opens the display: HOME in a temporary folder, and the
+    window manager's atoms. */
+void prepareDisplay()
+{
+    static const bool prepared = []
+    {
+        riffloom::test::installTemporaryHome();
+        makeWindowManagerAtoms();
+        return true;
+    }();
+    juce::ignoreUnused (prepared);
+}
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* file = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+
+        std::fclose (file);
+    }
+
+    return (double)resident * (double)::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1.0e-9;
+}
+
+void pumpMessages()
+{
+    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** numNotes notes spread evenly over 16 rows, back to back; at least one bar long. */
+mirel::MidiSequence makePhrase (int numNotes)
+{
+    mirel::MidiSequence phrase;
+    const auto perRow = numNotes / numRows;
+    phrase.setLength (juce::jmax (3840, perRow * noteTicks));
+
+    for (int row = 0; row < numRows; ++row)
+        for (int i = 0; i < perRow; ++i)
+            phrase.getNotes().add (mirel::SequenceNote (row, {100, 100}, i * noteTicks, noteTicks, 1));
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+/** The host's window around the editor; it knows when the window system had it painted. */
+struct HostWindow final : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    void paintOverChildren (juce::Graphics&) override { painted = true; }
+
+    /** Paints what is pending now, as the window system's next frame would, and waits until
+        it is on the display. */
+    void paintNow()
+    {
+        painted = false;
+        const auto deadline = Clock::now() + std::chrono::minutes (5);
+
+        while (!painted && Clock::now() < deadline)
+        {
+            pumpMessages();
+
+            if (auto* peer = getPeer())
+                peer->performAnyPendingRepaintsNow();
+
+            if (!painted)
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+
+        pumpMessages();
+    }
+
+    bool painted = false;
+};
+
+/** A processor on temporary folders with 16 rows and the phrase as its current phrase. */
+struct ProductSession
+{
+    explicit ProductSession (int numNotes)
+    {
+        juce::Array<RowSettings> rows;
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            RowSettings settings;
+            settings.value = row;
+            rows.add (settings);
+        }
+
+        auto& phrases = processor.getPhraseManager();
+        phrases.setRows (rows);
+        phrases.setSequence (phrases.getCurrentIndex(), makePhrase (numNotes), nullptr);
+        processor.setRateAndBufferSizeDetails (riffloom::benchmarks::sampleRate, blockSize);
+        processor.prepareToPlay (riffloom::benchmarks::sampleRate, blockSize);
+    }
+
+    /** Opens the editor in the window and paints it once; returns the milliseconds of each step. */
+    std::pair<double, double> open()
+    {
+        auto start = Clock::now();
+        editor.reset (processor.createEditor());
+        pumpMessages();
+        const auto create = millisecondsSince (start);
+
+        start = Clock::now();
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.paintNow();
+        return {create, millisecondsSince (start)};
+    }
+
+    double close()
+    {
+        const auto start = Clock::now();
+        editor.reset();
+        window.removeFromDesktop();
+        pumpMessages();
+        return millisecondsSince (start);
+    }
+
+    mirel::ScrollableNoteEditor& view()
+    {
+        return static_cast<Riffloom2AudioProcessorEditor&> (*editor).pianoRoll.getNoteEditorView();
+    }
+
+    static constexpr int blockSize = 512;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const TemporaryFolders folders;
+    Riffloom2AudioProcessor processor{folders.locations()};
+    HostWindow window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+template <typename Step>
+double timed (Step&& step)
+{
+    const auto start = Clock::now();
+    step();
+    return millisecondsSince (start);
+}
+
+/** Opens, paints, repaints, zooms in 8 times, scrolls one screen right and closes the editor.
+    Memory is the growth of resident memory from before the editor existed. Argument: notes. */
+void openPaintScrollAndClose (benchmark::State& state)
+{
+    prepareDisplay();
+    const auto numNotes = (int)state.range (0);
+
+    for (auto _ : state)
+    {
+        ProductSession session (numNotes);
+        pumpMessages();
+        ::malloc_trim (0);
+        const auto before = residentMegabytes();
+
+        const auto [create, firstPaint] = session.open();
+        const auto openMemory = residentMegabytes() - before;
+
+        const auto repaint = timed (
+            [&]
+            {
+                session.editor->repaint();
+                session.window.paintNow();
+            });
+
+        auto& view = session.view();
+        const auto zoom = timed (
+            [&]
+            {
+                view.horizontalZoom = 8.0f;
+                view.updateZoom();
+                view.setViewPosition (0, view.getViewPositionY());
+                session.window.paintNow();
+            });
+
+        const auto scroll = timed (
+            [&]
+            {
+                view.setViewPosition (view.getViewPositionX() + view.getViewWidth(), view.getViewPositionY());
+                session.window.paintNow();
+            });
+
+        const auto peakMemory = residentMegabytes() - before;
+        const auto close = session.close();
+
+        state.SetIterationTime ((create + firstPaint) / 1000.0);
+        state.counters["create_ms"] = create;
+        state.counters["first_paint_ms"] = firstPaint;
+        state.counters["repaint_ms"] = repaint;
+        state.counters["zoom_x8_ms"] = zoom;
+        state.counters["scroll_ms"] = scroll;
+        state.counters["close_ms"] = close;
+        state.counters["open_MB"] = openMemory;
+        state.counters["zoomed_MB"] = peakMemory;
+    }
+}
+
+/** The share of a core the message thread uses while the phrase plays in real time with the
+    editor open, over four seconds after the first. Argument: notes. */
+void messageThreadWhilePlaying (benchmark::State& state)
+{
+    prepareDisplay();
+    const auto numNotes = (int)state.range (0);
+
+    for (auto _ : state)
+    {
+        ProductSession session (numNotes);
+        BenchmarkPlayHead playHead;
+        playHead.position.setIsPlaying (true);
+        playHead.position.setBpm (riffloom::benchmarks::bpm);
+        playHead.position.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+        playHead.advance (0);
+        session.processor.setPlayHead (&playHead);
+        session.open();
+
+        std::atomic<bool> playing{true};
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, ProductSession::blockSize);
+                juce::MidiBuffer midi;
+
+                for (int i = 0; i < numRows; ++i)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + i, (juce::uint8)100), 0);
+
+                const auto period = std::chrono::duration<double> (ProductSession::blockSize
+                                                                   / riffloom::benchmarks::sampleRate);
+                auto due = Clock::now();
+
+                while (playing)
+                {
+                    buffer.clear();
+                    session.processor.processBlock (buffer, midi);
+                    midi.clear();
+                    playHead.advance (ProductSession::blockSize);
+                    due += std::chrono::duration_cast<Clock::duration> (period);
+                    std::this_thread::sleep_until (due);
+                }
+            });
+
+        // The first blocks switch to the phrase and the editor reloads it once; then it plays.
+        const auto settle = Clock::now();
+
+        while (millisecondsSince (settle) < 1000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+
+        const auto startCpu = threadCpuSeconds();
+        const auto start = Clock::now();
+
+        while (millisecondsSince (start) < 4000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+
+        const auto cpu = threadCpuSeconds() - startCpu;
+        const auto wall = millisecondsSince (start) / 1000.0;
+        playing = false;
+        audio.join();
+
+        session.close();
+        session.processor.setPlayHead (nullptr);
+        state.SetIterationTime (wall);
+        state.counters["message_thread_cpu_pct"] = 100.0 * cpu / wall;
+    }
+}
+} // namespace
+
+BENCHMARK (openPaintScrollAndClose)
+    ->ArgName ("notes")
+    ->Arg (0)
+    ->Arg (1024)
+    ->Arg (4096)
+    ->Arg (16384)
+    ->Arg (32768)
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK (messageThreadWhilePlaying)
+    ->ArgName ("notes")
+    ->Arg (0)
+    ->Arg (32768)
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
