@@ -228,6 +228,10 @@ int NoteEditor::getLengthInTicks() const
 void NoteEditor::commitChanges (int changeKind)
 {
     juce::Array<Note*> marked;
+    juce::SortedSet<Note*> selected;
+
+    for (auto* note : selectedNotes)
+        selected.add (note);
 
     for (auto* edited : selectedNotes)
     {
@@ -240,8 +244,16 @@ void NoteEditor::commitChanges (int changeKind)
 
             auto& h = *other->note;
             const auto hEnd = noteEnd (h);
+            const auto sameSpan = h.timestamp == e.timestamp && hEnd == noteEnd (e);
 
-            if (h.timestamp < e.timestamp && hEnd > e.timestamp)
+            // Selected notes move together and never cut each other; of two with one span exactly
+            // one survives.
+            if (selected.contains (other))
+            {
+                if (sameSpan && !marked.contains (edited))
+                    marked.addIfNotAlreadyThere (other);
+            }
+            else if (h.timestamp < e.timestamp && hEnd > e.timestamp)
             {
                 h.length = e.timestamp - h.timestamp;
             }
@@ -252,9 +264,6 @@ void NoteEditor::commitChanges (int changeKind)
             }
             else if (h.timestamp >= e.timestamp && hEnd <= noteEnd (e))
             {
-                // Of two selected notes with one span exactly one survives.
-                const auto sameSpan = h.timestamp == e.timestamp && hEnd == noteEnd (e);
-
                 if (!(sameSpan && marked.contains (edited)))
                     marked.addIfNotAlreadyThere (other);
             }
