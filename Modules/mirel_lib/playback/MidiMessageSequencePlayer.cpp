@@ -441,8 +441,44 @@ void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
     tracker.trackMessage (TaggedNote::decode (message, tag));
 }
 
+void MidiMessageSequencePlayer::dropOldestLateEvents (double tick)
+{
+    if (current == nullptr || nextEventIndex < 0)
+        return;
+
+    const auto dueIn = [tick] (const PreparedRendering& rendering, int from)
+    {
+        const auto& events = rendering.events;
+        const auto start = events.begin() + juce::jmin (from, (int)events.size());
+        return (int)(std::lower_bound (start, events.end(), tick,
+                                       [] (const juce::MidiMessage& m, double t)
+                                       { return m.getTimeStamp() < t; })
+                     - start);
+    };
+
+    // Late events can reach into the window that follows, which the playhead then needs.
+    const auto dueHere = dueIn (*current, nextEventIndex);
+    const auto* next = peekQueued();
+    const auto reachesNext = next != nullptr && next->from == current->to && tick > current->to
+                             && nextEventIndex + dueHere >= (int)current->events.size();
+    const auto excess = dueHere + (reachesNext ? dueIn (*next, 0) : 0) - maxLateEvents;
+
+    if (excess <= 0)
+        return;
+
+    if (excess < dueHere || !reachesNext || !takeContinuation())
+    {
+        nextEventIndex += juce::jmin (excess, dueHere);
+        return;
+    }
+
+    nextEventIndex = excess - dueHere;
+}
+
 void MidiMessageSequencePlayer::addLateEvents (MidiBufferAppender& buffer, double tick)
 {
+    dropOldestLateEvents (tick);
+
     for (const juce::MidiMessage* event; (event = eventAt (tick)) != nullptr && event->getTimeStamp() < tick;
          ++nextEventIndex)
         addEventToBuffer (buffer, *event, 0);
