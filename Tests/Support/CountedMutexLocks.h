@@ -2,13 +2,14 @@
 
 #include <pthread.h>
 
-#include <atomic>
+#include <algorithm>
+#include <array>
 
 /**
-    Counts the mutexes a thread locks while it asks for it: pthread_mutex_lock and
+    Records the mutexes a thread locks while it asks for it: pthread_mutex_lock and
     pthread_mutex_trylock of the whole process are replaced (std::mutex and
-    juce::CriticalSection end in them), and only calls on a thread inside a
-    CountedMutexLocks::Scope are counted.
+    juce::CriticalSection end in them), and a thread inside a CountedMutexLocks::Scope has every
+    mutex it locks recorded there, so a test can tell which ones two threads share.
 
     It defines the C functions: include it in exactly one source file of an executable. Under
     the thread or address sanitizer, which replace these functions themselves, nothing is
@@ -22,31 +23,51 @@
 
 namespace riffloom::test::CountedMutexLocks
 {
-inline thread_local bool countingThisThread = false;
-inline std::atomic<long long> counted{0};
-
-inline void note() noexcept
-{
-    if (countingThisThread)
-        counted.fetch_add (1, std::memory_order_relaxed);
-}
-
-/** Counts what the calling thread locks for as long as it lives. */
+/** The distinct mutexes the calling thread locks for as long as it lives. Records without
+    allocating or locking; a mutex beyond the first maxMutexes is counted but not recorded. */
 class Scope
 {
 public:
-    Scope() noexcept
-        : before (counted.load())
+    static constexpr int maxMutexes = 256;
+
+    Scope() noexcept { current() = this; }
+    ~Scope() { current() = nullptr; }
+
+    bool locked (const pthread_mutex_t* mutex) const noexcept
     {
-        countingThisThread = true;
+        return std::find (mutexes.begin(), mutexes.begin() + numMutexes, mutex)
+               != mutexes.begin() + numMutexes;
     }
 
-    ~Scope() { countingThisThread = false; }
+    /** How many of this scope's mutexes the other one locked too. */
+    int sharedWith (const Scope& other) const noexcept
+    {
+        return (int)std::count_if (mutexes.begin(), mutexes.begin() + numMutexes,
+                                   [&other] (const pthread_mutex_t* m) { return other.locked (m); });
+    }
 
-    long long made() const noexcept { return counted.load() - before; }
+    long long locks = 0;
+
+    static void note (const pthread_mutex_t* mutex) noexcept
+    {
+        if (auto* scope = current())
+        {
+            ++scope->locks;
+
+            if (!scope->locked (mutex) && scope->numMutexes < maxMutexes)
+                scope->mutexes[(size_t)scope->numMutexes++] = mutex;
+        }
+    }
 
 private:
-    const long long before;
+    static Scope*& current() noexcept
+    {
+        static thread_local Scope* scope = nullptr;
+        return scope;
+    }
+
+    std::array<const pthread_mutex_t*, maxMutexes> mutexes{};
+    int numMutexes = 0;
 };
 } // namespace riffloom::test::CountedMutexLocks
 
@@ -61,13 +82,13 @@ extern "C"
 
     int pthread_mutex_lock (pthread_mutex_t* mutex)
     {
-        riffloom::test::CountedMutexLocks::note();
+        riffloom::test::CountedMutexLocks::Scope::note (mutex);
         return riffloomLibcMutexLock (mutex);
     }
 
     int pthread_mutex_trylock (pthread_mutex_t* mutex)
     {
-        riffloom::test::CountedMutexLocks::note();
+        riffloom::test::CountedMutexLocks::Scope::note (mutex);
         return riffloomLibcMutexTryLock (mutex);
     }
 }

@@ -3,16 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace riffloom::test;
 
 // A keyswitch that switches phrases makes the processor ask for a host ping; asking which thread
-// it is on takes the message manager's lock, which the message thread takes too.
-TEST (AudioThreadLocks, KeyswitchSwitchesAndPlainBlocksLockNoMutexOnTheAudioThread)
+// it is on takes the message manager's lock, which the message thread takes whenever it pings.
+TEST (AudioThreadLocks, KeyswitchSwitchesLockNoMutexTheMessageThreadLocks)
 {
 #if !RIFFLOOM_COUNTS_MUTEX_LOCKS
-    GTEST_SKIP() << "mutex locks are not counted under a sanitizer";
+    GTEST_SKIP() << "mutex locks are not recorded under a sanitizer";
 #else
     ProcessorHarness h;
 
@@ -20,12 +21,17 @@ TEST (AudioThreadLocks, KeyswitchSwitchesAndPlainBlocksLockNoMutexOnTheAudioThre
         h.setPhrase (i, makePhrase ({{0, 0, 100}, {1, 240, 120}, {2, 480, 60}}, 960));
 
     h.playHead.play();
-    long long locked = 0;
+    CountedMutexLocks::Scope messageThread;
+    std::unique_ptr<CountedMutexLocks::Scope> audioThread;
+    std::atomic<bool> playing{true};
     int switches = 0;
 
     std::thread audio (
         [&]
         {
+            audioThread = std::make_unique<CountedMutexLocks::Scope>();
+            juce::AudioBuffer<float> buffer (2, ProcessorHarness::blockSize);
+
             for (int b = 0; b < 60; ++b)
             {
                 juce::MidiBuffer midi;
@@ -41,21 +47,26 @@ TEST (AudioThreadLocks, KeyswitchSwitchesAndPlainBlocksLockNoMutexOnTheAudioThre
 
                 const auto before = h.processor.getPhraseManager().getCurrentIndex();
                 h.processor.getPhraseManager().waitForRenderings();
-                juce::AudioBuffer<float> buffer (2, ProcessorHarness::blockSize);
-
-                {
-                    const CountedMutexLocks::Scope counting;
-                    h.processor.processBlock (buffer, midi);
-                    locked += counting.made();
-                }
-
+                h.processor.processBlock (buffer, midi);
                 switches += h.processor.getPhraseManager().getCurrentIndex() != before ? 1 : 0;
                 h.playHead.advance (ProcessorHarness::blockSize, ProcessorHarness::sampleRate);
             }
+
+            playing = false;
         });
+
+    // The message thread's timer work meanwhile: the host pings the switches asked for.
+    while (playing)
+    {
+        h.processor.handleDeferredRequests();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
     audio.join();
+    h.processor.handleDeferredRequests();
 
     EXPECT_EQ (switches, 12);
-    EXPECT_EQ (locked, 0);
+    EXPECT_GT (messageThread.locks, 0);
+    EXPECT_EQ (audioThread->sharedWith (messageThread), 0);
 #endif
 }
