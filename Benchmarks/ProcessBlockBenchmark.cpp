@@ -62,7 +62,7 @@ struct BlockMeasure
 {
     double seconds = 0.0;
     long long allocations = 0;
-    int events = 0;
+    int events = 0, noteOns = 0;
 };
 
 /** Mean, median, 99th-percentile and worst time, allocations and output events of one kind of
@@ -76,6 +76,7 @@ struct BlockStatistics
         totalSeconds += block.seconds;
         worstSeconds = std::max (worstSeconds, block.seconds);
         allocations += block.allocations;
+        noteOns += block.noteOns;
         events += block.events;
     }
 
@@ -96,7 +97,7 @@ struct BlockStatistics
         return sorted[juce::jlimit ((size_t)0, sorted.size() - 1, rank > 0 ? rank - 1 : 0)] * 1.0e6;
     }
 
-    long long blocks = 0, allocations = 0, events = 0;
+    long long blocks = 0, allocations = 0, events = 0, noteOns = 0;
     double totalSeconds = 0.0, worstSeconds = 0.0;
     std::vector<double> times;
 };
@@ -215,8 +216,12 @@ struct PlayingProcessor
         processor.processBlock (audio, midi);
 
         const auto end = std::chrono::steady_clock::now();
-        const BlockMeasure measure{std::chrono::duration<double> (end - start).count(), counting.made(),
-                                   midi.getNumEvents()};
+        BlockMeasure measure{std::chrono::duration<double> (end - start).count(), counting.made(),
+                             midi.getNumEvents()};
+
+        for (const auto metadata : midi)
+            measure.noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+
         midi.clear();
         playHead.advance (blockSize);
         return measure;
@@ -540,6 +545,8 @@ void reportPercentiles (benchmark::State& state, const std::string& kind, const 
     state.counters[kind + "_p99_budget"] = p99 * 1.0e-6 / budgetSeconds;
     state.counters["allocs_" + kind] = blocks.allocationsPerBlock();
     state.counters["events_" + kind] = blocks.eventsPerBlock();
+    state.counters["note_ons_" + kind] =
+        blocks.blocks > 0 ? (double)blocks.noteOns / (double)blocks.blocks : 0.0;
 }
 
 /**
@@ -554,10 +561,12 @@ void reportPercentiles (benchmark::State& state, const std::string& kind, const 
     - switch: a keyswitch press at sample 7 switches to the other phrase, whose player finds
       itself elsewhere (a jump of its own).
 
+    The steady blocks before each jump are reported too, for comparison.
+
     Between them the blocks run back to back, with the renderer given its real-time share by
     waiting for the windows ahead of the playhead, untimed. Counters per kind: median and p99 in
-    microseconds and as fractions of the 64-sample budget (1451 us), allocations and output events
-    per block; late_ms is how late the caught-up window came, served_early the windows that came
+    microseconds and as fractions of the 64-sample budget (1451 us), allocations, output events
+    and note-ons per block; late_ms is how late the caught-up window came, served_early the windows that came
     before the playhead was that far (their catch-up is not among the timed ones).
 */
 void processDensestLongPhraseBlocks (benchmark::State& state)
@@ -572,7 +581,7 @@ void processDensestLongPhraseBlocks (benchmark::State& state)
     player.warmUp (64);
     const auto table = player.processor.getKeyswitchTable();
     juce::Random random (3);
-    BlockStatistics jumps, catchUps, switches;
+    BlockStatistics steady, jumps, catchUps, switches;
     double lateSeconds = 0.0;
     int current = 0, early = 0;
 
@@ -587,7 +596,7 @@ void processDensestLongPhraseBlocks (benchmark::State& state)
         auto& target = *player.manager().getPlayer().getPlayer (current);
 
         for (int i = 0; i < 16; ++i)
-            player.processBlock();
+            steady.add (player.processBlock());
 
         // Bars 4 to 94, inside the stretch where every lane changes every tick, and far enough
         // from the playhead to lie outside the windows held ahead of it.
@@ -634,6 +643,7 @@ void processDensestLongPhraseBlocks (benchmark::State& state)
     }
 
     const auto budget = 64 / sampleRate;
+    reportPercentiles (state, "steady", steady, budget);
     reportPercentiles (state, "jump", jumps, budget);
     reportPercentiles (state, "catchup", catchUps, budget);
     reportPercentiles (state, "switch", switches, budget);
