@@ -236,15 +236,14 @@ const PreparedRendering* MidiMessageSequencePlayer::peekQueued() noexcept
 
 const PreparedRendering* MidiMessageSequencePlayer::takeQueued() noexcept
 {
-    const auto* rendering = peekQueued();
-
-    if (rendering != nullptr)
-    {
-        const auto head = queueHead.load();
-        queue[(size_t)(head % queueCapacity)].store (nullptr);
-        queueHead.store (head + 1);
-    }
-
+    // Takes the window peekQueued just answered, which waits at the head: only this thread moves
+    // the head. Peeking again could answer another one, after the queueing thread started a new
+    // run, while the caller goes on with the first, which peeking has then retired.
+    const auto head = queueHead.load();
+    auto& slot = queue[(size_t)(head % queueCapacity)];
+    const auto* rendering = slot.load();
+    slot.store (nullptr);
+    queueHead.store (head + 1);
     return rendering;
 }
 
