@@ -58,4 +58,47 @@ inline mirel::MidiSequence makeDensestPhrase()
     addCurvedLanes (phrase, 240);
     return phrase;
 }
+
+/** The densest long phrase the editors allow: rows 0..126 each a one-tick note in a one-tick row
+    loop over 9999 bars of 4/4, with velocity and transpose ranges (so the notes travel tagged),
+    and 32 lanes, controllers 1 to 16 and pitch bend on channels 1 to 16, whose lines change
+    their value on every tick of the first 100 bars: 286 events a tick there. */
+inline mirel::MidiSequence makeDensestLongPhrase()
+{
+    constexpr int barTicks = 3840;
+    constexpr int denseTicks = 100 * barTicks;
+    constexpr int swing = 127; // ticks of a line from one extreme to the other: a change a tick
+    mirel::MidiSequence phrase;
+    phrase.setTaggedOutput (true);
+    phrase.setLength (9999 * barTicks);
+
+    for (int row = 0; row < 127; ++row)
+    {
+        mirel::SequenceNote note (row, {1, 127}, 0, 1, 1 + row % 16);
+        note.transposeMin = -12;
+        note.transposeMax = 12;
+        phrase.getNotes().add (note);
+    }
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        for (const auto kind : {mirel::ControllerLane::ControllerChange, mirel::ControllerLane::PitchBend})
+        {
+            const auto isController = kind == mirel::ControllerLane::ControllerChange;
+            mirel::ControllerLane lane ({kind, isController ? channel : -1, isController ? 1 : channel});
+
+            for (int tick = 0, k = 0; tick <= denseTicks; tick += swing, ++k)
+                lane.getPoints().add ({tick, k % 2 == 0 ? 0 : swing, 0.0f, mirel::ControllerPoint::Line});
+
+            phrase.getLanes().add (lane);
+        }
+    }
+
+    phrase.sortAndUpdate();
+
+    for (int row = 0; row < 127; ++row)
+        phrase.setRowLoop (row, {0, 1});
+
+    return phrase;
+}
 } // namespace riffloom::benchmarks

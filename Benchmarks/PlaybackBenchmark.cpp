@@ -69,6 +69,13 @@ void measureWindows (benchmark::State& state, const mirel::MidiSequence& phrase)
 
 void renderDensestWindow (benchmark::State& state) { measureWindows (state, makeDensestPhrase()); }
 
+/** The densest long phrase (one-tick row loops on every row, 32 lanes changing every tick): what a
+    player waits for after a jump onto it. */
+void renderDensestLongWindow (benchmark::State& state)
+{
+    measureWindows (state, riffloom::benchmarks::makeDensestLongPhrase());
+}
+
 /** One note in a one-tick row loop over 9999 bars: a whole pass would hold 77 million events. */
 void renderHugeLoopWindow (benchmark::State& state)
 {
@@ -114,5 +121,6 @@ void playOneBlock (benchmark::State& state)
 BENCHMARK (renderDensestPhrase)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderLongPhrase)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderDensestWindow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderDensestLongWindow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderHugeLoopWindow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (playOneBlock)->Unit (benchmark::kMicrosecond);

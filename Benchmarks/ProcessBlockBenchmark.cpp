@@ -7,8 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -38,18 +41,21 @@ struct BlockMeasure
 {
     double seconds = 0.0;
     long long allocations = 0;
-    int events = 0;
+    int events = 0, noteOns = 0;
 };
 
-/** Mean and worst time, allocations and output events of one kind of block. */
+/** Mean, median, 99th-percentile and worst time, allocations and output events of one kind of
+    block. */
 struct BlockStatistics
 {
     void add (const BlockMeasure& block)
     {
+        times.push_back (block.seconds);
         ++blocks;
         totalSeconds += block.seconds;
         worstSeconds = std::max (worstSeconds, block.seconds);
         allocations += block.allocations;
+        noteOns += block.noteOns;
         events += block.events;
     }
 
@@ -58,8 +64,21 @@ struct BlockStatistics
     double allocationsPerBlock() const { return blocks > 0 ? (double)allocations / (double)blocks : 0.0; }
     double eventsPerBlock() const { return blocks > 0 ? (double)events / (double)blocks : 0.0; }
 
-    long long blocks = 0, allocations = 0, events = 0;
+    /** The time that the given fraction of the blocks take at most (nearest rank). */
+    double percentileMicroseconds (double fraction) const
+    {
+        if (times.empty())
+            return 0.0;
+
+        auto sorted = times;
+        std::sort (sorted.begin(), sorted.end());
+        const auto rank = (size_t)std::ceil (fraction * (double)sorted.size());
+        return sorted[juce::jlimit ((size_t)0, sorted.size() - 1, rank > 0 ? rank - 1 : 0)] * 1.0e6;
+    }
+
+    long long blocks = 0, allocations = 0, events = 0, noteOns = 0;
     double totalSeconds = 0.0, worstSeconds = 0.0;
+    std::vector<double> times;
 };
 
 /** Pitch rows cycling through the ranks of the held notes (16 is the highest), on changing
@@ -163,11 +182,12 @@ struct PlayingProcessor
 
     /** One block with whatever input midi holds; the output is dropped, and the play head
         moves on by the block. */
-    BlockMeasure processBlock()
+    BlockMeasure processBlock (bool waitForRenderer = true)
     {
         // Blocks run faster than real time here; in real time the windows ahead of the playhead
         // are rendered long before they are due, so every block waits for them, untimed.
-        processor.getPhraseManager().waitForRenderings();
+        if (waitForRenderer)
+            processor.getPhraseManager().waitForRenderings (60000);
 
         const riffloom::test::CountedAllocations::Scope counting;
         const auto start = std::chrono::steady_clock::now();
@@ -175,8 +195,12 @@ struct PlayingProcessor
         processor.processBlock (audio, midi);
 
         const auto end = std::chrono::steady_clock::now();
-        const BlockMeasure measure{std::chrono::duration<double> (end - start).count(), counting.made(),
-                                   midi.getNumEvents()};
+        BlockMeasure measure{std::chrono::duration<double> (end - start).count(), counting.made(),
+                             midi.getNumEvents()};
+
+        for (const auto metadata : midi)
+            measure.noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+
         midi.clear();
         playHead.advance (blockSize);
         return measure;
@@ -485,6 +509,125 @@ void processKeyswitchBlock (benchmark::State& state)
     state.counters["switches_missed"] = missed;
     steady.report (state);
 }
+
+/** The median and 99th-percentile time, allocations and output events of one kind of block, and
+    the two times as fractions of the block's real-time budget. */
+void reportPercentiles (benchmark::State& state, const std::string& kind, const BlockStatistics& blocks,
+                        double budgetSeconds)
+{
+    const auto median = blocks.percentileMicroseconds (0.5);
+    const auto p99 = blocks.percentileMicroseconds (0.99);
+    state.counters[kind + "_median_us"] = median;
+    state.counters[kind + "_p99_us"] = p99;
+    state.counters[kind + "_median_budget"] = median * 1.0e-6 / budgetSeconds;
+    state.counters[kind + "_p99_budget"] = p99 * 1.0e-6 / budgetSeconds;
+    state.counters["allocs_" + kind] = blocks.allocationsPerBlock();
+    state.counters["events_" + kind] = blocks.eventsPerBlock();
+    state.counters["note_ons_" + kind] =
+        blocks.blocks > 0 ? (double)blocks.noteOns / (double)blocks.blocks : 0.0;
+}
+
+/**
+    The densest long phrase (see makeDensestLongPhrase) in 64-sample blocks on 127 Pitch rows,
+    in phrases 1 and 2: each iteration times three blocks.
+
+    - jump: the host jumps to another bar, outside the windows the player holds; the player
+      releases what sounds and asks for a window rendered from there.
+    - catchup: the block that takes that window 45 ms after the jump (the renderer took the
+      request, and the playhead moved on while it rendered): what the window holds before the
+      playhead is late, and the block sends at most what it can carry of it.
+    - switch: a keyswitch press at sample 7 switches to the other phrase, whose player finds
+      itself elsewhere (a jump of its own).
+
+    The steady blocks before each jump are reported too, for comparison.
+
+    Between them the blocks run back to back, with the renderer given its real-time share by
+    waiting for the windows ahead of the playhead, untimed. Counters per kind: median and p99 in
+    microseconds and as fractions of the 64-sample budget (1451 us), allocations, output events
+    and note-ons per block; late_ms is how late the caught-up window came, served_early the windows that came
+    before the playhead was that far (their catch-up is not among the timed ones).
+*/
+void processDensestLongPhraseBlocks (benchmark::State& state)
+{
+    constexpr int lateBlocks = 31; // 45 ms of 64-sample blocks
+    PlayingProcessor player (64, makeRows (PhraseManager::maxRows, false));
+    const auto phrase = riffloom::benchmarks::makeDensestLongPhrase();
+
+    for (int i = 0; i < 2; ++i)
+        player.manager().setSequence (i, phrase, nullptr);
+
+    player.warmUp (64);
+    const auto table = player.processor.getKeyswitchTable();
+    juce::Random random (3);
+    BlockStatistics steady, jumps, catchUps, switches;
+    double lateSeconds = 0.0;
+    int current = 0, early = 0;
+
+    const auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 60000 && !condition(); ++i)
+            juce::Thread::sleep (1);
+    };
+
+    for (auto _ : state)
+    {
+        auto& target = *player.manager().getPlayer().getPlayer (current);
+
+        for (int i = 0; i < 16; ++i)
+            steady.add (player.processBlock());
+
+        // Bars 4 to 94, inside the stretch where every lane changes every tick, and far enough
+        // from the playhead to lie outside the windows held ahead of it.
+        auto bar = 0.0;
+
+        do
+            bar = 4 + random.nextInt (90) + random.nextDouble();
+        while (std::abs (bar * barQuarters - player.playHead.ppq) < 4 * barQuarters);
+
+        player.playHead.ppq = bar * barQuarters;
+        player.playHead.advance (0);
+        const auto chain = target.getChain();
+        const auto jump = player.processBlock();
+        jumps.add (jump);
+
+        const auto jumpPpq = player.playHead.ppq;
+        waitFor ([&] { return !target.hasSeekRequest(); });
+
+        for (int i = 0; i < lateBlocks; ++i)
+            player.processBlock (false);
+
+        // A window served before the playhead got this far was caught up in one of those blocks.
+        const auto servedEarly = target.getChain() != chain;
+        waitFor ([&] { return target.getChain() != chain; });
+        lateSeconds += (player.playHead.ppq - jumpPpq) * 60.0 / bpm;
+        const auto catchUp = player.processBlock (false);
+
+        if (servedEarly)
+            ++early;
+        else
+            catchUps.add (catchUp);
+
+        for (int i = 0; i < 16; ++i)
+            player.processBlock();
+
+        current = 1 - current;
+        player.midi.addEvent (juce::MidiMessage::noteOn (1, table[current].note, (juce::uint8)100), 7);
+        const auto press = player.processBlock();
+        switches.add (press);
+        player.midi.addEvent (juce::MidiMessage::noteOff (1, table[current].note), 7);
+        player.processBlock();
+
+        state.SetIterationTime (jump.seconds + catchUp.seconds + press.seconds);
+    }
+
+    const auto budget = 64 / sampleRate;
+    reportPercentiles (state, "steady", steady, budget);
+    reportPercentiles (state, "jump", jumps, budget);
+    reportPercentiles (state, "catchup", catchUps, budget);
+    reportPercentiles (state, "switch", switches, budget);
+    state.counters["late_ms"] = jumps.blocks > 0 ? lateSeconds / (double)jumps.blocks * 1000.0 : 0.0;
+    state.counters["served_early"] = early;
+}
 } // namespace
 
 BENCHMARK (processHeavyBlock)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
@@ -513,3 +656,4 @@ BENCHMARK (processKeyswitchBlock)
     ->Iterations (50)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (processDensestLongPhraseBlocks)->Iterations (40)->UseManualTime()->Unit (benchmark::kMicrosecond);

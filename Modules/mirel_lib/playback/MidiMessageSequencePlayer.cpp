@@ -236,15 +236,14 @@ const PreparedRendering* MidiMessageSequencePlayer::peekQueued() noexcept
 
 const PreparedRendering* MidiMessageSequencePlayer::takeQueued() noexcept
 {
-    const auto* rendering = peekQueued();
-
-    if (rendering != nullptr)
-    {
-        const auto head = queueHead.load();
-        queue[(size_t)(head % queueCapacity)].store (nullptr);
-        queueHead.store (head + 1);
-    }
-
+    // Takes the window peekQueued just answered, which waits at the head: only this thread moves
+    // the head. Peeking again could answer another one, after the queueing thread started a new
+    // run, while the caller goes on with the first, which peeking has then retired.
+    const auto head = queueHead.load();
+    auto& slot = queue[(size_t)(head % queueCapacity)];
+    const auto* rendering = slot.load();
+    slot.store (nullptr);
+    queueHead.store (head + 1);
     return rendering;
 }
 
@@ -441,8 +440,44 @@ void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
     tracker.trackMessage (TaggedNote::decode (message, tag));
 }
 
+void MidiMessageSequencePlayer::dropOldestLateEvents (double tick)
+{
+    if (current == nullptr || nextEventIndex < 0)
+        return;
+
+    const auto dueIn = [tick] (const PreparedRendering& rendering, int from)
+    {
+        const auto& events = rendering.events;
+        const auto start = events.begin() + juce::jmin (from, (int)events.size());
+        return (int)(std::lower_bound (start, events.end(), tick,
+                                       [] (const juce::MidiMessage& m, double t)
+                                       { return m.getTimeStamp() < t; })
+                     - start);
+    };
+
+    // Late events can reach into the window that follows, which the playhead then needs.
+    const auto dueHere = dueIn (*current, nextEventIndex);
+    const auto* next = peekQueued();
+    const auto reachesNext = next != nullptr && next->from == current->to && tick > current->to
+                             && nextEventIndex + dueHere >= (int)current->events.size();
+    const auto excess = dueHere + (reachesNext ? dueIn (*next, 0) : 0) - maxLateEvents;
+
+    if (excess <= 0)
+        return;
+
+    if (excess < dueHere || !reachesNext || !takeContinuation())
+    {
+        nextEventIndex += juce::jmin (excess, dueHere);
+        return;
+    }
+
+    nextEventIndex = excess - dueHere;
+}
+
 void MidiMessageSequencePlayer::addLateEvents (MidiBufferAppender& buffer, double tick)
 {
+    dropOldestLateEvents (tick);
+
     for (const juce::MidiMessage* event; (event = eventAt (tick)) != nullptr && event->getTimeStamp() < tick;
          ++nextEventIndex)
         addEventToBuffer (buffer, *event, 0);

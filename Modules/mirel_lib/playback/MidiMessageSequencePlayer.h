@@ -52,6 +52,11 @@ public:
     /** Windows that can wait behind the one playing. */
     static constexpr int queueCapacity = 2;
 
+    /** The most late events one block sends at its start (after a window that came late, or
+        a small gap between blocks): about what a block's reserved buffers hold, and what the
+        rest of the MIDI road handles within a fraction of a short block's time. */
+    static constexpr int maxLateEvents = 1024;
+
     /** hostType is the framework's detection of the host application; tests can
         pass another one. */
     explicit MidiMessageSequencePlayer (
@@ -153,8 +158,13 @@ private:
     int getSampleOffset (double samples) const;
     void addEventToBuffer (MidiBufferAppender& buffer, const juce::MidiMessage& message, int sampleOffset);
 
-    /** Adds the events due before tick at the block start: they are late. */
+    /** Adds the events due before tick at the block start: they are late. At most
+        maxLateEvents go: a block carries no more. */
     void addLateEvents (MidiBufferAppender& buffer, double tick);
+
+    /** Moves past the oldest of the events due before tick, so that at most maxLateEvents are
+        left: a note sent late then still gets its note-off, and the lanes their latest values. */
+    void dropOldestLateEvents (double tick);
     void flush (MidiBufferAppender& buffer, int sampleOffset)
     {
         tracker.sendAllNotesOff (buffer, sampleOffset);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace riffloom::test;
@@ -147,5 +148,110 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
     EXPECT_EQ (restores, 10);
     EXPECT_EQ (totalMade.load(), 0) << "worst block: " << perBlockWorst.load();
     EXPECT_GE (numBlocks * blockSize / passSamples, wraps);
+#endif
+}
+
+// The densest phrase the editors allow: a one-tick row loop on each of the 127 rows, 9999 bars
+// long. After a jump the window rendered from there comes while the playhead moves on; the block
+// that takes it 45 ms later sends what lies before the playhead only as far as a block can
+// carry it: it allocates nothing, and every note it sends is released.
+TEST (AudioThreadAllocation, TheBlockCatchingUpALateWindowOfTheDensestPhraseAllocatesNothing)
+{
+#if !RIFFLOOM_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    constexpr int blockSize = 64;
+    ProcessorHarness h;
+    auto& manager = h.processor.getPhraseManager();
+    juce::Array<RowSettings> rows;
+    auto phrase = manager.createDefaultPhrase();
+    phrase.setLength (9999 * 3840);
+
+    for (int row = 0; row < PhraseManager::maxRows; ++row)
+    {
+        rows.add (makeRow (RowTriggerType::Pitch, row % 8, 1 + row % 16));
+        mirel::SequenceNote note (row, {1, 127}, 0, 1, 1 + row % 16);
+        note.transposeMin = -12;
+        note.transposeMax = 12;
+        phrase.getNotes().add (note);
+    }
+
+    phrase.sortAndUpdate();
+
+    for (int row = 0; row < PhraseManager::maxRows; ++row)
+        phrase.setRowLoop (row, {0, 1});
+
+    h.setRows (rows);
+    h.setPhrase (0, phrase);
+    ASSERT_TRUE (manager.waitForRenderings (60000));
+
+    NoteLedger ledger;
+    juce::AudioBuffer<float> audio (2, blockSize);
+    auto& target = *manager.getPlayer().getPlayer (0);
+
+    // The host's buffer, with room for what a block sends.
+    juce::MidiBuffer midi;
+    midi.ensureSize (mirel::reservedMidiBufferBytes);
+
+    const auto block = [&] (const juce::MidiBuffer& input = {})
+    {
+        midi.clear();
+        midi.addEvents (input, 0, -1, 0);
+        long long made = 0;
+
+        {
+            const CountedAllocations::Scope counting;
+            h.processor.processBlock (audio, midi);
+            made = counting.made();
+        }
+
+        ledger.take (midi);
+        h.playHead.advance (blockSize, ProcessorHarness::sampleRate);
+        return made;
+    };
+
+    const auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 60000 && !condition(); ++i)
+            juce::Thread::sleep (1);
+
+        return condition();
+    };
+
+    h.playHead.play();
+    juce::MidiBuffer chord;
+
+    for (int note : {60, 62, 64, 65, 67, 69, 71, 72})
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), 0);
+
+    block (chord);
+
+    for (int b = 0; b < 20; ++b)
+        block();
+
+    // A jump to bar 40: the renderer takes the request, and 31 blocks (45 ms) later serves it.
+    const auto chain = target.getChain();
+    h.playHead.setPpq (160.25);
+    block();
+    ASSERT_TRUE (waitFor ([&] { return !target.hasSeekRequest(); }));
+
+    for (int b = 0; b < 31; ++b)
+        block();
+
+    ASSERT_TRUE (waitFor ([&] { return target.getChain() != chain; }));
+    const auto outBefore = ledger.blocks;
+    EXPECT_EQ (block(), 0) << "the catch-up block";
+    ASSERT_EQ (ledger.blocks, outBefore + 1);
+
+    for (int b = 0; b < 20; ++b)
+    {
+        manager.waitForRenderings (60000);
+        EXPECT_EQ (block(), 0) << "block " << b << " after the catch-up";
+    }
+
+    h.playHead.stop();
+    block();
+    EXPECT_TRUE (ledger.faults.empty()) << ledger.faults.front();
+    EXPECT_TRUE (ledger.stillSounding().empty()) << ledger.stillSounding().front();
 #endif
 }

@@ -495,3 +495,104 @@ TEST (ProcessorState, HostSavesWhileTheMessageThreadLoadsPresetsRescansAndEdits)
                    restored.getChildWithName ("riffloom_rows").getNumChildren());
     }
 }
+
+TEST (ProcessorState, HostSavesDuringRowMovesAndControllerEditsHoldOneConsistentModel)
+{
+    // Row i is named after its identity, and every note on it carries 10 + i as its velocity, so a
+    // chunk whose rows and notes come from different sides of a row move shows it.
+    constexpr int numRows = 6;
+    ProcessorHarness h;
+    auto& p = h.processor;
+    auto& manager = p.getPhraseManager();
+    juce::Array<RowSettings> rows;
+
+    for (int i = 0; i < numRows; ++i)
+    {
+        auto row = makeRow (RowTriggerType::Pitch, i);
+        row.name = juce::String (i);
+        rows.add (row);
+    }
+
+    h.setRows (rows);
+    auto phrase = manager.createDefaultPhrase();
+
+    for (int i = 0; i < numRows; ++i)
+        phrase.getNotes().add (mirel::SequenceNote (i, {10 + i, 10 + i}, 240 * i, 100, 1));
+
+    phrase.sortAndUpdate();
+
+    for (int i = 0; i < Riffloom2AudioProcessor::numPhrases; ++i)
+        h.setPhrase (i, phrase);
+
+    std::vector<juce::MemoryBlock> chunks;
+    std::atomic<bool> editing{true};
+    std::thread host (
+        [&]
+        {
+            while (editing)
+                chunks.push_back (saveState (p));
+        });
+
+    juce::Random random (5);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        manager.moveRow (random.nextInt (numRows), random.nextInt (numRows));
+        manager.createController ({mirel::ControllerLane::ControllerChange, 20 + i % 8, 1});
+
+        if (i % 2 == 1)
+            manager.deleteController (manager.getControllerTypes().size() - 1);
+    }
+
+    editing = false;
+    host.join();
+    ASSERT_GE (chunks.size(), 10u);
+
+    const auto modelOf = [] (const juce::MemoryBlock& chunk)
+    {
+        auto tree = juce::ValueTree::fromXml (
+            *juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize()));
+        juce::ValueTree model ("model");
+
+        for (const auto* type : {"sequences", "riffloom_rows", "controller_types"})
+            model.appendChild (tree.getChildWithName (type).createCopy(), nullptr);
+
+        return model;
+    };
+
+    int torn = 0, unfaithful = 0;
+    ProcessorHarness fresh;
+
+    for (const auto& chunk : chunks)
+    {
+        const auto model = modelOf (chunk);
+        const auto rowTrees = model.getChildWithName ("riffloom_rows");
+        const auto types = model.getChildWithName ("controller_types");
+        auto agrees = rowTrees.getNumChildren() == numRows;
+
+        for (const auto& sequence : model.getChildWithName ("sequences"))
+        {
+            if (!sequence.hasProperty (mirel::ids::length))
+                continue;
+
+            const auto phrase = mirel::MidiSequence::fromValueTree (sequence);
+
+            for (const auto& note : phrase.getNotes())
+                agrees = agrees
+                         && RowSettings::fromValueTree (rowTrees.getChild (note.number)).name
+                                == juce::String (note.velocityMin - 10);
+
+            if (sequence.getChildWithName (mirel::ids::controllers).isValid())
+                agrees = agrees && phrase.getLanes().size() == types.getNumChildren();
+        }
+
+        torn += agrees ? 0 : 1;
+
+        // What the chunk holds comes back whole from a fresh instance's save.
+        restoreState (fresh.processor, chunk);
+        unfaithful += modelOf (saveState (fresh.processor)).isEquivalentTo (model) ? 0 : 1;
+    }
+
+    EXPECT_EQ (torn, 0) << "of " << chunks.size() << " chunks";
+    EXPECT_EQ (unfaithful, 0) << "of " << chunks.size() << " chunks";
+}

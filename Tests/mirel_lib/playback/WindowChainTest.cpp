@@ -1,5 +1,8 @@
 #include "PlaybackTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace playback_test;
 
 namespace
@@ -151,4 +154,200 @@ TEST (WindowChain, AWindowNotThereInTimeLeavesTheNotesReleasedAndSilence)
     const auto atServe = driver.all.size();
     driver.runUntil (driver.tick + 1500, 441, feed.render());
     EXPECT_GT (count ({driver.all.begin() + (long)atServe, driver.all.end()}, &OutEvent::isNoteOn), 0);
+}
+
+// The audio thread retires the windows it passes, and the queueing thread frees them, while the
+// message thread copies the window playing. Every event of a window carries the window's stamp
+// as its velocity, and the queueing thread's next windows take the storage of the ones it
+// frees, so a copy read from a freed window comes out with mixed stamps (and the sanitizers
+// report the read).
+TEST (WindowChain, AWindowIsNeverFreedWhileAnotherThreadReadsIt)
+{
+    constexpr int windowTicks = 96;
+    constexpr int windowsPerPass = 8;
+    constexpr double loopLength = windowTicks * windowsPerPass;
+    constexpr int eventsPerWindow = 1024;
+    const auto until = juce::Time::getMillisecondCounter() + 1500;
+
+    mirel::MidiMessageSequencePlayer player;
+    int stamp = 0;
+    int nextFrom = 0;
+
+    const auto makeWindow = [&] (int from)
+    {
+        const auto velocity = (juce::uint8) (1 + stamp++ % 127);
+        const auto to = from + windowTicks;
+        std::vector<juce::MidiMessage> events;
+        events.reserve (eventsPerWindow + 1);
+
+        for (int i = 0; i < eventsPerWindow; ++i)
+            events.push_back (juce::MidiMessage::noteOn (1, i % 128, velocity)
+                                  .withTimeStamp (from + (double)(i * windowTicks) / eventsPerWindow));
+
+        const auto endsPass = to >= (int)loopLength;
+
+        if (endsPass)
+            events.push_back (juce::MidiMessage::endOfTrack().withTimeStamp (loopLength));
+
+        nextFrom = endsPass ? 0 : to;
+        return std::make_unique<mirel::PreparedRendering> (std::move (events), loopLength, -1, (double)from,
+                                                           endsPass ? loopLength + 1.0 : (double)to);
+    };
+
+    player.setSequenceNow (makeWindow (0));
+    std::atomic<bool> playing{true};
+    std::atomic<int> played{0};
+
+    std::thread audio (
+        [&]
+        {
+            BlockDriver driver;
+
+            while (juce::Time::getMillisecondCounter() < until)
+            {
+                played += count (driver.next (64, renderWith (player)), &OutEvent::isNoteOn);
+                driver.all.clear();
+            }
+
+            playing = false;
+        });
+
+    std::thread queueing (
+        [&]
+        {
+            for (int i = 0; playing; ++i)
+            {
+                double tick = 0.0;
+                int chain = 0;
+
+                if (player.takeSeekRequest (tick, chain))
+                    player.startChainAt (makeWindow ((int)tick / windowTicks * windowTicks));
+                else if (i % 200 == 199)
+                    player.setSequenceNow (makeWindow (0));
+
+                while (player.wantsWindow())
+                    player.appendWindow (makeWindow (nextFrom));
+
+                player.freeRetired();
+                std::this_thread::sleep_for (std::chrono::microseconds (20));
+            }
+        });
+
+    int copies = 0, mixed = 0;
+
+    while (playing)
+    {
+        const auto copy = player.getCurrentSequence();
+        ++copies;
+
+        const auto* first = copy.getNumEvents() > 0 ? copy.getEventPointer (0) : nullptr;
+
+        for (const auto* holder : copy)
+            if (holder->message.isNoteOn() && holder->message.getVelocity() != first->message.getVelocity())
+            {
+                ++mixed;
+                break;
+            }
+    }
+
+    audio.join();
+    queueing.join();
+
+    EXPECT_GT (copies, 10);
+    EXPECT_GT (played.load(), 10 * eventsPerWindow);
+    EXPECT_EQ (mixed, 0) << "of " << copies << " copies";
+}
+
+// A window rendered for a jump may come late. What it holds before the playhead is played at the
+// block start only as far as it is at most 50 ms late, and never more of it than a block can
+// carry: then the newest go, so each note sent late still finds its note-off later.
+TEST (WindowChain, ALateWindowPlaysOnlyTheRecentPastAndAtMostABlockFullOfIt)
+{
+    constexpr double lateBound = 96.0; // ticks: 50 ms at 120 bpm
+    constexpr int blockSize = 441;
+
+    struct Case
+    {
+        double lateMs;
+        int step, perTick; // note-ons every step ticks, perTick of them at each
+        int expectedLate;  // how many are played at the block start, -1: all those not too old
+    };
+
+    const Case cases[] = {
+        {200.0, 4, 1, -1}, // bunching 200 ms at sample 0 would be 96 notes
+        {30.0, 4, 1, -1},
+        {40.0, 1, 32, mirel::MidiMessageSequencePlayer::maxLateEvents},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lateMs);
+        constexpr double length = 7680.0 * 8;
+
+        // A window from tick from on; every note-on tells its step by its note number.
+        const auto windowFrom = [&] (double from)
+        {
+            std::vector<juce::MidiMessage> events;
+            const auto first = (int)std::ceil (from / c.step) * c.step;
+
+            for (int t = first; t < (int)from + 960; t += c.step)
+                for (int i = 0; i < c.perTick; ++i)
+                    events.push_back (
+                        juce::MidiMessage::noteOn (1 + i % 16, t / c.step % 128, (juce::uint8) (1 + i))
+                            .withTimeStamp (t));
+
+            return std::make_unique<mirel::PreparedRendering> (std::move (events), length, -1, from,
+                                                               from + 960.0);
+        };
+
+        mirel::MidiMessageSequencePlayer player;
+        player.setSequenceNow (windowFrom (0.0));
+        BlockDriver driver;
+        driver.runUntil (400.0, blockSize, renderWith (player));
+
+        // A jump outside the window: the renderer takes the request at once and serves it late.
+        // Off the tick grid, so that no event of the block's own lies on the playhead.
+        driver.tick = 3000.5;
+        driver.next (blockSize, renderWith (player));
+        double seekTick = 0.0;
+        int chain = 0;
+        ASSERT_TRUE (player.takeSeekRequest (seekTick, chain));
+        driver.runUntil (seekTick + c.lateMs * 1.92, blockSize, renderWith (player));
+        player.startChainAt (windowFrom (seekTick));
+
+        const auto playhead = driver.tick;
+        std::vector<int> lateTicks;
+
+        for (const auto& e : driver.next (blockSize, renderWith (player)))
+        {
+            if (!e.isNoteOn() || e.offset != 0)
+                continue;
+
+            // The last step before the playhead with this note number.
+            const auto below = (int)std::ceil (playhead / c.step) - 1;
+            lateTicks.push_back ((below - ((below - e.note()) % 128 + 128) % 128) * c.step);
+        }
+
+        auto missed = 0;
+
+        for (int t = (int)std::ceil (seekTick); t < playhead; ++t)
+            if (t % c.step == 0 && t >= playhead - lateBound)
+                missed += c.perTick;
+
+        const auto tooOld = std::count_if (lateTicks.begin(), lateTicks.end(),
+                                           [&] (int t) { return t < playhead - lateBound; });
+        EXPECT_EQ (tooOld, 0);
+
+        if (c.lateMs * 1.92 > lateBound)
+            EXPECT_LE ((int)lateTicks.size(), missed);
+        else if (c.expectedLate < 0)
+            EXPECT_EQ ((int)lateTicks.size(), missed);
+        else
+            EXPECT_EQ ((int)lateTicks.size(), c.expectedLate);
+
+        // The newest are kept.
+        if (c.expectedLate > 0)
+            EXPECT_GE (*std::min_element (lateTicks.begin(), lateTicks.end()),
+                       (int)playhead - c.expectedLate / c.perTick - 1);
+    }
 }

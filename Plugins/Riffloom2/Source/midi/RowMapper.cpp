@@ -18,8 +18,9 @@ bool isMuted (const juce::Array<RowSettings>& rows, int row)
 
 RowMapper::RowMapper()
     : slots ((size_t)maxActiveRowNotes)
+    , links ((size_t)maxActiveRowNotes)
+    , keys ((size_t)numKeys)
 {
-    active.reserve ((size_t)maxActiveRowNotes);
     freeSlots.reserve ((size_t)maxActiveRowNotes);
     clear();
     selection.ensureStorageAllocated (ActiveRowNote::maxPitches);
@@ -78,37 +79,54 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 
 void RowMapper::clear() noexcept
 {
-    active.clear();
+    std::fill (keys.begin(), keys.end(), Ends{});
+    all = {};
+    numActive = 0;
     freeSlots.clear();
 
     for (auto slot = maxActiveRowNotes; --slot >= 0;)
         freeSlots.push_back ((juce::int16)slot);
 }
 
-template <typename Predicate>
-void RowMapper::removeRecordsIf (Predicate&& pred)
+void RowMapper::link (juce::int16 slot)
 {
-    auto keep = active.begin();
+    const auto& record = slots[(size_t)slot];
+    auto& ends = keys[(size_t)keyOf (record.row, record.channel)];
+    auto& entry = links[(size_t)slot];
+    entry = {all.last, none, ends.last, none};
 
-    for (const auto entry : active)
-    {
-        if (pred (entry))
-            freeSlots.push_back (entry.slot);
-        else
-            *keep++ = entry;
-    }
+    (all.last != none ? links[(size_t)all.last].next : all.first) = slot;
+    all.last = slot;
+    (ends.last != none ? links[(size_t)ends.last].nextOfKey : ends.first) = slot;
+    ends.last = slot;
+    ++numActive;
+}
 
-    active.erase (keep, active.end());
+void RowMapper::unlink (juce::int16 slot)
+{
+    const auto& record = slots[(size_t)slot];
+    auto& ends = keys[(size_t)keyOf (record.row, record.channel)];
+    const auto entry = links[(size_t)slot];
+
+    (entry.previous != none ? links[(size_t)entry.previous].next : all.first) = entry.next;
+    (entry.next != none ? links[(size_t)entry.next].previous : all.last) = entry.previous;
+    (entry.previousOfKey != none ? links[(size_t)entry.previousOfKey].nextOfKey : ends.first) =
+        entry.nextOfKey;
+    (entry.nextOfKey != none ? links[(size_t)entry.nextOfKey].previousOfKey : ends.last) =
+        entry.previousOfKey;
+
+    freeSlots.push_back (slot);
+    --numActive;
 }
 
 void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowSettings& row,
                            const HeldNotePool& heldNotes, bool velocityPassthrough)
 {
-    if ((int)active.size() >= maxActiveRowNotes)
+    if (numActive >= maxActiveRowNotes)
     {
-        release (slots[(size_t)active.front().slot], 0, samplePosition);
-        freeSlots.push_back (active.front().slot);
-        active.erase (active.begin());
+        const auto oldest = all.first;
+        release (slots[(size_t)oldest], 0, samplePosition);
+        unlink (oldest);
     }
 
     heldNotes.selectForRow (row, selection);
@@ -141,56 +159,48 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
         record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
     }
 
-    active.push_back ({slot, keyOf (record.row, record.channel)});
+    link (slot);
 }
 
 void RowMapper::stopNote (const RowNote& noteOff, int samplePosition)
 {
-    const auto key = keyOf (noteOff.row, noteOff.channel);
-
-    if (noteOff.tag != 0)
+    // A plain note-off may be the players' flush, which sends one untagged note-off per
+    // row and channel for every tag: it releases them all. A tagged one releases the first
+    // record with its tag.
+    for (auto slot = keys[(size_t)keyOf (noteOff.row, noteOff.channel)].first; slot != none;)
     {
-        const auto found =
-            std::find_if (active.begin(), active.end(),
-                          [&] (const ActiveSlot& entry)
-                          { return entry.key == key && slots[(size_t)entry.slot].tag == noteOff.tag; });
+        const auto next = links[(size_t)slot].nextOfKey;
 
-        if (found != active.end())
+        if (noteOff.tag == 0 || slots[(size_t)slot].tag == noteOff.tag)
         {
-            release (slots[(size_t)found->slot], noteOff.velocity, samplePosition);
-            freeSlots.push_back (found->slot);
-            active.erase (found);
+            release (slots[(size_t)slot], noteOff.velocity, samplePosition);
+            unlink (slot);
+
+            if (noteOff.tag != 0)
+                return;
         }
 
-        return;
+        slot = next;
     }
-
-    // A plain note-off may be the players' flush, which sends one untagged note-off per
-    // row and channel for every tag: it releases them all.
-    removeRecordsIf (
-        [&] (const ActiveSlot& entry)
-        {
-            if (entry.key != key)
-                return false;
-
-            release (slots[(size_t)entry.slot], noteOff.velocity, samplePosition);
-            return true;
-        });
 }
 
 void RowMapper::releaseMutedRows (const juce::Array<RowSettings>& rows)
 {
-    removeRecordsIf (
-        [&] (const ActiveSlot& entry)
+    if (std::none_of (rows.begin(), rows.end(), [] (const RowSettings& row) { return row.muted; }))
+        return;
+
+    for (auto slot = all.first; slot != none;)
+    {
+        const auto next = links[(size_t)slot].next;
+
+        if (isMuted (rows, slots[(size_t)slot].row))
         {
-            const auto& note = slots[(size_t)entry.slot];
+            release (slots[(size_t)slot], 0, 0);
+            unlink (slot);
+        }
 
-            if (!isMuted (rows, note.row))
-                return false;
-
-            release (note, 0, 0);
-            return true;
-        });
+        slot = next;
+    }
 }
 
 void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)

@@ -52,7 +52,7 @@ public:
     /** Forgets every record without sending anything (the caller releases the output notes). */
     void clear() noexcept;
 
-    int getNumActiveRowNotes() const noexcept { return (int)active.size(); }
+    int getNumActiveRowNotes() const noexcept { return numActive; }
 
     /** More simultaneous records than this release the oldest one early. */
     static constexpr int maxActiveRowNotes = 128 * 16;
@@ -65,35 +65,41 @@ private:
         juce::uint8 velocity = 0;
     };
 
-    /** A slot in use, with the row and channel of its record, so that finding a record reads
-        the short list of slots rather than the records. */
-    struct ActiveSlot
+    /** Row (a data byte, below 256) and channel (1-16) in one number. */
+    static int keyOf (int row, int channel) noexcept { return row * 16 + channel - 1; }
+    static constexpr int numKeys = 256 * 16;
+    static constexpr juce::int16 none = -1;
+
+    /** A record's place in two lists linked through the slots: every record, oldest first, and
+        the records of its row and channel, oldest first. */
+    struct Links
     {
-        juce::int16 slot = 0;
-        juce::int16 key = 0;
+        juce::int16 previous = none, next = none;
+        juce::int16 previousOfKey = none, nextOfKey = none;
     };
 
-    /** Row (a data byte, below 256) and channel (1-16) in one number. */
-    static juce::int16 keyOf (int row, int channel) noexcept
+    /** The first and last slot of a list. */
+    struct Ends
     {
-        return (juce::int16) (row * 16 + channel - 1);
-    }
+        juce::int16 first = none, last = none;
+    };
 
     void startNote (const RowNote& noteOn, int samplePosition, const RowSettings& row,
                     const HeldNotePool& heldNotes, bool velocityPassthrough);
     void stopNote (const RowNote& noteOff, int samplePosition);
     void releaseMutedRows (const juce::Array<RowSettings>& rows);
     void release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition);
+    void link (juce::int16 slot);
+    void unlink (juce::int16 slot);
 
-    /** Keeps the active slots whose pred is false, in order, and frees the others. */
-    template <typename Predicate>
-    void removeRecordsIf (Predicate&& pred);
-
-    // The records live in fixed slots; `active` lists the slots in use, oldest first, so that
-    // releasing one moves four bytes per record instead of whole records.
+    // The records live in fixed slots; a note-off walks only the records of its own row and
+    // channel, so a dense block costs no more per note-off than the notes it releases.
     std::vector<ActiveRowNote> slots;
+    std::vector<Links> links;
+    std::vector<Ends> keys;
     std::vector<juce::int16> freeSlots;
-    std::vector<ActiveSlot> active;
+    Ends all;
+    int numActive = 0;
     juce::Array<HeldNote> selection;
     juce::MidiBuffer result, scratch;
     mirel::MidiBufferAppender resultAppender{result};

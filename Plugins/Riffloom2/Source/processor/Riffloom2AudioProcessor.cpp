@@ -366,8 +366,10 @@ void Riffloom2AudioProcessor::sequenceManagerChanged (int index, void*)
 
 void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequencePlayer*)
 {
+    // A keyswitch calls this on the audio thread, which must not even ask which thread it is on
+    // (that takes the message manager's lock): the timer pings.
     editorFlags.phraseSwitched = true;
-    pingHost();
+    hostPingRequested = true;
 }
 
 void Riffloom2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)

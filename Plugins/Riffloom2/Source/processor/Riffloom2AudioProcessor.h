@@ -92,9 +92,10 @@ public:
     // Requests of the editor and the rest of the product.
 
     /** Raises "internal" by 0.001 (back to 0 when it would reach 1), so the host marks the
-        project as changed. Any thread: off the message thread it only raises a flag and the
-        message thread pings (see handleDeferredRequests), so the audio thread never waits on
-        a parameter's listeners or the host. */
+        project as changed. Any thread but the audio thread: off the message thread it only
+        raises a flag and the message thread pings (see handleDeferredRequests). The audio
+        thread raises that flag itself, as asking which thread it is on takes the message
+        manager's lock. */
     void pingHost();
 
     /** What the audio thread and the parameter callbacks leave for the message thread: a host

@@ -39,9 +39,16 @@ void Riffloom2AudioProcessor::saveStateToTree (bool, bool)
 {
     namespace ids = RiffloomIds::State;
 
-    writeSequences();
-    putChildAtPath (RowSettings::listToValueTree (phraseManager.getRows()), {});
-    putChildAtPath (phraseManager.writeControllerTypes(), {});
+    {
+        // The phrases, rows and controller types are read as one: a host save on its own thread
+        // must not see a row move or a controller edit of the message thread half done. Lock
+        // order: the frame's state lock, then this one.
+        const PhraseManager::ScopedWrite write (phraseManager);
+        writeSequences();
+        putChildAtPath (RowSettings::listToValueTree (phraseManager.getRows()), {});
+        putChildAtPath (phraseManager.writeControllerTypes(), {});
+    }
+
     putChildAtPath (getKeySignature().toValueTree(), ids::playback.toString());
     putChildAtPath (pianoRollSettingsSnapshot.get(), ids::settings.toString());
     putChildAtPath (editorSettingsSnapshot.get(), ids::settings.toString());
