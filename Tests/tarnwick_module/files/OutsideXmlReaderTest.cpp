@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <future>
 #include <thread>
 
 using riffloom::test::FrameTestProcessor;
@@ -163,12 +162,12 @@ TEST (OutsideXmlReader, PresetsWithEntitiesOrExternalDtdsAreNeitherListedNorLoad
     user.getChildFile ("Zero.tpre").replaceWithText (external (juce::File ("/dev/zero"), "&z;"));
 
     // A scan that opened /dev/zero would never return: watch it from here.
-    std::mutex mutex;
-    std::condition_variable done;
-    std::optional<juce::StringArray> names;
+    // The thread shares only the promise's state with the test once it has answered.
+    std::promise<juce::StringArray> answer;
+    auto names = answer.get_future();
 
     std::thread (
-        [&]
+        [&, answer = std::move (answer)]() mutable
         {
             juce::StringArray found;
 
@@ -194,19 +193,15 @@ TEST (OutsideXmlReader, PresetsWithEntitiesOrExternalDtdsAreNeitherListedNorLoad
                                : "clean");
             }
 
-            const std::lock_guard<std::mutex> lock (mutex);
-            names = found;
-            done.notify_one();
+            answer.set_value (found);
         })
         .detach();
 
-    std::unique_lock<std::mutex> lock (mutex);
-
-    if (!done.wait_for (lock, std::chrono::seconds (10), [&] { return names.has_value(); }))
+    if (names.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
     {
         std::fprintf (stderr, "The preset scan did not return: it is reading a file a preset named.\n");
         std::_Exit (1);
     }
 
-    EXPECT_EQ (*names, juce::StringArray ({"Good", "not loaded", "clean"}));
+    EXPECT_EQ (names.get(), juce::StringArray ({"Good", "not loaded", "clean"}));
 }
