@@ -32,6 +32,8 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 {
     result.clear();
     resultAppender.restart();
+    ++positionCount;
+    lastPosition = 0;
     releaseMutedRows (rows);
 
     for (const auto metadata : block)
@@ -40,6 +42,13 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
         auto numBytes = metadata.numBytes;
         const auto position = metadata.samplePosition;
         juce::uint8 plain[3];
+
+        if (position != lastPosition)
+        {
+            ++positionCount;
+            lastPosition = position;
+        }
+
         int tag = 0;
 
         if (mirel::TaggedNote::decode (data, numBytes, plain, tag))
@@ -106,8 +115,9 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
 {
     if ((int)active.size() >= maxActiveRowNotes)
     {
-        release (slots[(size_t)active.front().slot], 0, samplePosition);
-        freeSlots.push_back (active.front().slot);
+        const auto oldest = active.front();
+        end (oldest, 0, samplePosition);
+        freeSlots.push_back (oldest.slot);
         active.erase (active.begin());
     }
 
@@ -123,6 +133,8 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
     record.outputChannel = row.getSafeChannel();
 
     const auto offset = row.getPitchOffset() + noteOn.tag;
+    record.startedAt = positionCount;
+    record.firstByte = result.data.size();
 
     for (const auto& held : selection)
     {
@@ -141,6 +153,7 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
         record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
     }
 
+    record.numBytes = result.data.size() - record.firstByte;
     active.push_back ({slot, keyOf (record.row, record.channel)});
 }
 
@@ -157,7 +170,7 @@ void RowMapper::stopNote (const RowNote& noteOff, int samplePosition)
 
         if (found != active.end())
         {
-            release (slots[(size_t)found->slot], noteOff.velocity, samplePosition);
+            end (*found, noteOff.velocity, samplePosition);
             freeSlots.push_back (found->slot);
             active.erase (found);
         }
@@ -173,7 +186,7 @@ void RowMapper::stopNote (const RowNote& noteOff, int samplePosition)
             if (entry.key != key)
                 return false;
 
-            release (slots[(size_t)entry.slot], noteOff.velocity, samplePosition);
+            end (entry, noteOff.velocity, samplePosition);
             return true;
         });
 }
@@ -191,6 +204,31 @@ void RowMapper::releaseMutedRows (const juce::Array<RowSettings>& rows)
             release (note, 0, 0);
             return true;
         });
+}
+
+void RowMapper::end (const ActiveSlot& entry, juce::uint8 velocity, int samplePosition)
+{
+    const auto& note = slots[(size_t)entry.slot];
+
+    if (!startedHere (note))
+    {
+        release (note, velocity, samplePosition);
+        return;
+    }
+
+    // Its note-ons are the last events of this sample but for those of the records started after
+    // it, which are the newest records; they move up by what is taken out. Copied around them
+    // into the other reserved buffer: removing from an array in place may shrink its storage.
+    const auto* bytes = result.data.begin();
+    const auto afterEnd = note.firstByte + note.numBytes;
+    scratch.data.clearQuick();
+    scratch.data.addArray (bytes, note.firstByte);
+    scratch.data.addArray (bytes + afterEnd, result.data.size() - afterEnd);
+    result.swapWith (scratch);
+
+    for (auto later = active.rbegin(); later != active.rend() && later->slot != entry.slot; ++later)
+        if (auto& moved = slots[(size_t)later->slot]; startedHere (moved) && moved.firstByte > note.firstByte)
+            moved.firstByte -= note.numBytes;
 }
 
 void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)
