@@ -576,10 +576,13 @@ Lines runRandomSession (int seed, int numBlocks)
 
             h.processor.setKeySignature (KeySignature (Scale ("Random", flags), random.nextInt (12)));
         }
+        auto auditionStarts = false;
+
         if (chance (0.01))
         {
             h.processor.setPendingMessage (auditionSounding ? off (16, 100) : on (16, 100, 90));
             auditionSounding = !auditionSounding;
+            auditionStarts = auditionSounding;
         }
         if (chance (0.005))
             h.processor.getPhraseManager().editPhrase (h.processor.getPhraseManager().getCurrentIndex(),
@@ -587,10 +590,11 @@ Lines runRandomSession (int seed, int numBlocks)
 
         const auto panic = chance (0.003);
 
+        // The editor's note goes out after the panic of its block.
         if (panic)
         {
             h.processor.panicRequested = true;
-            auditionSounding = false;
+            auditionSounding = auditionStarts;
         }
 
         const auto output = h.process (input, numSamples);
@@ -643,7 +647,8 @@ Lines runRandomSession (int seed, int numBlocks)
 
 // No note-off ever comes before its note-on; while every key is up nothing sounds for longer
 // than a phrase; once the transport is stopped and every key is up, nothing sounds.
-// RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run longer sessions by hand.
+// RIFFLOOM_SESSION_FIRST_SEED, RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run other and
+// longer sessions by hand.
 TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
 {
     const auto fromEnvironment = [] (const char* name, int fallback)
@@ -652,10 +657,11 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
         return given != nullptr ? std::max (1, std::atoi (given)) : fallback;
     };
 
+    const auto firstSeed = fromEnvironment ("RIFFLOOM_SESSION_FIRST_SEED", 1);
     const auto numSeeds = fromEnvironment ("RIFFLOOM_SESSION_SEEDS", 32);
     const auto numBlocks = fromEnvironment ("RIFFLOOM_SESSION_BLOCKS", 2000);
 
-    for (int seed = 1; seed <= numSeeds; ++seed)
+    for (int seed = firstSeed; seed < firstSeed + numSeeds; ++seed)
     {
         const auto problems = runRandomSession (seed, numBlocks);
         const Lines firstFew (problems.begin(),
@@ -743,7 +749,11 @@ TEST (NoStuckNote, ARowLoopCopyEndsAtThePhraseEnd)
 {
     mirel::MidiSequence phrase;
     phrase.setLength (1920);
-    phrase.getNotes().add (phraseNote (0, 0, 600)); // copies at 700 and 1400, the last cut at 1920
+    // Copies at 700 and 1400, the last cut at 1920. Tagged, so that a note-off releases one record
+    // of the row, not every one: a hung copy is not hidden by the next pass's note-off.
+    auto note = phraseNote (0, 0, 600);
+    note.transposeMin = note.transposeMax = 2;
+    phrase.getNotes().add (note);
     phrase.setRowLoop (0, {0, 700});
     phrase.sortAndUpdate();
 
