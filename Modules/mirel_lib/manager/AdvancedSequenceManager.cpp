@@ -47,10 +47,13 @@ bool AdvancedSequenceManager::serviceRendering (int index, MidiMessageSequencePl
         }
 
         // A phrase that fits one window starts whole, so a late pass can be played again; a longer
-        // one starts where the player stands.
+        // one starts where the next block finds the playhead in this phrase's own loop, which
+        // need not be where it stands in the loop of the phrase played so far.
         state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed());
         auto window = state.pass->renderNextWindow (maxWindowEvents);
-        const auto position = (int)target.getLoopPosition();
+        const auto length = (double)state.layout->getPhrase().getLength();
+        const auto tick = target.getNextBlockTick();
+        const auto position = length > 0.0 ? (int)(tick - length * std::floor (tick / length)) : 0;
 
         if (!window->covers (position))
         {

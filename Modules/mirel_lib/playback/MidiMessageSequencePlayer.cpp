@@ -3,6 +3,7 @@ namespace mirel
 namespace
 {
     constexpr double loopEndTolerance = 1e-5;
+    constexpr double ticksPerQuarter = 960.0;
 
     // How late the events of a window rendered for a jump may still be played once it is there.
     constexpr double catchUpSeconds = 0.05;
@@ -302,7 +303,6 @@ bool MidiMessageSequencePlayer::applyPendingSequence()
 
     makeCurrent (next);
     listeners.call ([this] (Listener& l) { l.sequenceSwapped (this); });
-    carriedEvents.clearQuick();
     return true;
 }
 
@@ -322,7 +322,9 @@ void MidiMessageSequencePlayer::restart()
 {
     loopsPlayed = 0;
     loopsPlayedShared.store (0);
-    applyPendingSequence();
+
+    if (applyPendingSequence())
+        carriedEvents.clearQuick();
 }
 
 void MidiMessageSequencePlayer::setSampleRate (double newSampleRate)
@@ -434,10 +436,24 @@ void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
     if (isEndOfTrack (message))
         return;
 
-    buffer.add (message, sampleOffset);
-
     int tag = 0;
-    tracker.trackMessage (TaggedNote::decode (message, tag));
+    const auto plain = TaggedNote::decode (message, tag);
+
+    // Its note-off would be skipped as well: it would never be released.
+    if (silenced && plain.isNoteOn())
+        return;
+
+    buffer.add (message, sampleOffset);
+    tracker.trackMessage (plain);
+}
+
+void MidiMessageSequencePlayer::addCarriedEvents (MidiBufferAppender& buffer, bool jumped)
+{
+    if (!jumped)
+        for (const auto& carried : carriedEvents)
+            addEventToBuffer (buffer, carried, 0);
+
+    carriedEvents.clearQuick();
 }
 
 void MidiMessageSequencePlayer::dropOldestLateEvents (double tick)
@@ -503,6 +519,9 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     if (!TransportClock::isPlaying (position))
     {
+        if (const auto ppq = position.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+            nextBlockTick.store (*ppq * ticksPerQuarter);
+
         resetCounters();
         started = false;
         return;
@@ -533,6 +552,10 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         keyswitchHeld = true;
     else if (b >= 0)
         keyswitchHeld = false;
+
+    // Held off, the phrase starts nothing: neither the block's own events nor those carried,
+    // caught up or left at a wrap, whose note-offs the next blocks would skip.
+    silenced = opts.holdWhileHeld && !keyswitchHeld;
 
     if (opts.holdWhileHeld)
     {
@@ -569,6 +592,12 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         loopStartOffset = 0.0;
     }
 
+    nextBlockTick.store (w.endTick - loopStartOffset);
+
+    // Due at the block's first sample, before anything of this block; the last of a counted
+    // pass too.
+    addCarriedEvents (block, w.jumped);
+
     const auto exhausted = [this] { return maxLoops >= 0 && loopsPlayed >= maxLoops; };
 
     if (exhausted())
@@ -600,6 +629,8 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     if (l > m)
     {
+        // The pass's tail that falls past the block's last sample is carried into the next
+        // pass's first block.
         for (; (event = eventAt (L)) != nullptr; ++nextEventIndex)
         {
             const auto t = event->getTimeStamp();
@@ -607,23 +638,16 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
             if (w.jumped || (t == L && startsNote (*event)))
                 continue;
 
-            addEventToBuffer (block, *event,
-                              juce::jlimit (0, n - 1, getSampleOffset ((t - l) * w.samplesPerTick)));
+            if (const auto offset = juce::jmax (0, getSampleOffset ((t - l) * w.samplesPerTick)); offset < n)
+                addEventToBuffer (block, *event, offset);
+            else if (!w.endsAtHostLoopEnd && !silenced)
+                carriedEvents.add (*event);
         }
 
         listeners.call ([this] (Listener& listener) { listener.sequenceLooped (this); });
 
         if (hasPendingSequence())
-        {
-            // Events carried from the last block are still due; the swap below would
-            // drop them, and with them the note-offs that release the old rendering.
-            if (!w.jumped)
-                for (const auto& carried : carriedEvents)
-                    addEventToBuffer (block, carried, 0);
-
-            carriedEvents.clearQuick();
             applyPendingSequence();
-        }
 
         nextEventIndex = -1;
         l -= L;
@@ -638,15 +662,6 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     if (w.jumped || eventAt (m) == nullptr || a >= 0)
         locate (l);
 
-    if (!carriedEvents.isEmpty())
-    {
-        if (!w.jumped)
-            for (const auto& carried : carriedEvents)
-                addEventToBuffer (block, carried, 0);
-
-        carriedEvents.clearQuick();
-    }
-
     const auto limit = (hostType == juce::PluginHostType::AppleLogic && n > 1) ? n - 1 : n;
 
     for (; !exhausted() && (event = eventAt (m)) != nullptr; ++nextEventIndex)
@@ -660,10 +675,10 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
         if (offset < limit)
         {
-            if (!isEndOfTrack (*event) && !(opts.holdWhileHeld && !keyswitchHeld))
+            if (!isEndOfTrack (*event) && !silenced)
                 addEventToBuffer (block, *event, offset);
         }
-        else if (!w.endsAtHostLoopEnd)
+        else if (!w.endsAtHostLoopEnd && !silenced)
         {
             carriedEvents.add (*event);
         }
@@ -671,8 +686,9 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     if (endsAtLoopEnd)
     {
+        // The loop end is the next block's first sample; a note-on there belongs to no pass.
         for (; (event = eventAt (L)) != nullptr; ++nextEventIndex)
-            if (std::abs (event->getTimeStamp() - L) < loopEndTolerance)
+            if (std::abs (event->getTimeStamp() - L) < loopEndTolerance && !startsNote (*event))
                 carriedEvents.add (*event);
 
         nextEventIndex = -1;
@@ -681,8 +697,15 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
         if (hasPendingSequence())
         {
-            // Released at the block's last sample, after every note-on the block holds,
-            // so none of the old rendering's notes is left sounding.
+            // The carried note-offs release the old rendering's notes on time; whatever else of
+            // it still sounds is released at the block's last sample, after every note-on the
+            // block holds.
+            for (const auto& carried : carriedEvents)
+            {
+                int tag = 0;
+                tracker.trackMessage (TaggedNote::decode (carried, tag));
+            }
+
             flush (block, n - 1);
             applyPendingSequence();
         }

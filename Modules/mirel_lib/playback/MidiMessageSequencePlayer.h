@@ -119,6 +119,12 @@ public:
         block. Lock-free; the editor draws its playhead from it. */
     float getLoopPosition() const noexcept { return loopPosition.load(); }
 
+    /** Where the next block should start, in ticks of the host timeline counted from the
+        loop's start (not wrapped into any loop), so that a phrase of another length can be
+        started where the playhead is in its own loop. While stopped, the host's position.
+        Lock-free. */
+    double getNextBlockTick() const noexcept { return nextBlockTick.load(); }
+
     /** Any thread, lock-free. */
     void setPlaybackOptions (PlaybackOptions newOptions) noexcept;
     PlaybackOptions getPlaybackOptions() const noexcept;
@@ -158,6 +164,9 @@ private:
     int getSampleOffset (double samples) const;
     void addEventToBuffer (MidiBufferAppender& buffer, const juce::MidiMessage& message, int sampleOffset);
 
+    /** Adds the events carried from the last block at the block start, unless it jumped. */
+    void addCarriedEvents (MidiBufferAppender& buffer, bool jumped);
+
     /** Adds the events due before tick at the block start: they are late. At most
         maxLateEvents go: a block carries no more. */
     void addLateEvents (MidiBufferAppender& buffer, double tick);
@@ -187,6 +196,7 @@ private:
     bool started = false;
     int maxLoops = -1;
     bool keyswitchHeld = false;
+    bool silenced = false; ///< hold is on and its keyswitch up: no note starts
     int loopsPlayed = 0;
     double loopStartOffset = 0.0;
     juce::MidiBuffer blockBuffer;
@@ -200,6 +210,7 @@ private:
     int lastChain = 0; ///< the queueing thread's
 
     std::atomic<float> loopPosition{0.0f};
+    std::atomic<double> nextBlockTick{0.0};
     std::atomic<int> options{0};
     std::atomic<double> requestedSampleRate{0.0};
     std::atomic<PreparedRendering*> incomingNow{nullptr};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 using namespace riffloom::test;
@@ -415,19 +416,52 @@ mirel::MidiSequence randomPhrase (juce::Random& random, int numRows)
 
     for (int i = random.nextInt (12) + 1; --i >= 0;)
     {
-        const auto tick = random.nextInt (length);
+        const auto row = random.nextInt (numRows);
+        auto tick = random.nextInt (length);
+        auto noteLength = random.nextInt (960) + 1;
         const auto velocity = random.nextInt (127) + 1;
-        phrase.getNotes().add (mirel::SequenceNote (random.nextInt (numRows),
-                                                    juce::Range<int> (velocity, velocity), tick,
-                                                    random.nextInt (960) + 1, random.nextInt (2) + 1));
+
+        // The places and shapes that once hung a note: a note ending at the phrase end, a note at
+        // its row's loop end, a one-tick note with more repeats than ticks.
+        const auto kind = random.nextInt (8);
+
+        if (kind == 0)
+            tick = length - noteLength;
+        else if (kind == 1)
+            tick = phrase.getRowLoop (row).isPlayable() ? phrase.getRowLoop (row).end : tick;
+        else if (kind == 2)
+            noteLength = 1;
+
+        mirel::SequenceNote note (row, juce::Range<int> (velocity, velocity), std::max (0, tick), noteLength,
+                                  random.nextInt (2) + 1);
+
+        if (kind == 2 || random.nextInt (6) == 0)
+            note.repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 2 + random.nextInt (15));
+
+        // Tagged notes: the occurrence's transpose and octave are drawn.
+        if (random.nextInt (3) == 0)
+        {
+            note.transposeMin = -random.nextInt (3);
+            note.transposeMax = random.nextInt (3);
+            note.octaveMax = random.nextInt (2);
+        }
+
+        phrase.getNotes().add (note);
+
+        if (random.nextInt (4) == 0)
+        {
+            const auto start = random.nextInt (length / 2);
+            phrase.setRowLoop (row, {start, start + 1 + random.nextInt (length / 2)});
+        }
     }
 
     phrase.sortAndUpdate();
     return phrase;
 }
 
-/** One seeded run of random transport moves, keys and switches; returns the ledger's faults
-    and what still sounds after everything stopped. */
+/** One seeded run of random transport moves, keys and switches; returns the ledger's faults,
+    what sounds once every key has been up (with the latch off) for longer than any phrase, and
+    what still sounds after everything stopped. */
 Lines runRandomSession (int seed, int numBlocks)
 {
     juce::Random random (seed);
@@ -444,6 +478,12 @@ Lines runRandomSession (int seed, int numBlocks)
     NoteLedger ledger;
     std::set<int> keysDown;
     auto auditionSounding = false;
+    Lines problems;
+
+    // Ticks played since the last key came up: past the longest phrase and a beat of swing, the
+    // notes those keys started have all ended.
+    constexpr double quietAfterTicks = 7680.0 + 2 * 960.0;
+    auto ticksSinceKeysUp = 0.0;
     const auto chance = [&random] (double probability) { return random.nextDouble() < probability; };
 
     const auto toggle = [&] (const char* id)
@@ -536,10 +576,13 @@ Lines runRandomSession (int seed, int numBlocks)
 
             h.processor.setKeySignature (KeySignature (Scale ("Random", flags), random.nextInt (12)));
         }
+        auto auditionStarts = false;
+
         if (chance (0.01))
         {
             h.processor.setPendingMessage (auditionSounding ? off (16, 100) : on (16, 100, 90));
             auditionSounding = !auditionSounding;
+            auditionStarts = auditionSounding;
         }
         if (chance (0.005))
             h.processor.getPhraseManager().editPhrase (h.processor.getPhraseManager().getCurrentIndex(),
@@ -547,14 +590,25 @@ Lines runRandomSession (int seed, int numBlocks)
 
         const auto panic = chance (0.003);
 
+        // The editor's note goes out after the panic of its block.
         if (panic)
         {
             h.processor.panicRequested = true;
-            auditionSounding = false;
+            auditionSounding = auditionStarts;
         }
 
         const auto output = h.process (input, numSamples);
         ledger.take (output, panic);
+
+        if (!keysDown.empty() || auditionSounding || juce::roundToInt (h.get (ids::inputLatch)) != 0)
+            ticksSinceKeysUp = 0.0;
+        else
+            ticksSinceKeysUp += numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
+
+        if (ticksSinceKeysUp > quietAfterTicks && !ledger.stillSounding().empty() && problems.size() < 5)
+            problems.push_back ("block " + std::to_string (block) + ", every key up for "
+                                + std::to_string ((int)ticksSinceKeysUp)
+                                + " ticks, still sounding: " + ledger.stillSounding().front());
 
         // The host wraps at its loop end.
         if (position.getIsPlaying() && position.getIsLooping())
@@ -582,7 +636,7 @@ Lines runRandomSession (int seed, int numBlocks)
     for (int i = 0; i < 4; ++i)
         ledger.take (h.process());
 
-    auto problems = ledger.faults;
+    problems.insert (problems.end(), ledger.faults.begin(), ledger.faults.end());
 
     for (const auto& line : ledger.stillSounding())
         problems.push_back ("still sounding at the end: " + line);
@@ -591,15 +645,174 @@ Lines runRandomSession (int seed, int numBlocks)
 }
 } // namespace
 
-// 8 seeds of 2000 blocks each: no note-off ever comes before its note-on, and once the
-// transport is stopped and every key is up, nothing sounds.
+// No note-off ever comes before its note-on; while every key is up nothing sounds for longer
+// than a phrase; once the transport is stopped and every key is up, nothing sounds.
+// RIFFLOOM_SESSION_FIRST_SEED, RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run other and
+// longer sessions by hand.
 TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
 {
-    for (int seed = 1; seed <= 8; ++seed)
+    const auto fromEnvironment = [] (const char* name, int fallback)
     {
-        const auto problems = runRandomSession (seed, 2000);
+        const auto* given = std::getenv (name);
+        return given != nullptr ? std::max (1, std::atoi (given)) : fallback;
+    };
+
+    const auto firstSeed = fromEnvironment ("RIFFLOOM_SESSION_FIRST_SEED", 1);
+    const auto numSeeds = fromEnvironment ("RIFFLOOM_SESSION_SEEDS", 32);
+    const auto numBlocks = fromEnvironment ("RIFFLOOM_SESSION_BLOCKS", 2000);
+
+    for (int seed = firstSeed; seed < firstSeed + numSeeds; ++seed)
+    {
+        const auto problems = runRandomSession (seed, numBlocks);
         const Lines firstFew (problems.begin(),
                               problems.begin() + (std::ptrdiff_t)std::min<size_t> (problems.size(), 5));
         EXPECT_EQ (firstFew, Lines{}) << "seed " << seed;
     }
+}
+
+namespace
+{
+/** Plays `phrase` on a held C4 in `blockSize`-sample blocks up to `quietTick` of its third pass,
+    where it has no note, and gives what sounds there. */
+Lines soundingInTheThirdPassAt (const mirel::MidiSequence& phrase, int quietTick, int blockSize)
+{
+    ProcessorHarness h;
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 0),
+                makeRow (RowTriggerType::Pitch, 0)});
+    h.setPhrase (0, phrase);
+    h.playHead.play();
+
+    NoteLedger ledger;
+    juce::MidiBuffer key;
+    key.addEvent (on (1, 60, 100), 0);
+    ledger.take (h.process (key, blockSize));
+
+    const auto quietSample = (int)((2 * phrase.getLength() + quietTick) * 44100.0 / 1920.0);
+
+    for (int played = blockSize; played < quietSample - blockSize; played += blockSize)
+        ledger.take (h.process ({}, blockSize));
+
+    auto lines = ledger.faults;
+
+    for (const auto& line : ledger.stillSounding())
+        lines.push_back ("still sounding: " + line);
+
+    return lines;
+}
+
+mirel::SequenceNote phraseNote (int row, int tick, int length)
+{
+    return mirel::SequenceNote (row, juce::Range<int> (100, 100), tick, length, 1);
+}
+} // namespace
+
+// A row note whose release falls on the sample of its own note-on plays nothing; it never
+// leaves a note sounding.
+TEST (NoStuckNote, ANoteReleasedWhereItStartsNeverHangs)
+{
+    mirel::MidiSequence atLoopEnd;
+    atLoopEnd.setLength (1920);
+    atLoopEnd.getNotes().add (phraseNote (0, 0, 240));
+    atLoopEnd.getNotes().add (phraseNote (0, 480, 240)); // at the loop end: on and off at one tick
+    atLoopEnd.setRowLoop (0, {0, 480});
+    atLoopEnd.sortAndUpdate();
+
+    mirel::MidiSequence ratchet;
+    ratchet.setLength (1920);
+    auto oneTick = phraseNote (1, 0, 1);
+    oneTick.repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 16); // more repeats than ticks
+    ratchet.getNotes().add (oneTick);
+    ratchet.sortAndUpdate();
+
+    mirel::MidiSequence taggedOnAStrike;
+    taggedOnAStrike.setLength (1920);
+    auto transposed = phraseNote (2, 480, 240);
+    transposed.transposeMin = transposed.transposeMax = 2;
+    taggedOnAStrike.getNotes().add (phraseNote (2, 0, 960));
+    taggedOnAStrike.getNotes().add (transposed);
+    taggedOnAStrike.getNotes().add (phraseNote (2, 480, 240)); // strikes the sounding key again
+    taggedOnAStrike.sortAndUpdate();
+
+    const std::pair<const char*, const mirel::MidiSequence*> phrases[] = {
+        {"a note at its row's loop end", &atLoopEnd},
+        {"a one-tick note with 16 equal repeats", &ratchet},
+        {"a tagged note where its row's key is struck again", &taggedOnAStrike}};
+
+    for (const auto& [name, phrase] : phrases)
+        for (const auto blockSize : {64, 512})
+            EXPECT_EQ (soundingInTheThirdPassAt (*phrase, 1800, blockSize), Lines{})
+                << name << ", " << blockSize;
+}
+
+// A row loop's last copy is cut at the phrase end: its note-off does not fall into the next pass.
+TEST (NoStuckNote, ARowLoopCopyEndsAtThePhraseEnd)
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (1920);
+    // Copies at 700 and 1400, the last cut at 1920. Tagged, so that a note-off releases one record
+    // of the row, not every one: a hung copy is not hidden by the next pass's note-off.
+    auto note = phraseNote (0, 0, 600);
+    note.transposeMin = note.transposeMax = 2;
+    phrase.getNotes().add (note);
+    phrase.setRowLoop (0, {0, 700});
+    phrase.sortAndUpdate();
+
+    EXPECT_EQ (soundingInTheThirdPassAt (phrase, 650, 512), Lines{});
+}
+
+// With "keyswitch_hold", every release of the keyswitch silences the phrase: what was carried
+// from a block's last sample, caught up or left at a wrap does not start a note whose note-off
+// the silenced blocks skip.
+TEST (NoStuckNote, HoldModeSilencesThePhraseOnceItsKeyswitchIsUp)
+{
+    constexpr int blockSize = 441;
+    ProcessorHarness h;
+    h.set (ids::keyswitchEnable, 1.0f);
+    h.set (ids::keyswitchHold, 1.0f);
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1),
+                makeRow (RowTriggerType::Pitch, 2)});
+
+    // A thirty-second note on every 32nd tick or so, so that some fall on a block's last sample.
+    mirel::MidiSequence dense;
+    dense.setLength (3840);
+
+    for (int i = 0; i < 128; ++i)
+        dense.getNotes().add (phraseNote (i % 3, i * 30, 29));
+
+    dense.sortAndUpdate();
+    h.setPhrase (0, dense);
+    h.playHead.play();
+
+    NoteLedger ledger;
+    juce::Random random (11);
+    auto held = false;
+    auto upSince = -1;
+    Lines faults;
+    ledger.take (h.process (makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, 64, 100)}, {0, on (1, 67, 100)}}),
+                            blockSize));
+
+    for (int block = 1; block < 2000; ++block)
+    {
+        juce::MidiBuffer input;
+
+        if (random.nextInt (8) == 0)
+        {
+            input.addEvent (held ? off (1, 24) : on (1, 24, 100), random.nextInt (blockSize));
+            held = !held;
+
+            if (!held)
+                upSince = block;
+        }
+
+        ledger.take (h.process (input, blockSize));
+
+        if (!held && upSince >= 0 && !ledger.stillSounding().empty())
+            faults.push_back ("block " + std::to_string (block) + ", keyswitch up since "
+                              + std::to_string (upSince) + ": " + ledger.stillSounding().front());
+    }
+
+    EXPECT_EQ (
+        Lines (faults.begin(), faults.begin() + std::min<std::ptrdiff_t> ((std::ptrdiff_t)faults.size(), 3)),
+        Lines{});
+    EXPECT_EQ (ledger.faults, Lines{});
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -663,4 +664,148 @@ TEST (ProcessMidi, SampleRatesAndOddBlockSizesPlayOnTheSameSamples)
         EXPECT_EQ (play (c.sampleRate, c.blockSize), reference)
             << c.sampleRate << " in blocks of " << c.blockSize;
     }
+}
+
+namespace
+{
+/** Full swing of one beat on row 0: the note at tick 480 (half a beat) waits until three quarters. */
+void swingTheEighthOffbeat (ProcessorHarness& h)
+{
+    h.set (ids::swingAmount, 100.0f);
+    h.processor.setSwingRate (3);
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+    h.setPhrase (0, makePhrase ({{0, 480, 240}}));
+    h.playHead.play();
+}
+
+bool hasNoteOn (const Lines& lines)
+{
+    return std::any_of (lines.begin(), lines.end(),
+                        [] (const std::string& line) { return line.find (": on ") != std::string::npos; });
+}
+
+} // namespace
+
+// A note-on that swing holds back belongs to where the transport was: a host jump or a wrap at
+// the host's loop end drops it.
+TEST (ProcessMidi, AHostJumpOrLoopDropsTheNoteOnsSwingHoldsBack)
+{
+    for (const auto loop : {false, true})
+    {
+        ProcessorHarness h;
+        swingTheEighthOffbeat (h);
+
+        if (loop)
+        {
+            h.playHead.position.setIsLooping (true);
+            h.playHead.position.setLoopPoints (juce::AudioPlayHead::LoopPoints{0.0, 0.75});
+        }
+
+        Lines lines;
+        h.process (makeBuffer ({{0, on (1, 60, 100)}}));
+
+        for (int block = 1; block < 100; ++block)
+        {
+            for (const auto& line : h.processLines())
+                lines.push_back (line);
+
+            const auto ppq = *h.playHead.position.getPpqPosition();
+
+            if (loop && ppq >= 0.75)
+                h.playHead.setPpq (ppq - 0.75);
+            else if (!loop && block == 30) // the note-on waits from sample 11025 to 16538
+                h.playHead.setPpq (8.75);  // where the phrase has nothing for three beats
+        }
+
+        EXPECT_FALSE (hasNoteOn (lines)) << (loop ? "loop" : "jump");
+    }
+}
+
+namespace
+{
+/** Prepares the processor for rate and blockSize and plays `blocks` blocks from a held C4; every
+    event as "sample: event" counted from the start, each checked to lie inside its block. */
+Lines playAtRate (ProcessorHarness& h, double rate, int blockSize, int blocks)
+{
+    h.processor.setRateAndBufferSizeDetails (rate, blockSize);
+    h.processor.prepareToPlay (rate, blockSize);
+    Lines lines;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+
+        if (block == 0)
+            midi.addEvent (on (1, 60, 100), 0);
+
+        h.processor.getPhraseManager().waitForRenderings();
+        h.processor.processBlock (audio, midi);
+        h.playHead.advance (blockSize, rate);
+
+        for (const auto metadata : midi)
+        {
+            EXPECT_LT (metadata.samplePosition, blockSize);
+            lines.push_back (
+                describe (block * blockSize + metadata.samplePosition, metadata.data, metadata.numBytes));
+        }
+    }
+
+    return lines;
+}
+} // namespace
+
+// A delay that ends exactly on a block's end comes out at sample 0 of the next block: at 48 kHz
+// the note half a beat in (sample 12000) waits until three quarters, sample 18000, which starts
+// the 37th block of 500 samples.
+TEST (ProcessMidi, ASwingDelayEndingOnTheBlockEndLandsOnTheNextBlocksFirstSample)
+{
+    ProcessorHarness h;
+    swingTheEighthOffbeat (h);
+    const auto lines = playAtRate (h, 48000.0, 500, 40);
+    ASSERT_FALSE (lines.empty());
+    EXPECT_EQ (lines.front(), "18000: on 1 60 100");
+}
+
+// The processor's jump clock runs at the prepared sample rate: at other rates and block sizes a
+// steady block is no jump, and the swung sixteenth plays.
+TEST (ProcessMidi, SwingPlaysAtOtherSampleRatesAndBlockSizes)
+{
+    for (const auto& [rate, blockSize] : {std::pair{96000.0, 512}, std::pair{48000.0, 1024}})
+    {
+        ProcessorHarness h;
+        h.set (ids::swingAmount, 100.0f);
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+        h.setPhrase (0, makePhrase ({{0, 240, 120}}));
+        h.playHead.play();
+        const auto lines = playAtRate (h, rate, blockSize, 80);
+
+        // The second sixteenth, a quarter beat in, moves on by an eighth of a beat.
+        const auto samplesPerBeat = rate / 2.0;
+        ASSERT_FALSE (lines.empty()) << rate;
+        EXPECT_EQ (lines.front(), std::to_string ((int)(samplesPerBeat * 0.375)) + ": on 1 60 100") << rate;
+    }
+}
+
+// A stop resets a counted phrase's passes: paused after its last pass and continued, a phrase
+// that plays once plays the rest of the pass it continues in.
+TEST (ProcessMidi, PauseAndContinueAfterTheLastPassOfACountedPhrasePlaysAgain)
+{
+    ProcessorHarness h;
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+    auto once = makePhrase ({{0, 0, 240}, {0, 2880, 240}}, 3840);
+    once.setLoopCount (1);
+    h.setPhrase (0, once);
+    h.playHead.play();
+    h.process (makeBuffer ({{0, on (1, 60, 100)}}));
+
+    // Past the first pass (172 blocks) into the second, which is silent.
+    run (h, 200);
+    EXPECT_FALSE (hasNoteOn (run (h, 60)));
+
+    const auto pausedAt = *h.playHead.position.getPpqPosition();
+    h.playHead.stop();
+    h.process();
+    h.playHead.play (pausedAt);
+    EXPECT_TRUE (hasNoteOn (run (h, 60))) << "the note at beat 3 of the continued pass";
 }

@@ -137,10 +137,11 @@ TEST_F (PlayerTest, ABlockEndingOnTheLoopEndCarriesTheEventsLyingThere)
     EXPECT_LE (next[1].offset, 1);
 }
 
-TEST_F (PlayerTest, ASwapAtABlockEndingOnTheLoopEndReleasesAfterTheBlocksNoteOns)
+TEST_F (PlayerTest, ASwapAtABlockEndingOnTheLoopEndReleasesOnTheLoopEnd)
 {
     // The note starting at 950 sounds in the last block of the pass and ends on the loop
-    // end; the pending rendering is swapped in right there.
+    // end, where the pending rendering is swapped in: its note-off comes at the next block's
+    // first sample, which is the loop end, as it would inside a longer block.
     const auto stream = makeStream (960, {on (60, 0), off (60, 100), on (61, 950), off (61, 960)});
     player.setSequenceNow (stream);
     driver.tick = 921.6 - 1e-7;
@@ -149,11 +150,14 @@ TEST_F (PlayerTest, ASwapAtABlockEndingOnTheLoopEndReleasesAfterTheBlocksNoteOns
     player.setPendingSequence (stream);
     const auto last = driver.next (441, renderWith (player)); // ends a hair before the loop end
 
-    ASSERT_EQ (last.size(), 2u);
+    ASSERT_EQ (last.size(), 1u);
     EXPECT_TRUE (last[0].isNoteOn());
-    EXPECT_EQ (last[1].bytes, bytes ({0x80, 61, 0}));
-    EXPECT_GT (last[1].offset, last[0].offset);
     EXPECT_FALSE (player.hasPendingSequence());
+
+    const auto next = driver.next (441, renderWith (player));
+    ASSERT_FALSE (next.empty());
+    EXPECT_EQ (next[0].bytes, bytes ({0x80, 61, 0}));
+    EXPECT_EQ (next[0].offset, 0);
 
     driver.runUntil (3 * 960 + 200, 441, renderWith (player));
     EXPECT_TRUE (soundingAfter (driver.all).empty());

@@ -33,6 +33,8 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 {
     result.clear();
     resultAppender.restart();
+    ++positionCount;
+    lastPosition = 0;
     releaseMutedRows (rows);
 
     for (const auto metadata : block)
@@ -41,6 +43,13 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
         auto numBytes = metadata.numBytes;
         const auto position = metadata.samplePosition;
         juce::uint8 plain[3];
+
+        if (position != lastPosition)
+        {
+            ++positionCount;
+            lastPosition = position;
+        }
+
         int tag = 0;
 
         if (mirel::TaggedNote::decode (data, numBytes, plain, tag))
@@ -125,7 +134,7 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
     if (numActive >= maxActiveRowNotes)
     {
         const auto oldest = all.first;
-        release (slots[(size_t)oldest], 0, samplePosition);
+        end (oldest, 0, samplePosition);
         unlink (oldest);
     }
 
@@ -141,6 +150,8 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
     record.outputChannel = row.getSafeChannel();
 
     const auto offset = row.getPitchOffset() + noteOn.tag;
+    record.startedAt = positionCount;
+    record.firstByte = result.data.size();
 
     for (const auto& held : selection)
     {
@@ -159,6 +170,7 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
         record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
     }
 
+    record.numBytes = result.data.size() - record.firstByte;
     link (slot);
 }
 
@@ -173,7 +185,7 @@ void RowMapper::stopNote (const RowNote& noteOff, int samplePosition)
 
         if (noteOff.tag == 0 || slots[(size_t)slot].tag == noteOff.tag)
         {
-            release (slots[(size_t)slot], noteOff.velocity, samplePosition);
+            end (slot, noteOff.velocity, samplePosition);
             unlink (slot);
 
             if (noteOff.tag != 0)
@@ -201,6 +213,31 @@ void RowMapper::releaseMutedRows (const juce::Array<RowSettings>& rows)
 
         slot = next;
     }
+}
+
+void RowMapper::end (juce::int16 slot, juce::uint8 velocity, int samplePosition)
+{
+    const auto& note = slots[(size_t)slot];
+
+    if (!startedHere (note))
+    {
+        release (note, velocity, samplePosition);
+        return;
+    }
+
+    // Its note-ons are the last events of this sample but for those of the records started after
+    // it, which are the newest records; they move up by what is taken out. Copied around them
+    // into the other reserved buffer: removing from an array in place may shrink its storage.
+    const auto* bytes = result.data.begin();
+    const auto afterEnd = note.firstByte + note.numBytes;
+    scratch.data.clearQuick();
+    scratch.data.addArray (bytes, note.firstByte);
+    scratch.data.addArray (bytes + afterEnd, result.data.size() - afterEnd);
+    result.swapWith (scratch);
+
+    for (auto later = all.last; later != none && later != slot; later = links[(size_t)later].previous)
+        if (auto& moved = slots[(size_t)later]; startedHere (moved) && moved.firstByte > note.firstByte)
+            moved.firstByte -= note.numBytes;
 }
 
 void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)

@@ -17,6 +17,10 @@ struct ActiveRowNote
     int outputChannel = 1; ///< the channel the pitches went out on
     int numPitches = 0;
     std::array<juce::uint8, maxPitches> pitches{}; ///< in sending order
+
+    // Where its note-ons lie in the block being mapped, while that block is at their sample.
+    juce::uint32 startedAt = 0; ///< the mapper's position count when the note-ons went out
+    int firstByte = 0, numBytes = 0;
 };
 
 /**
@@ -33,6 +37,10 @@ struct ActiveRowNote
     releases the first record with its row, channel and tag; a plain note-off, which is
     also how the players flush their sounding notes after a jump or a keyswitch, releases
     every record of its row and channel.
+
+    A record released at the very sample of the block where it started is a note of no
+    length: its note-ons are taken back and nothing of it goes out, since a note-off that
+    the note-offs-first order put before its own note-on would leave it sounding.
 
     Audio thread only. Storage is reserved up front, so mapping allocates nothing.
 */
@@ -92,6 +100,11 @@ private:
     void link (juce::int16 slot);
     void unlink (juce::int16 slot);
 
+    /** Ends a record: releases its pitches, or takes back its note-ons when it started at this
+        very sample. The record must still be linked. */
+    void end (juce::int16 slot, juce::uint8 velocity, int samplePosition);
+    bool startedHere (const ActiveRowNote& note) const noexcept { return note.startedAt == positionCount; }
+
     // The records live in fixed slots; a note-off walks only the records of its own row and
     // channel, so a dense block costs no more per note-off than the notes it releases.
     std::vector<ActiveRowNote> slots;
@@ -103,6 +116,11 @@ private:
     juce::Array<HeldNote> selection;
     juce::MidiBuffer result, scratch;
     mirel::MidiBufferAppender resultAppender{result};
+
+    // Counts the sample positions met, block after block, so a record knows whether it started
+    // at the one being mapped.
+    juce::uint32 positionCount = 0;
+    int lastPosition = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RowMapper)
 };

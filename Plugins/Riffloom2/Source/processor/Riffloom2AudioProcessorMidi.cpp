@@ -95,9 +95,10 @@ void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, j
     {
         playBlock (audio, position, jumped, keyswitchesOn, destination);
     }
-    else if (!keyswitchEvents.isEmpty())
+    else
     {
-        // A stopped player switches phrases too; what it renders while stopped is nothing.
+        // A stopped player switches phrases too, and a stop starts its passes afresh, so a
+        // counted phrase continued after its last pass plays again; it renders nothing.
         generated.clear();
         phraseManager.processBlock (generated, numSamples, position, &keyswitchEvents);
         generated.clear();
