@@ -225,6 +225,7 @@ TEST (ModalWindows, AFailedSettingsSaveKeepsTheNewScaleInForce)
 {
     EditorFixture fixture;
     auto& settings = fixture.processor->getSettingsFile();
+    settings.setScale (0.75); // the file on disk holds the old value
     ASSERT_TRUE (settings.saveNow());
     FrameTestEditor editor (*fixture.processor);
     pumpMessages();
