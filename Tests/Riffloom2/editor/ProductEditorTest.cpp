@@ -357,6 +357,54 @@ TEST (ProductEditor, ControllerLaneChangesAreUndoableEditsOfEveryPhrase)
     EXPECT_EQ (e.pianoRoll.getSequence().getLanes().size(), lanesBefore);
 }
 
+TEST (ProductEditor, DeletingTheShownLaneShowsWhatIsLeft)
+{
+    EditorHarness h;
+    auto& roll = h.editor->pianoRoll;
+    h.settle();
+    ASSERT_EQ (h.phrases().getControllerTypes().size(), 2) << "pitch bend and CC 1";
+
+    roll.buttonClicked (roll.getControllerButton (1));
+    roll.handleControllerMenuResult (1, 5);
+    h.settle();
+    EXPECT_EQ (roll.getActiveEditor(), "controller_0");
+    EXPECT_EQ (roll.curveEditor.getLane().getType().kind, mirel::ControllerLane::PitchBend);
+
+    roll.handleControllerMenuResult (0, 5);
+    h.settle();
+    EXPECT_TRUE (h.phrases().getSequence (0).getLanes().isEmpty());
+    EXPECT_FALSE (roll.curveSection.isVisible()) << "no curve of a lane that is gone";
+    EXPECT_EQ (roll.getActiveEditor(), "velocity");
+
+    roll.handleNewControllerChoice (1074);
+    h.settle();
+    EXPECT_EQ (roll.getActiveEditor(), "controller_0") << "a new lane is shown";
+    EXPECT_TRUE (roll.curveSection.isVisible());
+
+    h.phrases().undo();
+    h.phrases().undo();
+    h.settle();
+    EXPECT_EQ (roll.getSequence().getLanes().size(), 1) << "the deletion is undoable";
+}
+
+TEST (ProductEditor, SetControllerWithTheLanesOwnTypeKeepsItsName)
+{
+    EditorHarness h;
+    auto& roll = h.editor->pianoRoll;
+    h.settle();
+
+    roll.onControllerRenamed (1, "Cutoff");
+    h.settle();
+    ASSERT_EQ (h.phrases().getControllerTypes()[1].name, "Cutoff");
+
+    roll.handleControllerMenuResult (1, 1001); // the ticked item: CC 1 on channel 1
+    h.settle();
+    EXPECT_EQ (h.phrases().getSequence (0).getLanes()[1].getType().name, "Cutoff");
+    EXPECT_EQ (h.phrases().getControllerTypes()[1].name, "Cutoff");
+    EXPECT_EQ (roll.getControllerButton (1)->getButtonText(), "Cutoff");
+    EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Rename controller") << "no edit";
+}
+
 TEST (ProductEditor, NotesTakeTheirRowColourAndOddRowsAreShaded)
 {
     EditorHarness h;

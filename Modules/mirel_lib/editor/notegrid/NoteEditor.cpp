@@ -228,6 +228,10 @@ int NoteEditor::getLengthInTicks() const
 void NoteEditor::commitChanges (int changeKind)
 {
     juce::Array<Note*> marked;
+    juce::SortedSet<Note*> selected;
+
+    for (auto* note : selectedNotes)
+        selected.add (note);
 
     for (auto* edited : selectedNotes)
     {
@@ -240,8 +244,16 @@ void NoteEditor::commitChanges (int changeKind)
 
             auto& h = *other->note;
             const auto hEnd = noteEnd (h);
+            const auto sameSpan = h.timestamp == e.timestamp && hEnd == noteEnd (e);
 
-            if (h.timestamp < e.timestamp && hEnd > e.timestamp)
+            // Selected notes move together and never cut each other; of two with one span exactly
+            // one survives.
+            if (selected.contains (other))
+            {
+                if (sameSpan && !marked.contains (edited))
+                    marked.addIfNotAlreadyThere (other);
+            }
+            else if (h.timestamp < e.timestamp && hEnd > e.timestamp)
             {
                 h.length = e.timestamp - h.timestamp;
             }
@@ -252,9 +264,6 @@ void NoteEditor::commitChanges (int changeKind)
             }
             else if (h.timestamp >= e.timestamp && hEnd <= noteEnd (e))
             {
-                // Of two selected notes with one span exactly one survives.
-                const auto sameSpan = h.timestamp == e.timestamp && hEnd == noteEnd (e);
-
                 if (!(sameSpan && marked.contains (edited)))
                     marked.addIfNotAlreadyThere (other);
             }
@@ -1027,31 +1036,49 @@ bool NoteEditor::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
 
     if (code == juce::KeyPress::leftKey)
-    {
-        for (auto* note : selectedNotes)
-            if (note->note->timestamp - grid >= 0)
-                note->note->timestamp -= grid;
-    }
-    else if (code == juce::KeyPress::rightKey)
-    {
-        for (auto* note : selectedNotes)
-            if (noteEnd (*note->note) + grid <= sequence.getLength())
-                note->note->timestamp += grid;
-    }
-    else if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
-    {
-        const auto step = code == juce::KeyPress::upKey ? 1 : -1;
+        return moveSelection (-grid, 0);
 
-        for (auto* note : selectedNotes)
-            note->note->number = juce::jlimit (0, 127, note->note->number + step);
-    }
-    else if (code == juce::KeyPress::deleteKey)
-    {
-        deleteSelectedNotes();
-    }
-    else
-    {
+    if (code == juce::KeyPress::rightKey)
+        return moveSelection (grid, 0);
+
+    if (code == juce::KeyPress::upKey)
+        return moveSelection (0, 1);
+
+    if (code == juce::KeyPress::downKey)
+        return moveSelection (0, -1);
+
+    if (code != juce::KeyPress::deleteKey)
         return false;
+
+    deleteSelectedNotes();
+    commitChanges (notesChanged);
+    return true;
+}
+
+bool NoteEditor::moveSelection (int tickDelta, int rowDelta)
+{
+    // The selection moves as one, as a drag does: limiting each note on its own would pile the
+    // ones at a limit onto their neighbours, and the commit would then delete them as overlaps.
+    const auto fits = [this, tickDelta, rowDelta] (const Note* n)
+    {
+        const auto& note = *n->note;
+
+        if (tickDelta < 0)
+            return note.timestamp + tickDelta >= 0;
+
+        if (tickDelta > 0)
+            return noteEnd (note) + tickDelta <= sequence.getLength();
+
+        return juce::isPositiveAndBelow (note.number + rowDelta, MidiSequence::numRows);
+    };
+
+    if (!std::all_of (selectedNotes.begin(), selectedNotes.end(), fits))
+        return true;
+
+    for (auto* n : selectedNotes)
+    {
+        n->note->timestamp += tickDelta;
+        n->note->number += rowDelta;
     }
 
     commitChanges (notesChanged);

@@ -256,6 +256,9 @@ private:
     void layout();
     void placePlayheadLines();
     void updateMarquee();
+    /** Moves every selected note by the deltas and commits, or moves none when one would leave
+        the phrase or the rows 0 .. 127. */
+    bool moveSelection (int tickDelta, int rowDelta);
     void updateMouseCursor();
     void updateSelectionMarks();
     void syncSequenceNotes();

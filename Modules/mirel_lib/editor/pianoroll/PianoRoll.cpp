@@ -473,6 +473,8 @@ void PianoRoll::restoreActiveEditor()
         showControllerLane (lanes[k], k);
     else if (!lanes.isEmpty() && k >= lanes.size())
         showControllerLane (lanes[0], 0);
+    else if (lanes.isEmpty())
+        showSliderEditor (0); // a curve of a lane that is gone would take edits that go nowhere
 }
 
 void PianoRoll::setSliderCursorMode (int mode)
@@ -713,8 +715,16 @@ void PianoRoll::handleControllerMenuResult (int laneIndex, int menuId)
 
     LaneType type;
 
-    if (decodeControllerTypeId (menuId, type))
-        onControllerTypeChanged (laneIndex, type);
+    if (!decodeControllerTypeId (menuId, type))
+        return;
+
+    // The lane's own (ticked) type changes nothing: the decoded type has no name to keep.
+    const auto& current = sequence.getLanes().getReference (laneIndex).getType();
+
+    if (sameKindAndChannel (current, type.kind, type.number, type.channel))
+        return;
+
+    onControllerTypeChanged (laneIndex, type);
 }
 
 void PianoRoll::handleControllerRenamed (BetterTextButton* button, juce::String name)
@@ -974,12 +984,17 @@ void PianoRoll::buttonClicked (juce::Button* button)
 void PianoRoll::curveChanged (CurveEditor*)
 {
     const auto lane = curveEditor.getLane();
+    const auto& type = lane.getType();
+    auto& lanes = sequence.getLanes();
+    const auto k = controllerIndexOf (activeEditor);
 
-    // Only a lane of the phrase is stored; a curve left over from a lane that is gone adds nothing.
-    if (!hasLaneOfType (lane.getType()))
+    // The shown lane is stored by its own index, as two lanes may share one type; a curve left
+    // over from a lane that is gone adds nothing.
+    if (!juce::isPositiveAndBelow (k, lanes.size())
+        || !sameKindAndChannel (lanes[k].getType(), type.kind, type.number, type.channel))
         return;
 
-    sequence.saveControllerLane (lane);
+    lanes.set (k, lane);
     sequence.sortAndUpdate();
     notifySequenceChanged();
 }

@@ -40,31 +40,64 @@ mirel::SequenceNote withRepeat (mirel::SequenceNote note, int style, int count)
 }
 } // namespace
 
-TEST (NoteEditorKeys, ArrowsMoveTheSelectionByAGridStepWithinTheirLimits)
+TEST (NoteEditorKeys, ArrowsMoveTheWholeSelectionByAGridStepOrNothingAtALimit)
 {
     struct Case
     {
+        const char* what;
         int key;
+        Spans notes;
         Spans expected;
     };
-    // The second note starts at 0, the third ends at the phrase's end, the first sits on row 127.
+    // Every note is selected; the phrase is one bar (3840 ticks), the grid a sixteenth (240).
+    // Expected spans are sorted by row, then start.
     const Case cases[] = {
-        {juce::KeyPress::leftKey, {{1, 0, 240}, {127, 720, 240}, {3, 3120, 480}}},
-        {juce::KeyPress::rightKey, {{1, 240, 240}, {127, 1200, 240}, {3, 3360, 480}}},
-        {juce::KeyPress::upKey, {{2, 0, 240}, {127, 960, 240}, {4, 3360, 480}}},
-        {juce::KeyPress::downKey, {{0, 0, 240}, {126, 960, 240}, {2, 3360, 480}}},
+        {"left", juce::KeyPress::leftKey, {{3, 240, 240}, {5, 960, 240}}, {{3, 0, 240}, {5, 720, 240}}},
+        {"left with one note at tick 0",
+         juce::KeyPress::leftKey,
+         {{3, 0, 240}, {3, 240, 240}},
+         {{3, 0, 240}, {3, 240, 240}}},
+        {"right", juce::KeyPress::rightKey, {{3, 3120, 240}, {5, 0, 240}}, {{3, 3360, 240}, {5, 240, 240}}},
+        {"right with one note at the phrase end",
+         juce::KeyPress::rightKey,
+         {{3, 3120, 240}, {3, 3360, 480}},
+         {{3, 3120, 240}, {3, 3360, 480}}},
+        {"up to row 127",
+         juce::KeyPress::upKey,
+         {{126, 0, 240}, {125, 0, 240}},
+         {{126, 0, 240}, {127, 0, 240}}},
+        {"up with one note on row 127",
+         juce::KeyPress::upKey,
+         {{127, 0, 240}, {126, 0, 240}},
+         {{126, 0, 240}, {127, 0, 240}}},
+        {"down", juce::KeyPress::downKey, {{1, 0, 240}, {3, 0, 240}}, {{0, 0, 240}, {2, 0, 240}}},
+        {"down with a chord on rows 0 to 2",
+         juce::KeyPress::downKey,
+         {{0, 0, 240}, {1, 0, 240}, {2, 0, 240}},
+         {{0, 0, 240}, {1, 0, 240}, {2, 0, 240}}},
     };
 
     for (const auto& k : cases)
     {
-        NoteGridFixture f (
-            makePhrase ({makeNote (127, 960, 240), makeNote (1, 0, 240), makeNote (3, 3360, 480)}));
+        auto phrase = makePhrase ({});
+        for (const auto& [row, start, length] : k.notes)
+            phrase.getNotes().add (makeNote (row, start, length));
+        phrase.sortAndUpdate();
+
+        NoteGridFixture f (phrase);
         f.editor.selectAll();
 
-        EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress (k.key))) << k.key;
+        EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress (k.key))) << k.what;
         auto spans = f.spans();
-        EXPECT_EQ (spans, k.expected) << k.key;
-        EXPECT_EQ (f.listener.changes.getLast(), Editor::notesChanged);
+        std::sort (spans.begin(), spans.end());
+        EXPECT_EQ (spans, k.expected) << k.what;
+        EXPECT_EQ (f.selection().size(), (int)k.notes.size()) << k.what;
+
+        auto before = k.notes;
+        std::sort (before.begin(), before.end());
+        const auto moved = before != k.expected;
+        EXPECT_EQ (f.listener.changes, moved ? juce::Array<int> ({Editor::notesChanged}) : juce::Array<int>())
+            << k.what << ": a blocked key stores nothing";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "editor/lanes/LaneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -841,6 +842,65 @@ TEST_F (PianoRollTest, ACurveLeftFromAVanishedLaneIsNeverSaved)
     roll.curveChanged (&roll.curveEditor);
     EXPECT_TRUE (roll.getSequence().getLanes().isEmpty());
     EXPECT_EQ (recorder.changes, 0);
+}
+
+TEST_F (PianoRollTest, ACurveDrawnOnTheSecondOfTwoLanesOfOneTypeIsStoredInThatLane)
+{
+    roll.setSequence (phraseWithLanes ({cc (74, 1), cc (74, 1)}));
+    roll.buttonClicked (roll.getControllerButton (1));
+    roll.buttonClicked (&roll.curvePencilButton);
+
+    auto& curve = roll.curveEditor;
+    ASSERT_GT (curve.getWidth(), 0);
+    riffloom::test::gesture (curve, {{curve.getWidth() / 2, curve.getHeight() / 4}});
+
+    const auto lanes = roll.getSequence().getLanes();
+    ASSERT_EQ (lanes.size(), 2);
+    EXPECT_EQ (lanes[0].getPoints().size(), 1) << "the first lane of the type is left alone";
+    EXPECT_EQ (lanes[1].getPoints().size(), 2) << "the drawn point reaches the shown lane";
+    EXPECT_EQ (recorder.last.getLanes()[1].getPoints().size(), 2);
+}
+
+TEST_F (PianoRollTest, DeletingTheShownLaneShowsALaneThatExists)
+{
+    roll.setSequence (phraseWithLanes ({cc (1, 1), cc (7, 1)}));
+    roll.buttonClicked (roll.getControllerButton (1));
+
+    roll.handleControllerMenuResult (1, 5);
+    EXPECT_EQ (roll.getActiveEditor(), "controller_0");
+    EXPECT_EQ (roll.curveEditor.getLane().getType(), cc (1, 1));
+
+    roll.handleControllerMenuResult (0, 5);
+    EXPECT_TRUE (roll.getSequence().getLanes().isEmpty());
+    EXPECT_FALSE (roll.curveSection.isVisible()) << "no curve is left to draw into";
+    EXPECT_TRUE (roll.sliderSection.isVisible());
+    EXPECT_EQ (roll.getActiveEditor(), "velocity");
+}
+
+TEST_F (PianoRollTest, SetControllerWithTheLanesOwnTypeChangesNothing)
+{
+    auto phrase = phraseWithLanes ({cc (74, 1), pitchBend (1)});
+    phrase.getLanes().getReference (0).setName ("Cutoff");
+    phrase.getLanes().getReference (1).setName ("Bend");
+    roll.setSequence (phrase);
+
+    int typeChanges = 0;
+    const auto defaultChange = roll.onControllerTypeChanged;
+    roll.onControllerTypeChanged = [&] (int lane, LaneType type)
+    {
+        ++typeChanges;
+        defaultChange (lane, type);
+    };
+
+    roll.handleControllerMenuResult (0, 1074); // the ticked item: CC 74 on channel 1
+    roll.handleControllerMenuResult (1, 1200); // the ticked item: pitch bend on channel 1
+    EXPECT_EQ (typeChanges, 0);
+    EXPECT_EQ (roll.getSequence().getLanes()[0].getType(), LaneType (0, 74, 1, "Cutoff"));
+    EXPECT_EQ (roll.getSequence().getLanes()[1].getType().name, "Bend");
+
+    roll.handleControllerMenuResult (0, 2074); // the same controller on another channel is a change
+    EXPECT_EQ (typeChanges, 1);
+    EXPECT_EQ (roll.getSequence().getLanes()[0].getType().channel, 2);
 }
 
 TEST_F (PianoRollTest, EveryButtonHasATooltipAndNeverTakesFocus)
