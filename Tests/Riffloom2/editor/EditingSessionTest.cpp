@@ -878,7 +878,11 @@ private:
         if (index < 0 || state.types[(size_t)index].kind != mirel::ControllerLane::ControllerChange)
             return false;
 
-        const auto id = freeControllerMenuId();
+        auto& type = state.types[(size_t)index];
+
+        // Now and then the lane's own, ticked type: that changes nothing.
+        const auto own = random.nextInt (3) == 0;
+        const auto id = own ? type.channel * 1000 + type.number : freeControllerMenuId();
         if (id == 0)
             return false;
 
@@ -891,9 +895,13 @@ private:
             lane.channel = id / 1000;
             lane.name = {};
         };
-        retype (state.types[(size_t)index]);
-        for (auto& phrase : state.phrases)
-            retype (phrase.lanes[(size_t)index]);
+
+        if (!own)
+        {
+            retype (type);
+            for (auto& phrase : state.phrases)
+                retype (phrase.lanes[(size_t)index]);
+        }
 
         record (before);
         return true;
