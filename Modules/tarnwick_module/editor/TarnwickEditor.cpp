@@ -85,7 +85,11 @@ void TarnwickEditor::applyThemeFromSettings()
 
 void TarnwickEditor::reloadSettings()
 {
-    processor.getSettingsFile().reload();
+    // A value not yet saved (a failed save included) is newer than the file: reading the file
+    // would put the old scale or theme back.
+    if (auto& settings = processor.getSettingsFile(); !settings.needsToBeSaved())
+        settings.reload();
+
     setScaleFactor (-1.0f);
     applyThemeFromSettings();
 }

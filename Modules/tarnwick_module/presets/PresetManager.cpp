@@ -664,6 +664,25 @@ void PresetManager::setFileWriter (SafeFileWriter writer) { fileWriter = std::mo
 
 void PresetManager::setSaveFileChooser (SaveFileChooser chooser) { saveFileChooser = std::move (chooser); }
 
+void PresetManager::setReplaceConfirmation (ReplaceConfirmation confirmation)
+{
+    replaceConfirmation = std::move (confirmation);
+}
+
+void PresetManager::askToReplace (const juce::File& existingFile, std::function<void (bool)> completion)
+{
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle ("Replace preset?")
+                             .withMessage ("\"" + existingFile.getFileName()
+                                          + "\" already exists. Do you want to replace it?")
+                             .withButton ("Replace")
+                             .withButton ("Cancel");
+
+    juce::AlertWindow::showAsync (options, [completion = std::move (completion)] (int button)
+                                  { completion (button == 1); });
+}
+
 void PresetManager::launchSaveDialog (const juce::File& startingFile,
                                       std::function<void (const juce::File&)> completion)
 {
@@ -682,8 +701,26 @@ void PresetManager::completeSave (const juce::File& chosen, const juce::String& 
     if (chosen.getFullPathName().isEmpty())
         return;
 
-    const auto chosenFile = withPresetExtension (chosen);
+    const auto presetFile = withPresetExtension (chosen);
 
+    // The dialog warned only about the name as typed; with the extension added it may name
+    // another preset that exists.
+    if (presetFile != chosen && presetFile.existsAsFile() && replaceConfirmation != nullptr)
+    {
+        replaceConfirmation (presetFile,
+                             [this, presetFile, presetText] (bool replace)
+                             {
+                                 if (replace)
+                                     writeChosenPreset (presetFile, presetText);
+                             });
+        return;
+    }
+
+    writeChosenPreset (presetFile, presetText);
+}
+
+void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce::String& presetText)
+{
     // A failed write leaves the old preset as it was; the user must not be told it saved.
     if (const auto result = writePresetText (chosenFile, presetText); result.failed())
     {

@@ -47,6 +47,14 @@ public:
                                                 std::function<void (const juce::File&)> completion)>;
 
     /**
+        Asks the user whether an existing file may be replaced, and later calls the
+        completion on the message thread with the answer. The default shows a box with
+        "Replace" and "Cancel".
+    */
+    using ReplaceConfirmation =
+        std::function<void (const juce::File& existingFile, std::function<void (bool replace)> completion)>;
+
+    /**
         Works out the preset folders below the given locations, scans them and makes the
         first preset current. The processor's hooks are not called here; the default
         state comes later through captureDefaultState.
@@ -142,7 +150,8 @@ public:
     /**
         Saves the current state as a preset: the text is made now, then the save file
         chooser asks for the location (the user folder and the name with ".tpre" to start
-        with); when a file is chosen it gets the ".tpre" extension if it lacks it, is
+        with); when a file is chosen it gets the ".tpre" extension if it lacks it (when a
+        file of that final name exists, the user is asked before it is replaced), is
         written through the safe path, both folders are rescanned, the saved file becomes
         current, "Preset saved" is shown and the listeners are told. A failed write keeps
         the old file and shows "Couldn't save preset! " with the reason.
@@ -163,6 +172,9 @@ public:
 
     /** Replaces how the save location is asked for (tests, other front ends). */
     void setSaveFileChooser (SaveFileChooser chooser);
+
+    /** Replaces how the user is asked before a save replaces a file the dialog did not warn about. */
+    void setReplaceConfirmation (ReplaceConfirmation confirmation);
 
     /**
         Writes preset text to a file through the safe path (temporary file, checked, then
@@ -200,6 +212,8 @@ private:
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);
     void completeSave (const juce::File& chosenFile, const juce::String& presetText);
+    void writeChosenPreset (const juce::File& presetFile, const juce::String& presetText);
+    static void askToReplace (const juce::File& existingFile, std::function<void (bool)> completion);
 
     std::atomic<bool> factoryPresetsFound{false};
     const PresetFolders folders;
@@ -215,6 +229,7 @@ private:
     juce::ValueTree presets;
     juce::Array<PresetRecord> presetList;
     SaveFileChooser saveFileChooser;
+    ReplaceConfirmation replaceConfirmation{askToReplace};
     SafeFileWriter fileWriter;
     std::unique_ptr<juce::FileChooser> saveChooser;
     juce::ListenerList<Listener> listeners;

@@ -159,6 +159,60 @@ TEST (ModalWindows, SavePresetClosesWhenTheUserFolderCannotBeMade)
     EXPECT_GT (fixture.processor->getToastManager().getNumToasts(), 0);
 }
 
+// The dialog's own warning knows only the name as typed; the extension is added afterwards.
+TEST (ModalWindows, SavingANameWithoutTheExtensionAsksBeforeReplacingThatPreset)
+{
+    EditorFixture fixture;
+    auto& presets = fixture.processor->getPresetManager();
+    FrameTestEditor editor (*fixture.processor);
+    editor.setSize (1244, 935);
+    auto& window = editor.savePresetWindow;
+    window.setVisible (true);
+
+    const auto user = fixture.locations.getUserProductFolder().getChildFile ("Presets");
+    const auto existing = user.getChildFile ("My Lead.tpre");
+    ASSERT_TRUE (existing.replaceWithText ("old preset"));
+
+    juce::File typed;
+    presets.setSaveFileChooser ([&typed] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (typed); });
+    juce::Array<juce::File> asked;
+    bool replace = false;
+    presets.setReplaceConfirmation (
+        [&] (const juce::File& file, std::function<void (bool)> completion)
+        {
+            asked.add (file);
+            completion (replace);
+        });
+
+    const auto save = [&] (const juce::String& name)
+    {
+        typed = user.getChildFile (name);
+        window.nameEditor.setText (name);
+        window.saveButton.triggerClick();
+        pumpMessages();
+    };
+
+    save ("My Lead");
+    EXPECT_EQ (asked, juce::Array<juce::File> (existing));
+    EXPECT_EQ (existing.loadFileAsString(), "old preset");
+    EXPECT_TRUE (window.isVisible()) << "declined: nothing was saved";
+
+    replace = true;
+    save ("My Lead");
+    EXPECT_EQ (asked.size(), 2);
+    EXPECT_NE (existing.loadFileAsString(), "old preset");
+    EXPECT_FALSE (window.isVisible());
+
+    // A new name, and the full name the dialog already warned about, are not asked again.
+    window.setVisible (true);
+    save ("Fresh");
+    window.setVisible (true);
+    save ("My Lead.tpre");
+    EXPECT_EQ (asked.size(), 2);
+    EXPECT_TRUE (user.getChildFile ("Fresh.tpre").existsAsFile());
+}
+
 TEST (ModalWindows, GuiScaleIsWrittenAtOnceAndRescalesTheWindow)
 {
     EditorFixture fixture;
@@ -266,6 +320,35 @@ TEST (ModalWindows, ShowLogFileShowsOnlyALogFileThatExistsAndReapsTheViewer)
     setenv ("PATH", path.toRawUTF8(), 1);
     EXPECT_EQ (noted.loadFileAsString().trim(), logFile.getParentDirectory().getFullPathName());
     EXPECT_EQ (children.second, before.second) << "the finished opener was reaped";
+}
+
+TEST (ModalWindows, AFailedSettingsSaveKeepsTheNewScaleInForce)
+{
+    EditorFixture fixture;
+    auto& settings = fixture.processor->getSettingsFile();
+    settings.setScale (0.75); // the file on disk holds the old value
+    ASSERT_TRUE (settings.saveNow());
+    FrameTestEditor editor (*fixture.processor);
+    pumpMessages();
+
+    auto& toasts = fixture.processor->getToastManager();
+    while (toasts.getNumToasts() > 0)
+        toasts.removeToast (0);
+
+    settings.setFileWriter (tarnwick::SafeFileWriter ([] (const juce::File&) { return nullptr; }));
+    editor.settingsWindow.scaleBox.setSelectedId (4, juce::sendNotificationSync); // "Big"
+    pumpMessages();
+
+    EXPECT_EQ (editor.settingsWindow.scaleBox.getSelectedId(), 4);
+    EXPECT_DOUBLE_EQ (settings.getScale(), 1.25);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 1.25f);
+    ASSERT_EQ (toasts.getNumToasts(), 1);
+    EXPECT_TRUE (toasts.getToast (0)->getText().startsWith ("ERROR: Unable to save the settings: "));
+
+    // The next save that works writes the value that was kept.
+    settings.setFileWriter (tarnwick::SafeFileWriter());
+    EXPECT_TRUE (settings.saveNow());
+    EXPECT_TRUE (fixture.locations.getSettingsFile().loadFileAsString().contains ("1.25"));
 }
 
 TEST (ModalWindows, SettingsWatcherFollowsTheFileOnDisk)

@@ -37,6 +37,38 @@ private:
     size_t written = 0;
 };
 
+/** A stream that writes every byte but turns one of them into another, as a failing disk
+    or controller can: the file has the right length and the wrong content. */
+class OneByteWrongStream : public juce::OutputStream
+{
+public:
+    OneByteWrongStream (const juce::File& file, size_t wrongByteToUse)
+        : out (file)
+        , wrongByte (wrongByteToUse)
+    {
+    }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        juce::MemoryBlock copy (data, numBytes);
+
+        if (juce::isPositiveAndBelow (wrongByte - written, numBytes))
+            copy[wrongByte - written] ^= 0x01;
+
+        written += numBytes;
+        return out.write (copy.getData(), numBytes);
+    }
+
+    void flush() override { out.flush(); }
+    juce::int64 getPosition() override { return out.getPosition(); }
+    bool setPosition (juce::int64 position) override { return out.setPosition (position); }
+
+private:
+    juce::FileOutputStream out;
+    size_t wrongByte;
+    size_t written = 0;
+};
+
 juce::String bigText() { return juce::String::repeatedString ("0123456789abcdef", 4096); }
 
 /** Files in the folder other than the target: left-over temporary files. */
@@ -89,6 +121,22 @@ TEST (SafeFileWriter, FailuresKeepTheOldFileAndSayWhy)
     EXPECT_TRUE (writer.writeText (folder, "x").failed());
     EXPECT_TRUE (writer.writeText (juce::File(), "x").failed());
 
+    EXPECT_EQ (target.loadFileAsString(), "old preset");
+    EXPECT_TRUE (othersIn (folder, target).isEmpty());
+}
+
+TEST (SafeFileWriter, AWriteOfTheRightLengthWithOneWrongByteKeepsTheOldFile)
+{
+    const auto folder = riffloom::test::makeTemporaryFolder ("safe-wrong-byte");
+    const auto target = folder.getChildFile ("a.tpre");
+    ASSERT_TRUE (target.replaceWithText ("old preset"));
+
+    const tarnwick::SafeFileWriter writer (
+        [] (const juce::File& temporary) { return std::make_unique<OneByteWrongStream> (temporary, 40000); });
+    const auto result = writer.writeText (target, bigText());
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("reads back differently")) << result.getErrorMessage();
     EXPECT_EQ (target.loadFileAsString(), "old preset");
     EXPECT_TRUE (othersIn (folder, target).isEmpty());
 }

@@ -373,7 +373,6 @@ void NoteEditor::deleteSelectedNotes()
 void NoteEditor::duplicateSelection()
 {
     const auto originals = selectedNotes;
-    setSelection (nullptr, false);
 
     if (originals.isEmpty())
         return;
@@ -387,11 +386,21 @@ void NoteEditor::duplicateSelection()
         last = juce::jmax (last, noteEnd (*note->note));
     }
 
-    juce::Array<Note*> copies;
+    // A copy starting at or past the phrase's end would never play.
+    juce::Array<SequenceNote> wanted;
 
     for (auto* note : originals)
+        if (note->note->timestamp + (last - first) < sequence.getLength())
+            wanted.add (*note->note);
+
+    if (wanted.isEmpty())
+        return;
+
+    setSelection (nullptr, false);
+    juce::Array<Note*> copies;
+
+    for (auto copy : wanted)
     {
-        auto copy = *note->note;
         copy.timestamp += last - first;
         copy.repeat = NoteRepeat();
         copies.add (addNote (copy, false, false));

@@ -147,7 +147,9 @@ public:
     /** Removes the selected notes; listeners get noteEditorChanged (notesChanged). */
     void deleteSelectedNotes();
 
-    /** Copies the selection right after its own end, without repeats, selects the copies and commits. */
+    /** Copies the selection right after its own end, without repeats, selects the copies and commits.
+        Copies that would start at or past the phrase's end are not made; when none is left, nothing
+        changes. */
     void duplicateSelection();
 
     /** Gives every selected note the repeat; listeners get noteEditorChanged (notesChanged). */

@@ -68,6 +68,14 @@ struct PopupHarness : ProcessorHarness
     std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
 };
 
+/** Delivers the posted reloads and one timer tick, as the message loop would. */
+void settle (PopupHarness& h)
+{
+    pumpMessages();
+    h.editor->timerCallback();
+    pumpMessages();
+}
+
 /** A drag event on the row that moves it by dy from where it is now. */
 void dragBy (RiffloomRow& row, int dy) { row.mouseDrag (makeMouseEvent (row, 50, 5 + dy)); }
 } // namespace
@@ -435,6 +443,67 @@ TEST (RowPopup, DeletingTheLastRowLeavesAnEmptyRowColumn)
     EXPECT_EQ (phrases.getNumRows(), 0);
     EXPECT_EQ (phrases.getUndoManager().getUndoDescription(), "Delete row");
     EXPECT_EQ (h.editor->rowEditor.getNumRows(), 0);
+}
+
+TEST (RowPopup, UndoOfARowMoveOrDeleteKeepsTheSettingsEditedSince)
+{
+    PopupHarness h (4, -1);
+    auto& phrases = h.processor.getPhraseManager();
+
+    const auto values = [&]
+    {
+        juce::Array<int> list;
+        for (const auto& row : phrases.getRows())
+            list.add (row.value);
+        return list;
+    };
+
+    // Row 0 dragged to the top: {1, 2, 3, 0}.
+    auto& dragged = h.row (0);
+    dragged.mouseDown (makeMouseEvent (dragged, 50, 5));
+    dragBy (dragged, -2000);
+    dragged.mouseUp (makeMouseEvent (dragged, 50, 5));
+    settle (h);
+    ASSERT_EQ (values(), juce::Array<int> ({1, 2, 3, 0}));
+
+    click (h.row (3), 10, 5, juce::ModifierKeys::rightButtonModifier);
+    h.row (3).getPopup()->nameEditor.setText ("Kick");
+    h.row (3).getPopup()->textEditorReturnKeyPressed (h.row (3).getPopup()->nameEditor);
+    click (h.row (0), 10, 5, juce::ModifierKeys::rightButtonModifier);
+    h.row (0).getPopup()->transposeSlider.setValue (5.0, juce::sendNotificationSync);
+
+    settle (h);
+    ASSERT_TRUE (h.editor->undoButton.isEnabled());
+    h.editor->undoButton.triggerClick();
+    settle (h);
+    EXPECT_EQ (values(), juce::Array<int> ({0, 1, 2, 3}));
+    EXPECT_EQ (h.stored (0).name, "Kick");
+    EXPECT_EQ (h.stored (1).transpose, 5);
+
+    // "Delete Row" on row 1, a channel chosen on the row that was above it, then undo.
+    h.editor->refreshFromCurrentPhrase();
+    click (h.row (1), 10, 5, juce::ModifierKeys::rightButtonModifier);
+    h.row (1).getPopup()->deleteButton.triggerClick();
+    settle (h);
+    ASSERT_EQ (values(), juce::Array<int> ({0, 2, 3}));
+
+    click (h.row (2), 10, 5, juce::ModifierKeys::rightButtonModifier);
+    auto& popup = *h.row (2).getPopup();
+    popup.handleMenuResult (&popup.channelBox, 4);
+
+    settle (h);
+    ASSERT_TRUE (h.editor->undoButton.isEnabled());
+    h.editor->undoButton.triggerClick();
+    settle (h);
+    EXPECT_EQ (values(), juce::Array<int> ({0, 1, 2, 3}));
+    EXPECT_EQ (h.stored (0).name, "Kick");
+    EXPECT_EQ (h.stored (1).transpose, 5);
+    EXPECT_EQ (h.stored (3).channel, 4);
+
+    h.editor->redoButton.triggerClick();
+    settle (h);
+    EXPECT_EQ (values(), juce::Array<int> ({0, 2, 3}));
+    EXPECT_EQ (h.stored (2).channel, 4);
 }
 
 TEST (RowPopup, Screenshot)

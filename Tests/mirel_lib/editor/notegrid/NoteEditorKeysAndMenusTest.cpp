@@ -133,6 +133,37 @@ TEST (NoteEditorKeys, DeleteSelectAllDuplicateAndLoopShortcuts)
     EXPECT_FALSE (f.editor.keyPressed (juce::KeyPress ('x')));
 }
 
+TEST (NoteEditorKeys, DuplicateMakesNoCopyThatWouldStartAtOrPastThePhraseEnd)
+{
+    struct Case
+    {
+        Spans notes, expected;
+        int selectedAfter;
+    };
+    // The default phrase is 3840 ticks long.
+    const Case cases[] = {
+        {{{1, 0, 960}, {2, 1920, 960}}, {{1, 0, 960}, {2, 1920, 960}, {1, 2880, 960}}, 1},
+        {{{1, 0, 960}, {2, 960, 960}}, {{1, 0, 960}, {2, 960, 960}, {1, 1920, 960}, {2, 2880, 960}}, 2},
+        {{{1, 0, 960}, {2, 2880, 960}}, {{1, 0, 960}, {2, 2880, 960}}, 2},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto phrase = makePhrase ({});
+        for (const auto& [row, start, length] : c.notes)
+            phrase.getNotes().add (makeNote (row, start, length));
+        phrase.sortAndUpdate();
+
+        NoteGridFixture f (phrase);
+        f.editor.selectAll();
+
+        EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 'd')));
+        EXPECT_EQ (f.spans(), c.expected);
+        EXPECT_EQ (f.editor.getSelectedNotes().size(), c.selectedAfter);
+        EXPECT_EQ (f.editor.getPhraseLength(), 3840) << "the phrase does not grow";
+    }
+}
+
 TEST (NoteEditorMenus, EditorMenuHoldsTheGridLoopSelectionAndPhraseCommands)
 {
     NoteGridFixture f;

@@ -15,8 +15,7 @@ bool UndoableDeleteRow::perform()
     if (!juce::isPositiveAndBelow (row, rows.size()))
         return false;
 
-    rowsBefore = RowSettings::listToValueTree (rows);
-    rows.remove (row);
+    deleted = rows.removeAndReturn (row);
     manager.setRows (std::move (rows));
     manager.sendCurrentSequenceChanged();
     return true;
@@ -24,7 +23,13 @@ bool UndoableDeleteRow::perform()
 
 bool UndoableDeleteRow::undo()
 {
-    manager.restoreRows (rowsBefore);
+    auto rows = manager.getRows();
+
+    if (!juce::isPositiveAndBelow (row, rows.size() + 1))
+        return false;
+
+    rows.insert (row, deleted);
+    manager.setRows (std::move (rows));
     manager.sendCurrentSequenceChanged();
     return true;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "phrases/RowSettings.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 class PhraseManager;
 
-/** Removes one row from the row list; undo restores the list as it was before. Refused for a row
-    outside the list. The notes of the phrases are renumbered by the actions that follow it in the
+/** Removes one row from the row list; undo puts that row back at its place. Row settings are
+    edited outside the history, so the other rows keep the settings they have when undo runs.
+    Refused for a row outside the list. The notes of the phrases are renumbered by the actions that follow it in the
     same transaction. Message thread. */
 class UndoableDeleteRow : public juce::UndoableAction
 {
@@ -18,7 +21,7 @@ public:
 private:
     PhraseManager& manager;
     int row;
-    juce::ValueTree rowsBefore;
+    RowSettings deleted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoableDeleteRow)
 };

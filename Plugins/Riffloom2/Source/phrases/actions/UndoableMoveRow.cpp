@@ -9,24 +9,20 @@ UndoableMoveRow::UndoableMoveRow (PhraseManager& m, int f, int t)
 {
 }
 
-bool UndoableMoveRow::perform()
+bool UndoableMoveRow::perform() { return moveRow (from, to); }
+
+bool UndoableMoveRow::undo() { return moveRow (to, from); }
+
+bool UndoableMoveRow::moveRow (int source, int destination)
 {
     auto rows = manager.getRows();
 
-    if (from == to || !juce::isPositiveAndBelow (from, rows.size())
-        || !juce::isPositiveAndBelow (to, rows.size()))
+    if (source == destination || !juce::isPositiveAndBelow (source, rows.size())
+        || !juce::isPositiveAndBelow (destination, rows.size()))
         return false;
 
-    rowsBefore = RowSettings::listToValueTree (rows);
-    rows.move (from, to);
+    rows.move (source, destination);
     manager.setRows (std::move (rows));
-    manager.sendCurrentSequenceChanged();
-    return true;
-}
-
-bool UndoableMoveRow::undo()
-{
-    manager.restoreRows (rowsBefore);
     manager.sendCurrentSequenceChanged();
     return true;
 }

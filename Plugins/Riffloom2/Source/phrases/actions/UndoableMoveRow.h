@@ -4,8 +4,10 @@
 
 class PhraseManager;
 
-/** Moves row from so that it ends at position to (the rows in between shift by one); undo restores
-    the list as it was before. Refused when the two are equal or outside the list. Message thread. */
+/** Moves row from so that it ends at position to (the rows in between shift by one); undo moves it
+    back. Row settings are edited outside the history, so undo moves the rows as they are now rather
+    than restoring the list as it was. Refused when the two are equal or outside the list. Message
+    thread. */
 class UndoableMoveRow : public juce::UndoableAction
 {
 public:
@@ -15,10 +17,11 @@ public:
     bool undo() override;
 
 private:
+    bool moveRow (int source, int destination);
+
     PhraseManager& manager;
     int from;
     int to;
-    juce::ValueTree rowsBefore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoableMoveRow)
 };

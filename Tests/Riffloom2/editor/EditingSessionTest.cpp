@@ -1,0 +1,1259 @@
+// A long editing session driven through the product editor's real components, checked after every
+// gesture against a model of what the user made.
+
+#include "../../mirel_lib/editor/notegrid/NoteGridTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ProcessorTestSupport.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
+#include "editor/rows/RiffloomRowEditor.h"
+#include "editor/rows/RiffloomRowPopup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+using namespace riffloom::test;
+
+namespace
+{
+constexpr int numPhrases = 12;
+constexpr int grid = 240; // the note editor's 1/16 grid
+constexpr int barTicks = 3840;
+constexpr int maxRowsInSession = 16;
+constexpr int maxLanesInSession = 6;
+
+//==============================================================================
+// The model: what the user made, kept by the rules the editors promise.
+
+struct ModelNote
+{
+    int row, start, length, velocity;
+
+    int end() const { return start + length; }
+    auto key() const { return std::tie (row, start, length, velocity); }
+    bool operator== (const ModelNote& other) const { return key() == other.key(); }
+    bool operator<(const ModelNote& other) const { return key() < other.key(); }
+};
+
+struct ModelLane
+{
+    int kind, number, channel;
+    juce::String name;
+    std::vector<std::pair<int, int>> points; // tick, value
+
+    auto key() const { return std::tie (kind, number, channel, name, points); }
+    bool operator== (const ModelLane& other) const { return key() == other.key(); }
+};
+
+struct ModelPhrase
+{
+    std::vector<ModelNote> notes;
+    std::vector<ModelLane> lanes;
+    std::vector<std::pair<int, int>> loops; // one per row of the phrase, (-1, -1) = none
+    int length = barTicks;
+
+    ModelPhrase sorted() const
+    {
+        auto copy = *this;
+        std::sort (copy.notes.begin(), copy.notes.end());
+        return copy;
+    }
+
+    bool operator== (const ModelPhrase& other) const
+    {
+        const auto a = sorted(), b = other.sorted();
+        return a.notes == b.notes && a.lanes == b.lanes && a.loops == b.loops && a.length == b.length;
+    }
+
+    /** The shown length: the phrase or its content, rounded up to whole bars. */
+    int shownLength() const
+    {
+        auto end = length;
+        for (const auto& n : notes)
+            end = std::max (end, n.end());
+        for (const auto& lane : lanes)
+            for (const auto& p : lane.points)
+                end = std::max (end, p.first);
+        return std::max (barTicks, (end + barTicks - 1) / barTicks * barTicks);
+    }
+};
+
+/** Everything the undo history covers: the phrases, the controller types and which rows exist in
+    which order (by identity; their settings live outside the history). */
+struct ModelState
+{
+    std::vector<ModelPhrase> phrases;
+    std::vector<ModelLane> types; // no points
+    std::vector<int> rowIds;
+
+    bool operator== (const ModelState& other) const
+    {
+        return phrases == other.phrases && types == other.types && rowIds == other.rowIds;
+    }
+};
+
+struct RowOp
+{
+    enum Kind
+    {
+        none,
+        create,
+        remove,
+        move
+    } kind = none;
+    int a = 0, b = 0; // remove: index; move: from, to
+};
+
+struct HistoryEntry
+{
+    ModelState before, after;
+    RowOp rowOp;
+};
+
+std::string describe (const ModelNote& n)
+{
+    return "{" + std::to_string (n.row) + "," + std::to_string (n.start) + "," + std::to_string (n.length)
+           + "," + std::to_string (n.velocity) + "}";
+}
+
+std::string describe (const ModelPhrase& p)
+{
+    std::string text = "notes";
+    for (const auto& n : p.sorted().notes)
+        text += " " + describe (n);
+    text += " | lanes";
+    for (const auto& lane : p.lanes)
+    {
+        text += " [" + std::to_string (lane.kind) + ":" + std::to_string (lane.number) + "/"
+                + std::to_string (lane.channel) + " '" + lane.name.toStdString() + "'";
+        for (const auto& [tick, value] : lane.points)
+            text += " " + std::to_string (tick) + "=" + std::to_string (value);
+        text += "]";
+    }
+    text += " | loops";
+    for (size_t r = 0; r < p.loops.size(); ++r)
+        if (p.loops[r] != std::make_pair (-1, -1))
+            text += " " + std::to_string (r) + ":" + std::to_string (p.loops[r].first) + "-"
+                    + std::to_string (p.loops[r].second);
+    return text;
+}
+
+ModelLane laneOfType (const mirel::ControllerLane::LaneType& type)
+{
+    return {type.kind, type.number, type.channel, type.name, {}};
+}
+
+ModelPhrase readPhrase (const mirel::MidiSequence& sequence)
+{
+    ModelPhrase phrase;
+    phrase.length = sequence.getLength();
+
+    for (const auto& n : sequence.getNotes())
+        phrase.notes.push_back ({n.number, n.timestamp, n.length, n.velocityMin});
+
+    for (const auto& lane : sequence.getLanes())
+    {
+        auto model = laneOfType (lane.getType());
+        for (const auto& p : lane.getPoints())
+            model.points.push_back ({p.timestamp, p.value});
+        phrase.lanes.push_back (model);
+    }
+
+    for (const auto& loop : sequence.getRowLoops())
+        phrase.loops.push_back ({loop.start, loop.end});
+
+    return phrase;
+}
+
+/** A note the model cannot hold: another velocity at each end, or another channel. */
+bool isPlainNote (const mirel::SequenceNote& n) { return n.velocityMin == n.velocityMax && n.channel == 1; }
+
+bool sameSettings (const RowSettings& a, const RowSettings& b)
+{
+    return a.toValueTree().isEquivalentTo (b.toValueTree());
+}
+
+//==============================================================================
+class Session
+{
+public:
+    explicit Session (juce::int64 seed)
+        : random (seed)
+    {
+        editor = std::make_unique<Riffloom2AudioProcessorEditor> (harness.processor);
+        settle();
+        phrases().clearUndoHistory();
+
+        const auto rows = phrases().getRows();
+        for (const auto& row : rows)
+        {
+            const auto id = nextRowId++;
+            state.rowIds.push_back (id);
+            rowSettings[id] = row;
+        }
+
+        state = readState (state.rowIds);
+        firstState = state;
+    }
+
+    ~Session()
+    {
+        editor.reset();
+        pumpMessages();
+    }
+
+    /** One gesture of a kind drawn by weight; false when the kind could not act now. */
+    bool step()
+    {
+        int total = 0;
+        for (const auto& kind : gestureKinds)
+            total += kind.weight;
+
+        auto pick = random.nextInt (total);
+        const GestureKind* chosen = gestureKinds;
+        while (pick >= chosen->weight)
+            pick -= (chosen++)->weight;
+
+        lastGesture = chosen->name;
+        const auto acted = (this->*(chosen->act))();
+        recent += std::string (chosen->name) + (acted ? "" : "(-)") + " h" + std::to_string (history.size())
+                  + "/" + std::to_string (phrases().getUndoManager().getUndoDescriptions().size()) + "; ";
+        if (recent.size() > 600)
+            recent.erase (0, recent.size() - 600);
+        settle();
+        return acted;
+    }
+
+    /** Compares the product with the model; returns the first difference, empty when none. */
+    std::string check()
+    {
+        const auto held = readState (state.rowIds);
+
+        if (held.types != state.types)
+            return "controller types differ";
+
+        for (int i = 0; i < numPhrases; ++i)
+            if (!(held.phrases[(size_t)i] == state.phrases[(size_t)i]))
+                return "phrase " + std::to_string (i) + "\n  held:  " + describe (held.phrases[(size_t)i])
+                       + "\n  model: " + describe (state.phrases[(size_t)i]);
+
+        // Nothing the session does sets the other values of a note.
+        for (int i = 0; i < numPhrases; ++i)
+        {
+            const auto sequence = phrases().getSequence (i);
+            for (const auto& n : sequence.getNotes())
+                if (n.velocityMax != n.velocityMin || n.chance != 100 || n.transposeMin != 0
+                    || n.transposeMax != 0 || n.octaveMin != 0 || n.octaveMax != 0 || n.channel != 1
+                    || n.repeat.isActive())
+                    return "phrase " + std::to_string (i) + " holds a note with other values: "
+                           + n.toValueTree()
+                                 .toXmlString (juce::XmlElement::TextFormat().singleLine())
+                                 .toStdString();
+        }
+
+        const auto rows = phrases().getRows();
+        if ((size_t)rows.size() != state.rowIds.size())
+            return "row count " + std::to_string (rows.size()) + " instead of "
+                   + std::to_string (state.rowIds.size());
+
+        for (int r = 0; r < rows.size(); ++r)
+            if (!sameSettings (rows.getReference (r), rowSettings[state.rowIds[(size_t)r]]))
+                return "row " + std::to_string (r) + " settings differ";
+
+        if (phrases().canUndo() != !history.empty() || phrases().canRedo() != !future.empty()
+            || (size_t)phrases().getUndoManager().getUndoDescriptions().size() != history.size())
+        {
+            std::string order;
+            const auto sequence = phrases().getCurrentSequence();
+            for (const auto& n : sequence.getNotes())
+                order +=
+                    " "
+                    + n.toValueTree().toXmlString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+            return "undo history differs: " + phrases().getUndoManager().getUndoDescription().toStdString()
+                   + order;
+        }
+
+        // The view shows what is stored, so no edit goes nowhere.
+        if (!(readPhrase (noteEditor().getSequence()).sorted().notes == current().sorted().notes))
+            return "the note grid shows another phrase";
+
+        return {};
+    }
+
+    /** Undoes everything the history holds; returns whether the product came back to the model's
+        state at the start of the kept history. */
+    std::string undoToTheStart()
+    {
+        while (!history.empty())
+        {
+            if (!undo())
+                return "undo refused";
+            settle();
+            if (auto difference = check(); !difference.empty())
+                return "after undo: " + difference;
+        }
+
+        if (phrases().canUndo())
+            return "the product can undo further";
+
+        if (!trimmed && !(readState (state.rowIds) == firstState))
+            return "the first state did not come back";
+
+        return {};
+    }
+
+    const char* lastGesture = "";
+    std::string recent;
+    bool trimmed = false;
+
+private:
+    //==============================================================================
+    PhraseManager& phrases() { return harness.processor.getPhraseManager(); }
+    mirel::NoteEditor& noteEditor() { return editor->pianoRoll.getNoteEditor(); }
+    ModelPhrase& current() { return state.phrases[(size_t)phrases().getCurrentIndex()]; }
+    int numRows() const { return (int)state.rowIds.size(); }
+
+    void settle()
+    {
+        pumpMessages();
+        editor->timerCallback();
+        pumpMessages();
+    }
+
+    ModelState readState (std::vector<int> rowIds)
+    {
+        ModelState read;
+        for (int i = 0; i < numPhrases; ++i)
+            read.phrases.push_back (readPhrase (phrases().getSequence (i)));
+        for (const auto& type : phrases().getControllerTypes())
+            read.types.push_back (laneOfType (type));
+        read.rowIds = std::move (rowIds);
+        return read;
+    }
+
+    /** Records a transaction when the model changed, as the phrase manager does. */
+    void record (const ModelState& before, RowOp op = {})
+    {
+        const auto kept = (size_t)phrases().getUndoManager().getUndoDescriptions().size();
+
+        // A commit that only reorders notes starting at one tick is stored as an edit that changes
+        // nothing the user can see; the model keeps that empty step too, so undo stays in step.
+        if (before == state && kept != history.size() + 1)
+            return;
+
+        history.push_back ({before, state, op});
+        future.clear();
+
+        // The undo manager drops its oldest transactions once it holds too much; the model
+        // follows what it keeps.
+        while (history.size() > kept && !history.empty())
+        {
+            history.erase (history.begin());
+            trimmed = true;
+        }
+    }
+
+    //==============================================================================
+    // Notes
+
+    /** The commit's overlap rule for one selected note: the others on its row yield. */
+    static void resolve (ModelPhrase& phrase, size_t selected)
+    {
+        const auto e = phrase.notes[selected];
+        std::vector<ModelNote> kept;
+
+        for (size_t i = 0; i < phrase.notes.size(); ++i)
+        {
+            auto h = phrase.notes[i];
+
+            if (i != selected && h.row == e.row)
+            {
+                if (h.start < e.start && h.end() > e.start)
+                    h.length = e.start - h.start;
+                else if (h.start >= e.start && h.start < e.end() && h.end() > e.end())
+                {
+                    const auto end = h.end();
+                    h.start = e.end();
+                    h.length = end - h.start;
+                }
+                else if (h.start >= e.start && h.end() <= e.end())
+                    continue;
+            }
+
+            kept.push_back (h);
+        }
+
+        phrase.notes = kept;
+    }
+
+    static size_t find (const ModelPhrase& phrase, const ModelNote& note)
+    {
+        return (size_t)(std::find (phrase.notes.begin(), phrase.notes.end(), note) - phrase.notes.begin());
+    }
+
+    /** Resolves around the note and returns its index afterwards. */
+    static size_t resolveAround (ModelPhrase& phrase, const ModelNote& note)
+    {
+        resolve (phrase, find (phrase, note));
+        return find (phrase, note);
+    }
+
+    static ModelNote modelOf (const mirel::NoteEditor::Note& component)
+    {
+        const auto& n = *component.note;
+        return {n.number, n.timestamp, n.length, n.velocityMin};
+    }
+
+    /** A note the user can see and take: on a shown row, one the model holds. */
+    mirel::NoteEditor::Note* pickNote()
+    {
+        juce::Array<mirel::NoteEditor::Note*> candidates;
+        for (auto* note : noteEditor().getNoteComponents())
+            if (note->isVisible() && note->note->number < numRows() && isPlainNote (*note->note))
+                candidates.add (note);
+
+        return candidates.isEmpty() ? nullptr : candidates[random.nextInt (candidates.size())];
+    }
+
+    juce::Point<float> cellCentre (int row, int start) const
+    {
+        auto& ne = const_cast<Session*> (this)->noteEditor();
+        const auto band = ne.getRowBounds (row);
+        return {(float)(ne.tickToX (start) + ne.tickToX (start + grid)) * 0.5f, (float)band.getCentreY()};
+    }
+
+    bool selectTool (mirel::IconButton& button)
+    {
+        button.triggerClick();
+        pumpMessages();
+        return true;
+    }
+
+    /** A left click on a note: it becomes the only selected note, and the release commits (one
+        transaction of its own when that cut another note). */
+    size_t clickNote (mirel::NoteEditor::Note& note)
+    {
+        const auto model = modelOf (note);
+        const auto before = state;
+        Gesture (note, noteEditor(), note.getBounds().getCentre().toFloat()).release();
+        const auto index = resolveAround (current(), model);
+        record (before);
+        return index;
+    }
+
+    bool drawNote()
+    {
+        if (numRows() == 0)
+            return false;
+
+        const auto row = random.nextInt (numRows());
+        const auto start = random.nextInt (current().shownLength() / grid) * grid;
+
+        for (const auto& n : current().notes)
+            if (n.row == row && n.start < start + grid && n.end() > start)
+                return false; // a click there would land on the note
+
+        selectTool (editor->cursorButton);
+        const auto before = state;
+        Gesture (noteEditor(), noteEditor(), cellCentre (row, start), leftButton, 2).release();
+
+        const ModelNote note{row, start, grid, noteEditor().getNewNoteVelocity()};
+        current().notes.push_back (note);
+        resolveAround (current(), note);
+        record (before);
+        return true;
+    }
+
+    bool moveByKey()
+    {
+        selectTool (editor->cursorButton);
+        auto* component = pickNote();
+        if (component == nullptr)
+            return false;
+
+        const auto index = clickNote (*component);
+        const auto before = state;
+        auto& note = current().notes[index];
+
+        const int keys[] = {juce::KeyPress::leftKey, juce::KeyPress::rightKey, juce::KeyPress::upKey,
+                            juce::KeyPress::downKey};
+        const auto key = keys[random.nextInt (4)];
+
+        // Up is taken only while the note stays on a shown row; the others at their limits too.
+        if (key == juce::KeyPress::upKey && note.row + 1 >= numRows())
+            return true;
+
+        EXPECT_TRUE (noteEditor().keyPressed (juce::KeyPress (key)));
+
+        if (key == juce::KeyPress::leftKey && note.start - grid >= 0)
+            note.start -= grid;
+        else if (key == juce::KeyPress::rightKey && note.end() + grid <= current().length)
+            note.start += grid;
+        else if (key == juce::KeyPress::upKey)
+            note.row = std::min (127, note.row + 1);
+        else if (key == juce::KeyPress::downKey)
+            note.row = std::max (0, note.row - 1);
+
+        resolve (current(), index);
+        record (before);
+        return true;
+    }
+
+    bool dragNote()
+    {
+        selectTool (editor->cursorButton);
+        auto* component = pickNote();
+        if (component == nullptr)
+            return false;
+
+        const auto model = modelOf (*component);
+        const auto shown = current().shownLength();
+        const auto steps = random.nextInt ({-model.start / grid, (shown - model.end()) / grid + 1});
+        const auto row = random.nextInt (numRows());
+
+        auto& ne = noteEditor();
+        const auto from = component->getBounds().getCentre().toFloat();
+        const auto to =
+            from
+            + juce::Point<float> (
+                (float)(ne.tickToX (model.start + steps * grid) - ne.tickToX (model.start)),
+                (float)(ne.getRowBounds (row).getCentreY() - ne.getRowBounds (model.row).getCentreY()));
+
+        const auto local = component->getLocalPoint (&ne, from);
+        component->mouseMove (mouseAt (*component, local, local, {}));
+
+        const auto before = state;
+        Gesture gesture (*component, ne, from);
+        gesture.to (to);
+        gesture.release();
+
+        auto& phrase = current();
+        const auto index = find (phrase, model);
+        phrase.notes[index].start += steps * grid;
+        phrase.notes[index].row = row;
+        resolve (phrase, index);
+        record (before);
+        return true;
+    }
+
+    bool resizeNote()
+    {
+        selectTool (editor->cursorButton);
+        auto* component = pickNote();
+        if (component == nullptr)
+            return false;
+
+        const auto model = modelOf (*component);
+        const auto length = (1 + random.nextInt ((current().shownLength() - model.start) / grid)) * grid;
+        auto& ne = noteEditor();
+
+        const juce::Point<int> edge (component->getWidth() - 2, component->getHeight() / 2);
+        component->mouseMove (mouseAt (*component, edge.toFloat(), edge.toFloat(), {}));
+
+        const auto from = ne.getLocalPoint (component, edge).toFloat();
+        const auto to = from
+                        + juce::Point<float> (
+                            (float)(ne.tickToX (model.start + length) - ne.tickToX (model.end())), 0.0f);
+
+        const auto before = state;
+        Gesture gesture (*component, ne, from);
+        gesture.to (to);
+        gesture.release();
+
+        auto& phrase = current();
+        const auto index = find (phrase, model);
+        phrase.notes[index].length = length;
+        resolve (phrase, index);
+        record (before);
+        return true;
+    }
+
+    bool deleteNote()
+    {
+        selectTool (editor->cursorButton);
+        auto* component = pickNote();
+        if (component == nullptr)
+            return false;
+
+        auto before = state;
+        auto& phrase = current();
+
+        if (random.nextBool())
+        {
+            // A double click deletes the note at once.
+            const auto model = modelOf (*component);
+            Gesture (*component, noteEditor(), component->getBounds().getCentre().toFloat(), leftButton, 2)
+                .release();
+            phrase.notes.erase (phrase.notes.begin() + (long)find (phrase, model));
+        }
+        else
+        {
+            const auto index = clickNote (*component);
+            before = state;
+            EXPECT_TRUE (noteEditor().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+            phrase.notes.erase (phrase.notes.begin() + (long)index);
+        }
+
+        record (before);
+        return true;
+    }
+
+    bool duplicateNote()
+    {
+        selectTool (editor->cursorButton);
+        auto* component = pickNote();
+        if (component == nullptr)
+            return false;
+
+        const auto index = clickNote (*component);
+        const auto before = state;
+        auto copy = current().notes[index];
+        EXPECT_TRUE (noteEditor().keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 'd')));
+
+        copy.start += copy.length;
+        if (copy.start < current().length)
+        {
+            current().notes.push_back (copy);
+            resolve (current(), current().notes.size() - 1);
+        }
+
+        record (before);
+        return true;
+    }
+
+    bool brush()
+    {
+        if (numRows() == 0)
+            return false;
+
+        selectTool (editor->brushButton);
+        const auto cells = current().shownLength() / grid;
+        auto row = random.nextInt (numRows());
+        auto cell = random.nextInt (cells);
+        const auto velocity = (int)noteEditor().getNewNoteVelocity();
+
+        // Brushed notes are never selected: each is added and stored as it is, over whatever lies
+        // there.
+        const auto paint = [&]
+        {
+            const auto before = state;
+            current().notes.push_back ({row, cell * grid, grid, velocity});
+            record (before);
+        };
+
+        std::vector<std::pair<int, int>> brushed{{row, cell}};
+        Gesture gesture (noteEditor(), noteEditor(), cellCentre (row, cell * grid));
+        paint();
+
+        for (int i = random.nextInt (6); --i >= 0;)
+        {
+            cell = juce::jlimit (0, cells - 1, cell + random.nextInt ({-1, 3}));
+            row = juce::jlimit (0, numRows() - 1, row + random.nextInt ({-1, 2}));
+            gesture.to (cellCentre (row, cell * grid));
+
+            if (std::find (brushed.begin(), brushed.end(), std::make_pair (row, cell)) == brushed.end())
+            {
+                brushed.push_back ({row, cell});
+                paint();
+            }
+        }
+
+        gesture.release();
+        selectTool (editor->cursorButton);
+        return true;
+    }
+
+    //==============================================================================
+    // Value and curve lanes
+
+    bool setVelocity()
+    {
+        selectTool (editor->cursorButton);
+        editor->pianoRoll.velocityButton.triggerClick();
+        pumpMessages();
+
+        auto& lane = editor->pianoRoll.velocityEditor;
+        juce::Array<mirel::NoteSlider*> sliders;
+        for (auto* child : lane.getChildren())
+            if (auto* slider = dynamic_cast<mirel::NoteSlider*> (child))
+                if (slider->isVisible() && slider->getNote().note->number < numRows()
+                    && isPlainNote (*slider->getNote().note))
+                    sliders.add (slider);
+
+        if (sliders.isEmpty())
+            return false;
+
+        auto* slider = sliders[random.nextInt (sliders.size())];
+        const auto model = modelOf (slider->getNote());
+        const auto value = random.nextInt ({(int)slider->getMinimum(), (int)slider->getMaximum() + 1});
+
+        const auto before = state;
+        lane.sliderDragStarted (slider);
+        slider->setValue (value, juce::sendNotificationSync);
+        lane.sliderDragEnded (slider);
+
+        auto& phrase = current();
+        const auto index = find (phrase, model);
+        phrase.notes[index].velocity = value;
+        resolve (phrase, index);
+        record (before);
+        return true;
+    }
+
+    /** Shows a random controller lane by its button; its index, or -1 when there is none. */
+    int showRandomLane()
+    {
+        auto& roll = editor->pianoRoll;
+        if (roll.getNumControllerButtons() == 0)
+            return -1;
+
+        const auto index = random.nextInt (roll.getNumControllerButtons());
+        roll.getControllerButton (index)->triggerClick();
+        pumpMessages();
+        return index;
+    }
+
+    bool curveEdit()
+    {
+        const auto laneIndex = showRandomLane();
+        auto& curve = editor->pianoRoll.curveEditor;
+        if (laneIndex < 0 || curve.getWidth() <= 0 || curve.getHeight() <= 0)
+            return false;
+
+        const auto before = state;
+        auto& points = current().lanes[(size_t)laneIndex].points;
+
+        if (points.empty())
+        {
+            // A click on an empty lane puts a point there.
+            const auto x = random.nextInt (curve.getWidth());
+            const auto y = random.nextInt (curve.getHeight());
+            Gesture (curve, curve, {(float)x, (float)y}).release();
+
+            const auto tick = (int)((float)curve.getLengthInTicks() * ((float)x / (float)curve.getWidth()));
+            points.push_back ({tick, curve.yToValue (y)});
+        }
+        else
+        {
+            EXPECT_TRUE (curve.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a')));
+            EXPECT_TRUE (curve.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+            points.clear();
+        }
+
+        record (before);
+        return true;
+    }
+
+    bool loopEdit()
+    {
+        if (numRows() == 0)
+            return false;
+
+        const auto row = random.nextInt (numRows());
+        auto* region = noteEditor().getLoopRegion (row);
+        if (region == nullptr)
+            return false;
+
+        selectTool (editor->loopButton);
+        auto& ne = noteEditor();
+        auto& loop = current().loops[(size_t)row];
+        const auto before = state;
+
+        if (loop.first >= 0 && random.nextInt (4) == 0)
+        {
+            Gesture (*region, ne, region->getBounds().getCentre().toFloat(), leftButton, 2).release();
+            loop = {-1, -1};
+        }
+        else
+        {
+            const auto length = current().length;
+            const auto start = loop.first >= 0 ? loop.first : 0;
+            const auto oldEnd = loop.first >= 0 ? loop.second : length;
+            const auto target = (1 + random.nextInt (length / grid)) * grid;
+
+            const juce::Point<int> edge (region->getWidth() - 2, region->getHeight() / 2);
+            region->mouseMove (mouseAt (*region, edge.toFloat(), edge.toFloat(), {}));
+            const auto from = ne.getLocalPoint (region, edge).toFloat();
+
+            Gesture gesture (*region, ne, from);
+            gesture.to (from + juce::Point<float> ((float)(ne.tickToX (target) - ne.tickToX (oldEnd)), 0.0f));
+            gesture.release();
+
+            const auto end = std::max (start + grid, target);
+            loop = start == 0 && end == length ? std::make_pair (-1, -1) : std::make_pair (start, end);
+        }
+
+        selectTool (editor->cursorButton);
+        record (before);
+        return true;
+    }
+
+    //==============================================================================
+    // Controller lanes
+
+    /** A controller type no lane has yet, as the type menu offers it; 0 when none is left. */
+    int freeControllerMenuId()
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            const auto channel = 1 + random.nextInt (2);
+            const auto number = 20 + random.nextInt (12);
+            const auto taken = std::any_of (state.types.begin(), state.types.end(),
+                                            [&] (const ModelLane& t) {
+                                                return t.kind == mirel::ControllerLane::ControllerChange
+                                                       && t.number == number && t.channel == channel;
+                                            });
+            if (!taken)
+                return channel * 1000 + number;
+        }
+
+        return 0;
+    }
+
+    bool addLane()
+    {
+        if (state.types.size() >= (size_t)maxLanesInSession)
+            return false;
+
+        const auto id = freeControllerMenuId();
+        if (id == 0)
+            return false;
+
+        const auto before = state;
+        editor->pianoRoll.handleNewControllerChoice (id);
+
+        const ModelLane lane{mirel::ControllerLane::ControllerChange, id % 1000, id / 1000, {}, {}};
+        state.types.push_back (lane);
+        for (auto& phrase : state.phrases)
+            phrase.lanes.push_back (lane);
+
+        record (before);
+        return true;
+    }
+
+    bool deleteLane()
+    {
+        const auto index = showRandomLane();
+        if (index < 0)
+            return false;
+
+        const auto before = state;
+        editor->pianoRoll.handleControllerMenuResult (index, 5);
+
+        state.types.erase (state.types.begin() + index);
+        for (auto& phrase : state.phrases)
+            phrase.lanes.erase (phrase.lanes.begin() + index);
+
+        record (before);
+        return true;
+    }
+
+    bool renameLane()
+    {
+        const auto index = showRandomLane();
+        if (index < 0)
+            return false;
+
+        const char* names[] = {"Cutoff", "Wah", "Drive", "Res"};
+        const juce::String name = names[random.nextInt (4)];
+        const auto before = state;
+        auto* button = editor->pianoRoll.getControllerButton (index);
+        editor->pianoRoll.handleControllerRenamed (button, name);
+
+        state.types[(size_t)index].name = name;
+        for (auto& phrase : state.phrases)
+            phrase.lanes[(size_t)index].name = name;
+
+        record (before);
+        return true;
+    }
+
+    bool setController()
+    {
+        const auto index = showRandomLane();
+        if (index < 0 || state.types[(size_t)index].kind != mirel::ControllerLane::ControllerChange)
+            return false;
+
+        auto& type = state.types[(size_t)index];
+
+        // Now and then the lane's own, ticked type: that changes nothing.
+        const auto own = random.nextInt (3) == 0;
+        const auto id = own ? type.channel * 1000 + type.number : freeControllerMenuId();
+        if (id == 0)
+            return false;
+
+        const auto before = state;
+        editor->pianoRoll.handleControllerMenuResult (index, id);
+
+        const auto retype = [id] (ModelLane& lane)
+        {
+            lane.number = id % 1000;
+            lane.channel = id / 1000;
+            lane.name = {};
+        };
+
+        if (!own)
+        {
+            retype (type);
+            for (auto& phrase : state.phrases)
+                retype (phrase.lanes[(size_t)index]);
+        }
+
+        record (before);
+        return true;
+    }
+
+    //==============================================================================
+    // Rows
+
+    /** The row label, or null while the row column does not show the model's rows. */
+    RiffloomRow* row (int index)
+    {
+        auto& rows = editor->rowEditor;
+        return rows.getNumRows() == numRows() ? rows.getRow (index) : nullptr;
+    }
+
+    RowSettings newRowSettings() const
+    {
+        int highest = -1;
+        for (auto id : state.rowIds)
+            if (rowSettings.at (id).type == (int)RowTriggerType::Pitch)
+                highest = std::max (highest, rowSettings.at (id).value);
+
+        RowSettings settings;
+        settings.type = (int)RowTriggerType::Pitch;
+        settings.value = std::min (highest + 1, 15);
+        return settings;
+    }
+
+    void createRowInModel()
+    {
+        const auto id = nextRowId++;
+        rowSettings[id] = newRowSettings();
+        state.rowIds.push_back (id);
+    }
+
+    static void moveInModel (ModelState& model, int from, int to)
+    {
+        const auto id = model.rowIds[(size_t)from];
+        model.rowIds.erase (model.rowIds.begin() + from);
+        model.rowIds.insert (model.rowIds.begin() + to, id);
+
+        for (auto& phrase : model.phrases)
+        {
+            for (auto& n : phrase.notes)
+            {
+                if (n.row == from)
+                    n.row = to;
+                else if (from < to && n.row > from && n.row <= to)
+                    --n.row;
+                else if (to < from && n.row >= to && n.row < from)
+                    ++n.row;
+            }
+
+            const auto loop = phrase.loops[(size_t)from];
+            phrase.loops.erase (phrase.loops.begin() + from);
+            phrase.loops.insert (phrase.loops.begin() + to, loop);
+        }
+    }
+
+    bool addRow()
+    {
+        if (numRows() >= maxRowsInSession)
+            return false;
+
+        const auto before = state;
+        editor->newRowButton.triggerClick();
+        pumpMessages();
+        createRowInModel();
+        record (before, {RowOp::create});
+        return true;
+    }
+
+    bool moveRow()
+    {
+        if (numRows() < 2)
+            return false;
+
+        const auto from = random.nextInt (numRows());
+        auto to = random.nextInt (numRows() - 1);
+        to += to >= from ? 1 : 0;
+
+        auto& rows = editor->rowEditor;
+        auto* label = row (from);
+        if (label == nullptr)
+            return false;
+
+        auto& dragged = *label;
+        const auto dy = rows.getRowGeometry (to).getCentreY() - rows.getRowGeometry (from).getCentreY();
+
+        const auto before = state;
+        dragged.mouseDown (makeMouseEvent (dragged, 50, 5));
+        dragged.mouseDrag (makeMouseEvent (dragged, 50, 5 + dy));
+        dragged.mouseUp (makeMouseEvent (dragged, 50, 5));
+
+        moveInModel (state, from, to);
+        record (before, {RowOp::move, from, to});
+        return true;
+    }
+
+    bool deleteRow()
+    {
+        if (numRows() < 2)
+            return false;
+
+        const auto index = random.nextInt (numRows());
+        auto* label = row (index);
+        if (label == nullptr)
+            return false;
+
+        click (*label, 10, 5, juce::ModifierKeys::rightButtonModifier);
+        auto* popup = label->getPopup();
+        if (popup == nullptr)
+            return false;
+
+        const auto before = state;
+        popup->deleteButton.triggerClick();
+        pumpMessages();
+
+        state.rowIds.erase (state.rowIds.begin() + index);
+        for (auto& phrase : state.phrases)
+        {
+            auto& notes = phrase.notes;
+            notes.erase (std::remove_if (notes.begin(), notes.end(),
+                                         [index] (const ModelNote& n) { return n.row == index; }),
+                         notes.end());
+            for (auto& n : notes)
+                if (n.row > index)
+                    --n.row;
+
+            phrase.loops.erase (phrase.loops.begin() + index);
+            phrase.loops.push_back ({-1, -1});
+        }
+
+        record (before, {RowOp::remove, index});
+        return true;
+    }
+
+    bool editRow()
+    {
+        if (numRows() == 0)
+            return false;
+
+        const auto index = random.nextInt (numRows());
+        auto* label = row (index);
+        if (label == nullptr)
+            return false;
+
+        click (*label, 10, 5, juce::ModifierKeys::rightButtonModifier);
+        auto* popup = label->getPopup();
+        if (popup == nullptr)
+            return false;
+
+        auto& settings = rowSettings[state.rowIds[(size_t)index]];
+
+        switch (random.nextInt (5))
+        {
+            case 0:
+            {
+                const auto transpose = random.nextInt ({-24, 25});
+                popup->transposeSlider.setValue (transpose, juce::sendNotificationSync);
+                settings.transpose = transpose;
+                break;
+            }
+            case 1:
+            {
+                const char* names[] = {"Kick", "Snare", "Hat", "Lead", ""};
+                const juce::String name = names[random.nextInt (5)];
+                popup->nameEditor.setText (name);
+                popup->textEditorReturnKeyPressed (popup->nameEditor);
+                settings.name = name;
+                break;
+            }
+            case 2:
+            {
+                const auto channel = 1 + random.nextInt (16);
+                popup->handleMenuResult (&popup->channelBox, channel);
+                settings.channel = channel;
+                break;
+            }
+            case 3:
+            {
+                const auto type = random.nextInt (3);
+                popup->handleMenuResult (&popup->typeBox, type + 1);
+                settings.type = type;
+                settings.value = 0;
+                break;
+            }
+            default:
+            {
+                if (settings.type != (int)RowTriggerType::Pitch)
+                    break;
+                const auto value = random.nextInt (17);
+                popup->handleMenuResult (&popup->valueBox, value + 1);
+                settings.value = value;
+                break;
+            }
+        }
+
+        return true;
+    }
+
+    //==============================================================================
+    // Phrases and history
+
+    bool switchPhrase()
+    {
+        editor->phraseButtons.getButton (random.nextInt (numPhrases))->triggerClick();
+        pumpMessages();
+        return true;
+    }
+
+    bool undo()
+    {
+        if (history.empty())
+            return false;
+
+        editor->undoButton.triggerClick();
+        pumpMessages();
+
+        auto entry = history.back();
+        history.pop_back();
+
+        // The rows come back as they are now: a move is moved back, a deleted row returns to its place.
+        auto rowIds = state.rowIds;
+        if (entry.rowOp.kind == RowOp::create)
+            rowIds.pop_back();
+        else if (entry.rowOp.kind == RowOp::remove)
+            rowIds.insert (rowIds.begin() + entry.rowOp.a, entry.before.rowIds[(size_t)entry.rowOp.a]);
+        else if (entry.rowOp.kind == RowOp::move)
+        {
+            const auto id = rowIds[(size_t)entry.rowOp.b];
+            rowIds.erase (rowIds.begin() + entry.rowOp.b);
+            rowIds.insert (rowIds.begin() + entry.rowOp.a, id);
+        }
+
+        state = entry.before;
+        state.rowIds = rowIds;
+        entry.before.rowIds = rowIds;
+        future.push_back (entry);
+        return true;
+    }
+
+    bool redo()
+    {
+        if (future.empty())
+            return false;
+
+        editor->redoButton.triggerClick();
+        pumpMessages();
+
+        auto entry = future.back();
+        future.pop_back();
+
+        auto rowIds = state.rowIds;
+        state = entry.after;
+        state.rowIds = rowIds;
+
+        if (entry.rowOp.kind == RowOp::create)
+            createRowInModel();
+        else if (entry.rowOp.kind == RowOp::remove)
+            state.rowIds.erase (state.rowIds.begin() + entry.rowOp.a);
+        else if (entry.rowOp.kind == RowOp::move)
+        {
+            const auto id = state.rowIds[(size_t)entry.rowOp.a];
+            state.rowIds.erase (state.rowIds.begin() + entry.rowOp.a);
+            state.rowIds.insert (state.rowIds.begin() + entry.rowOp.b, id);
+        }
+
+        entry.after.rowIds = state.rowIds;
+        history.push_back (entry);
+        return true;
+    }
+
+    struct GestureKind
+    {
+        const char* name;
+        bool (Session::*act)();
+        int weight;
+    };
+
+    // The gestures that rewrite all twelve phrases weigh less, so a session's history stays within
+    // what the undo manager keeps.
+    static constexpr GestureKind gestureKinds[] = {
+        {"draw", &Session::drawNote, 6},
+        {"key move", &Session::moveByKey, 6},
+        {"drag", &Session::dragNote, 4},
+        {"resize", &Session::resizeNote, 3},
+        {"delete", &Session::deleteNote, 3},
+        {"duplicate", &Session::duplicateNote, 3},
+        {"brush", &Session::brush, 2},
+        {"velocity", &Session::setVelocity, 3},
+        {"curve", &Session::curveEdit, 3},
+        {"loop", &Session::loopEdit, 2},
+        {"add lane", &Session::addLane, 1},
+        {"delete lane", &Session::deleteLane, 1},
+        {"rename lane", &Session::renameLane, 1},
+        {"set controller", &Session::setController, 1},
+        {"add row", &Session::addRow, 1},
+        {"move row", &Session::moveRow, 1},
+        {"delete row", &Session::deleteRow, 1},
+        {"row pop-up", &Session::editRow, 4},
+        {"phrase", &Session::switchPhrase, 2},
+        {"undo", &Session::undo, 6},
+        {"redo", &Session::redo, 3},
+    };
+
+    //==============================================================================
+    ProcessorHarness harness;
+    std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
+    juce::Random random;
+
+    ModelState state, firstState;
+    std::map<int, RowSettings> rowSettings;
+    int nextRowId = 0;
+    std::vector<HistoryEntry> history, future;
+};
+
+void runSession (juce::int64 seed, int gestures)
+{
+    Session session (seed);
+    ASSERT_EQ (session.check(), "") << "seed " << seed << " before the first gesture";
+
+    for (int i = 0; i < gestures; ++i)
+    {
+        session.step();
+        const auto difference = session.check();
+        ASSERT_EQ (difference, "") << "seed " << seed << ", gesture " << i << " (" << session.lastGesture
+                                   << ")\n"
+                                   << session.recent;
+    }
+
+    EXPECT_EQ (session.undoToTheStart(), "") << "seed " << seed;
+    EXPECT_FALSE (session.trimmed) << "seed " << seed << ": the undo history dropped its oldest steps";
+}
+
+int environmentCount (const char* name, int fallback)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (name, {}).getIntValue();
+    return value > 0 ? value : fallback;
+}
+} // namespace
+
+// CI runs 10 seeds of 1000 gestures each; RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_GESTURES
+// run more, or longer, sessions by hand.
+class EditingSession : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EditingSession, EveryGestureKeepsWhatTheUserMadeAndUndoReturnsToTheStart)
+{
+    runSession (GetParam(), environmentCount ("RIFFLOOM_SESSION_GESTURES", 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P (Seeds, EditingSession,
+                          ::testing::Range (1, 1 + environmentCount ("RIFFLOOM_SESSION_SEEDS", 10)));
