@@ -283,6 +283,43 @@ TEST (ProductEditor, APianoRollEditIsStoredOnceWithoutAReload)
     EXPECT_EQ (view.horizontalZoom, 1.0f) << "undo has no source and reloads";
 }
 
+TEST (ProductEditor, ALayoutKeepsTheNotesAndTheSelection)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1),
+                makeRow (RowTriggerType::Pitch, 2)});
+    h.phrases().setSequence (0, phraseWithNotes ({0, 1, 2}), nullptr);
+    h.settle();
+
+    auto& noteEditor = e.pianoRoll.getNoteEditor();
+    const auto notes = juce::Array<mirel::NoteEditor::Note*> (noteEditor.getNoteComponents().begin(),
+                                                  noteEditor.getNoteComponents().size());
+    ASSERT_EQ (notes.size(), 3);
+    noteEditor.setSelection (notes[1], false);
+
+    // A host resize, a resize step back, and the two view toggles each lay the window out again.
+    e.setSize (1400, 1000);
+    e.setSize (1244, 935);
+    e.toggleSidebar();
+    e.toggleKeyboardView();
+    h.settle();
+
+    EXPECT_EQ (juce::Array<mirel::NoteEditor::Note*> (noteEditor.getNoteComponents().begin(),
+                                          noteEditor.getNoteComponents().size()),
+               notes);
+    ASSERT_EQ (noteEditor.getSelectedNotes().size(), 1);
+    EXPECT_EQ (noteEditor.getSelectedNotes()[0], notes[1]);
+
+    // The kept notes lie where a full reload at the new size puts them.
+    juce::Array<Rect> laidOut;
+    for (auto* note : notes)
+        laidOut.add (note->getBounds());
+    e.refreshFromCurrentPhrase();
+    for (int i = 0; i < notes.size(); ++i)
+        EXPECT_EQ (noteEditor.getNoteComponents()[i]->getBounds(), laidOut[i]) << i;
+}
+
 TEST (ProductEditor, RepeatBoxStoresTheLoopCountAsOneEdit)
 {
     EditorHarness h;
