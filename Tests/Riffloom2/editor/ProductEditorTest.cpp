@@ -404,6 +404,59 @@ TEST (ProductEditor, APianoRollEditIsStoredOnceWithoutAReload)
     EXPECT_EQ (view.horizontalZoom, 1.0f) << "undo has no source and reloads";
 }
 
+TEST (ProductEditor, ALayoutKeepsTheNotesTheirSlidersAndTheSelection)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1),
+                makeRow (RowTriggerType::Pitch, 2)});
+    h.phrases().setSequence (0, phraseWithNotes ({0, 1, 2}), nullptr);
+    h.settle();
+
+    auto& noteEditor = e.pianoRoll.getNoteEditor();
+    const auto notes = juce::Array<mirel::NoteEditor::Note*> (noteEditor.getNoteComponents().begin(),
+                                                              noteEditor.getNoteComponents().size());
+    const auto& lane = e.pianoRoll.velocityEditor;
+    const auto sliders =
+        juce::Array<mirel::NoteSlider*> (lane.getSliders().begin(), lane.getSliders().size());
+    ASSERT_EQ (notes.size(), 3);
+    ASSERT_EQ (sliders.size(), 3);
+    noteEditor.setSelection (notes[1], false);
+
+    // A host resize, a resize step back, and the two view toggles each lay the window out again.
+    e.setSize (1400, 1000);
+    e.setSize (1244, 935);
+    e.toggleSidebar();
+    e.toggleKeyboardView();
+    h.settle();
+
+    EXPECT_EQ (juce::Array<mirel::NoteEditor::Note*> (noteEditor.getNoteComponents().begin(),
+                                                      noteEditor.getNoteComponents().size()),
+               notes);
+    EXPECT_EQ (juce::Array<mirel::NoteSlider*> (lane.getSliders().begin(), lane.getSliders().size()),
+               sliders);
+    ASSERT_EQ (noteEditor.getSelectedNotes().size(), 1);
+    EXPECT_EQ (noteEditor.getSelectedNotes()[0], notes[1]);
+
+    // A row's new colour reaches the kept sliders through the look-and-feel change that the row
+    // column sends.
+    auto red = makeRow (RowTriggerType::Pitch, 0);
+    red.colour = 2;
+    h.setRows ({red, makeRow (RowTriggerType::Pitch, 1), makeRow (RowTriggerType::Pitch, 2)});
+    e.pianoRoll.sendLookAndFeelChange();
+    EXPECT_EQ (sliders[0]->getProperties()["mirel_velocity_slider_colour"].toString(),
+               juce::String::toHexString (notes[0]->getColour().getARGB()));
+    EXPECT_NE (notes[0]->getColour(), notes[2]->getColour());
+
+    // The kept notes lie where a full reload at the new size puts them.
+    juce::Array<Rect> laidOut;
+    for (auto* note : notes)
+        laidOut.add (note->getBounds());
+    e.refreshFromCurrentPhrase();
+    for (int i = 0; i < notes.size(); ++i)
+        EXPECT_EQ (noteEditor.getNoteComponents()[i]->getBounds(), laidOut[i]) << i;
+}
+
 TEST (ProductEditor, RepeatBoxStoresTheLoopCountAsOneEdit)
 {
     EditorHarness h;

@@ -401,8 +401,21 @@ void VelocityEditor::focusLost (FocusChangeType)
 
 void VelocityEditor::lookAndFeelChanged()
 {
-    if (isEnabledWithParents())
+    if (!isEnabledWithParents())
+        return;
+
+    // Every resize of the window sends this too: sliders that still match the notes only re-read
+    // their colours, which are the notes' own, instead of making a new slider per note.
+    if (!slidersMatchNotes (sliders, noteEditor))
+    {
         rebuildSliders();
+        return;
+    }
+
+    for (auto* slider : sliders)
+        slider->updateColour();
+
+    background.repaint();
 }
 
 void VelocityEditor::enablementChanged()

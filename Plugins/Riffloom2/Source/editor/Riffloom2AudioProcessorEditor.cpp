@@ -157,9 +157,6 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     repeatLabel.setTooltip (repeatTip);
     repeatBox.setTooltip (repeatTip);
 
-    pianoRoll.setSequence (phrases.getSequence (phrases.getCurrentIndex()));
-    updateLengthAndTimeSignature();
-
     // The keyswitch octave is read now and then whenever the processor flags a change.
     riffloomProcessor.editorFlags.keyswitchRangeChanged = false;
     setKeyswitchHighlight (riffloomProcessor.getValueTreeState()
@@ -231,6 +228,9 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     if (!juce::JUCEApplicationBase::isStandaloneApp())
         setResizeLimits (EditorSettings::minimumWidth, EditorSettings::minimumHeight,
                          EditorSettings::maximumWidth, EditorSettings::maximumHeight);
+
+    // Loaded once the window has its size, so the notes are built once and fitted to the view.
+    refreshFromCurrentPhrase();
 }
 
 Riffloom2AudioProcessorEditor::~Riffloom2AudioProcessorEditor()
@@ -331,7 +331,8 @@ void Riffloom2AudioProcessorEditor::layoutContent()
 
     newRowButton.setBounds (x1, y2, toolSize, toolSize);
 
-    refreshFromCurrentPhrase();
+    // A layout keeps the notes and the selection; only the view is fitted to the new size.
+    fitViewToPhrase();
 
     bulkImporterOverlay.setBounds (0, 0, width, height);
 }

@@ -190,6 +190,9 @@ private:
     EditorSettings settings;
 
     void postRefresh();
+
+    /** Horizontal zoom 1 and the view fitted to the rows in use; the notes stay as they are. */
+    void fitViewToPhrase();
     void refreshPhraseButtons();
     void installControllerCallbacks();
     void installRowLook();

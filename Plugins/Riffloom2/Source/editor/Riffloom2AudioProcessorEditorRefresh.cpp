@@ -22,16 +22,20 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     pianoRoll.setSequence (std::move (phrase));
-
-    auto& view = pianoRoll.getNoteEditorView();
-    view.horizontalZoom = 1.0f;
-    view.zoomToFit();
+    fitViewToPhrase();
 
     // The row column rebuilds its rows even when its size stayed.
     rowEditor.refresh();
 
     updateLengthAndTimeSignature();
     refreshPhraseButtons();
+}
+
+void Riffloom2AudioProcessorEditor::fitViewToPhrase()
+{
+    auto& view = pianoRoll.getNoteEditorView();
+    view.horizontalZoom = 1.0f;
+    view.zoomToFit();
 }
 
 void Riffloom2AudioProcessorEditor::refreshPhraseButtons()
@@ -160,6 +164,9 @@ void Riffloom2AudioProcessorEditor::adoptProcessorTrees()
         layoutContent();
     else
         setSize (size.getWidth(), size.getHeight());
+
+    // The restore may have replaced the rows without a change notice of the phrases.
+    refreshFromCurrentPhrase();
 }
 
 void Riffloom2AudioProcessorEditor::timerCallback()
