@@ -43,7 +43,9 @@ void SequenceLengthComponent::setLength (int ticks, TimeSignature newTimeSignatu
     beats = wholeBeats % timeSignature.numerator;
     sixteenths = (int)((b - std::floor (b)) * 4.0f);
 
-    if (isMouseOverOrDragging (true))
+    // Only a held button keeps the fields: a pointer merely resting on them would leave a stale
+    // length shown, and the next step would store it.
+    if (isMouseButtonDown (true))
         return;
 
     updateLength();

@@ -17,8 +17,8 @@ public:
     SequenceLengthComponent();
     ~SequenceLengthComponent() override;
 
-    /** Shows a length measured in a time signature. While the user is pointing at or
-        dragging the control the values are stored but not shown, and the length is kept. */
+    /** Shows a length measured in a time signature. While a mouse button is held on the control
+        or one of its fields the values are stored but not shown, and the length is kept. */
     void setLength (int ticks, TimeSignature newTimeSignature);
     int getLength() const noexcept { return lengthInTicks; }
 
