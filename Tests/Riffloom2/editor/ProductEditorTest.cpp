@@ -3,7 +3,7 @@
 #include "RiffloomIds.h"
 #include "editor/EditorCommands.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
-#include "editor/RootWindowHandle.h"
+#include "editor/HeadlessWindow.h"
 #include "editor/RowColour.h"
 
 #include <gtest/gtest.h>
@@ -38,80 +38,6 @@ struct EditorHarness : ProcessorHarness
     juce::ValueTree& editorSettings() { return processor.getEditorSettings(); }
 
     std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
-};
-
-/** A desktop window without a native one: the framework's own mouse sources route its pointer
-    events to the editor inside, so hover and held buttons are the framework's real state. */
-struct HeadlessWindow : public juce::Component
-{
-    struct Peer : public juce::ComponentPeer
-    {
-        explicit Peer (juce::Component& c)
-            : juce::ComponentPeer (c, 0)
-        {
-        }
-
-        void* getNativeHandle() const override { return getRootWindowHandle(); }
-        void setVisible (bool) override {}
-        void setTitle (const juce::String&) override {}
-        void setBounds (const juce::Rectangle<int>&, bool) override {}
-        juce::Rectangle<int> getBounds() const override { return component.getBounds(); }
-        juce::Point<float> localToGlobal (juce::Point<float> p) override
-        {
-            return p + getBounds().getPosition().toFloat();
-        }
-        juce::Point<float> globalToLocal (juce::Point<float> p) override
-        {
-            return p - getBounds().getPosition().toFloat();
-        }
-        void setMinimised (bool) override {}
-        bool isMinimised() const override { return false; }
-        void setFullScreen (bool) override {}
-        bool isFullScreen() const override { return false; }
-        void setIcon (const juce::Image&) override {}
-        bool contains (juce::Point<int> p, bool) const override
-        {
-            return component.getLocalBounds().contains (p);
-        }
-        OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-        juce::BorderSize<int> getFrameSize() const override { return {}; }
-        bool setAlwaysOnTop (bool) override { return false; }
-        void toFront (bool) override {}
-        void toBehind (juce::ComponentPeer*) override {}
-        bool isFocused() const override { return false; }
-        void grabFocus() override {}
-        void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-        void repaint (const juce::Rectangle<int>&) override {}
-        void performAnyPendingRepaintsNow() override {}
-        void setAlpha (float) override {}
-        juce::StringArray getAvailableRenderingEngines() override { return {}; }
-    };
-
-    explicit HeadlessWindow (juce::Component& content)
-    {
-        setBounds (content.getLocalBounds());
-        addAndMakeVisible (content);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~HeadlessWindow() override
-    {
-        removeFromDesktop();
-        removeAllChildren(); // the content is not owned
-    }
-
-    /** A pointer event at a point of a child, with the buttons held. */
-    void pointAt (juce::Component& target, juce::Point<int> where, juce::ModifierKeys buttons)
-    {
-        getPeer()->handleMouseEvent (
-            juce::MouseInputSource::InputSourceType::mouse, getLocalPoint (&target, where).toFloat(), buttons,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::Time::currentTimeMillis());
-    }
-
-protected:
-    juce::ComponentPeer* createNewPeer (int, void*) override { return new Peer (*this); }
 };
 
 mirel::MidiSequence phraseWithNotes (std::initializer_list<int> rows, int length = 3840)

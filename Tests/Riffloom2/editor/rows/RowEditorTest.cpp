@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "ProcessorTestSupport.h"
+#include "editor/HeadlessWindow.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/rows/RiffloomRowEditor.h"
 #include "editor/rows/RiffloomRowPopup.h"
@@ -390,6 +391,37 @@ TEST (RowPopup, NameShowsTheTriggerWhenEmptyAndIsStoredOnReturnOrFocusLoss)
     pumpMessages();
     EXPECT_FALSE (h.row (1).isPopupOpen());
     EXPECT_EQ (h.row (1).getPopup(), nullptr);
+}
+
+TEST (RowPopup, StaysOpenWhileTheFocusMovesBetweenItsOwnControlsAndClosesWhenItLeaves)
+{
+    PopupHarness h (4, 1);
+    HeadlessWindow window (*h.editor);
+    auto& p = h.popup();
+
+    p.nameEditor.grabKeyboardFocus();
+    ASSERT_TRUE (p.nameEditor.hasKeyboardFocus (false));
+    p.nameEditor.setText ("Lead");
+
+    const std::pair<CustomPopup*, const char*> boxes[] = {
+        {&p.channelBox, "Channel"}, {&p.typeBox, "Type"}, {&p.valueBox, "Value"}, {&p.channelBox, "Channel"}};
+
+    for (const auto& [box, name] : boxes)
+    {
+        box->grabKeyboardFocus();
+        ASSERT_TRUE (box->hasKeyboardFocus (false)) << name;
+        pumpMessages();
+        ASSERT_TRUE (h.row (1).isPopupOpen()) << "the focus moved to the " << name << " box";
+        ASSERT_EQ (h.row (1).getPopup(), &p);
+    }
+
+    EXPECT_EQ (p.nameEditor.getText(), "Lead");
+    EXPECT_EQ (h.stored (1).name, "Lead") << "leaving the name field stores it";
+
+    h.editor->pianoRoll.getNoteEditor().grabKeyboardFocus();
+    pumpMessages();
+    EXPECT_FALSE (h.row (1).isPopupOpen()) << "the focus left the pop-up";
+    EXPECT_EQ (h.stored (1).name, "Lead");
 }
 
 TEST (RowPopup, SwatchesMuteAndLockCommitAtOnceAndTellTheEditor)
