@@ -479,6 +479,21 @@ MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
     return sequence;
 }
 
+MidiSequence MidiSequence::makeSafe (MidiSequence sequence)
+{
+    auto notes = std::move (sequence.notes);
+    sequence.notes.clear();
+    auto safe = fromValueTree (sequence.toValueTree());
+
+    for (auto& note : notes)
+        note = SequenceNote::fromValueTree (note.toValueTree());
+
+    safe.notes = std::move (notes);
+    safe.clipStoredTimesToLength();
+    safe.sortAndUpdate();
+    return safe;
+}
+
 void MidiSequence::clipStoredTimesToLength()
 {
     // Stored times are outside input bounded only by int; the rendering adds repeat steps

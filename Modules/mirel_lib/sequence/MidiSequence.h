@@ -149,6 +149,11 @@ public:
         0..length and note lengths to the phrase end (at least 1), so no rendered time can overflow. */
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
+    /** What fromValueTree gives for the sequence's tree, without holding every note's tree at once
+        (each takes hundreds of bytes): for sequences built from outside files, which may hold
+        hundreds of thousands of notes. */
+    static MidiSequence makeSafe (MidiSequence sequence);
+
     //==============================================================================
     // A whole pass as one stream (defined in rendering/; players take it window by window
     // from a PassRenderer instead).

@@ -237,6 +237,19 @@ TEST (MidiFileReader, AFileWithoutNotesGivesOneEmptyBar)
     EXPECT_EQ (phrase->getLength(), 3840);
 }
 
+TEST (MidiFileReader, KeepsTheLongestPhraseAndLeavesOutNotesPastIt)
+{
+    // 480 ticks per quarter, 4/4: a bar is 1920 file ticks; the model keeps 9999 bars.
+    constexpr double bar = 1920.0;
+    const auto phrase = readMidiFileAsSequence (writeMidiFile (
+        480, {on (60, 0), off (60, 480), on (62, 9998.5 * bar), off (62, 9999.5 * bar), on (64, 10001 * bar),
+              off (64, 10001.5 * bar)}));
+
+    ASSERT_TRUE (phrase.has_value());
+    EXPECT_EQ (phrase->getLength(), 9999 * 3840);
+    EXPECT_THAT (timesOf (*phrase), testing::ElementsAre (IsNote (60, 0, 960), IsNote (62, 9998 * 3840 + 1920, 1920)));
+}
+
 TEST (MidiFileReader, RefusesWhatIsNotAStandardMidiFile)
 {
     const auto folder = makeTemporaryFolder ("midi");

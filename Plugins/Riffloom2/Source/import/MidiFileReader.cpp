@@ -34,11 +34,17 @@ mirel::TimeSignature readEarliestTimeSignature (const juce::MidiFile& midiFile)
     return signature;
 }
 
-/** The phrase as the model's own reader keeps it: notes clamped, a time signature the
-    editors cannot show (0 beats, a bar shorter than a tick) read as 4/4, at most 9999 bars. */
-mirel::MidiSequence makeSafe (const mirel::MidiSequence& phrase)
+/** Room for every note at once: a large file would otherwise leave the note list with half
+    as much room again as it needs. */
+int countNoteOns (const juce::MidiFile& midiFile)
 {
-    return mirel::MidiSequence::fromValueTree (phrase.toValueTree());
+    int count = 0;
+
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        for (const auto* event : *midiFile.getTrack (t))
+            count += event->message.isNoteOn() ? 1 : 0;
+
+    return count;
 }
 } // namespace
 
@@ -58,6 +64,7 @@ std::optional<mirel::MidiSequence> readMidiFileAsSequence (const juce::File& fil
     const auto factor = (float)ticksPerQuarter / (float)timeFormat;
     const auto fileEnd = midiFile.getLastTimestamp();
     mirel::MidiSequence phrase;
+    phrase.getNotes().ensureStorageAllocated (countNoteOns (midiFile));
 
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
     {
@@ -85,12 +92,18 @@ std::optional<mirel::MidiSequence> readMidiFileAsSequence (const juce::File& fil
 
     mirel::MidiSequence signatureOnly;
     signatureOnly.setTimeSignature (readEarliestTimeSignature (midiFile));
-    phrase.setTimeSignature (makeSafe (signatureOnly).getTimeSignature());
+    phrase.setTimeSignature (mirel::MidiSequence::makeSafe (signatureOnly).getTimeSignature());
 
     // Whole bars that hold every note, set before the model clips the notes to the length; a
     // file without notes still gives one bar.
     const auto bar = (juce::int64)phrase.getTimeSignature().getBarTicks();
     const auto bars = juce::jmax ((juce::int64)1, ((juce::int64)phrase.getContentEnd() + bar - 1) / bar);
     phrase.setLength ((int)juce::jmin (bars * bar, (juce::int64)std::numeric_limits<int>::max() / 2));
-    return makeSafe (phrase);
+
+    // The model keeps at most 9999 bars: notes starting past them are left out rather than
+    // piled up at the phrase end; notes across the end are cut there.
+    auto safe = mirel::MidiSequence::makeSafe (std::move (phrase));
+    safe.getNotes().removeIf ([end = safe.getLength()] (const auto& note) { return note.timestamp >= end; });
+    safe.sortAndUpdate();
+    return safe;
 }

@@ -62,8 +62,8 @@ Version1Preset Version1PresetReader::read (const juce::String& fileText)
 
     Version1Preset preset;
     preset.valid = true;
-    preset.phrases = phrases;
-    preset.rows = rows;
+    preset.phrases = std::move (phrases);
+    preset.rows = std::move (rows);
     preset.fill = fill;
     return preset;
 }
@@ -174,7 +174,7 @@ mirel::MidiSequence Version1PresetReader::readSequence (const juce::XmlElement& 
     phrase.sortAndUpdate();
 
     // The model's own reader clamps every note, point, length and loop to what the editors allow.
-    return mirel::MidiSequence::fromValueTree (phrase.toValueTree());
+    return mirel::MidiSequence::makeSafe (std::move (phrase));
 }
 
 void Version1PresetReader::makeDefaultRows()

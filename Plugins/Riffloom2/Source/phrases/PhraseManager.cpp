@@ -361,7 +361,8 @@ void PhraseManager::restorePhrases (juce::Array<mirel::MidiSequence>& newPhrases
     clearUndoHistory();
 
     for (int i = 0; i < getNumSequences(); ++i)
-        setSequence (i, i < newPhrases.size() ? newPhrases.getReference (i) : mirel::MidiSequence(), source);
+        setSequence (i, i < newPhrases.size() ? std::move (newPhrases.getReference (i)) : mirel::MidiSequence(),
+                     source);
 
     newPhrases.clear();
 }
