@@ -151,49 +151,44 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
 #endif
 }
 
-// The densest phrase the editors allow: a one-tick row loop on each of the 127 rows, 9999 bars
-// long. After a jump the window rendered from there comes while the playhead moves on; the block
-// that takes it 45 ms later sends what lies before the playhead only as far as a block can
-// carry it: it allocates nothing, and every note it sends is released.
-TEST (AudioThreadAllocation, TheBlockCatchingUpALateWindowOfTheDensestPhraseAllocatesNothing)
+namespace
 {
-#if !RIFFLOOM_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocations are not counted under a sanitizer";
-#else
-    constexpr int blockSize = 64;
-    ProcessorHarness h;
-    auto& manager = h.processor.getPhraseManager();
-    juce::Array<RowSettings> rows;
-    auto phrase = manager.createDefaultPhrase();
-    phrase.setLength (9999 * 3840);
+/** The densest phrase the editors allow, a one-tick row loop on each of the 127 rows over 9999
+    bars, stored and rendered, with 64-sample blocks that count what they allocate and a ledger
+    of every note they send. */
+struct DensestPhrasePlay
+{
+    static constexpr int blockSize = 64;
 
-    for (int row = 0; row < PhraseManager::maxRows; ++row)
+    DensestPhrasePlay()
     {
-        rows.add (makeRow (RowTriggerType::Pitch, row % 8, 1 + row % 16));
-        mirel::SequenceNote note (row, {1, 127}, 0, 1, 1 + row % 16);
-        note.transposeMin = -12;
-        note.transposeMax = 12;
-        phrase.getNotes().add (note);
+        juce::Array<RowSettings> rows;
+        auto phrase = manager.createDefaultPhrase();
+        phrase.setLength (9999 * 3840);
+
+        for (int row = 0; row < PhraseManager::maxRows; ++row)
+        {
+            rows.add (makeRow (RowTriggerType::Pitch, row % 8, 1 + row % 16));
+            mirel::SequenceNote note (row, {1, 127}, 0, 1, 1 + row % 16);
+            note.transposeMin = -12;
+            note.transposeMax = 12;
+            phrase.getNotes().add (note);
+        }
+
+        phrase.sortAndUpdate();
+
+        for (int row = 0; row < PhraseManager::maxRows; ++row)
+            phrase.setRowLoop (row, {0, 1});
+
+        h.setRows (rows);
+        h.setPhrase (0, phrase);
+
+        // The host's buffer, with room for what a block sends.
+        midi.ensureSize (mirel::reservedMidiBufferBytes);
     }
 
-    phrase.sortAndUpdate();
-
-    for (int row = 0; row < PhraseManager::maxRows; ++row)
-        phrase.setRowLoop (row, {0, 1});
-
-    h.setRows (rows);
-    h.setPhrase (0, phrase);
-    ASSERT_TRUE (manager.waitForRenderings (60000));
-
-    NoteLedger ledger;
-    juce::AudioBuffer<float> audio (2, blockSize);
-    auto& target = *manager.getPlayer().getPlayer (0);
-
-    // The host's buffer, with room for what a block sends.
-    juce::MidiBuffer midi;
-    midi.ensureSize (mirel::reservedMidiBufferBytes);
-
-    const auto block = [&] (const juce::MidiBuffer& input = {})
+    /** One block; answers how many allocations it made. */
+    long long block (const juce::MidiBuffer& input = {})
     {
         midi.clear();
         midi.addEvents (input, 0, -1, 0);
@@ -208,50 +203,108 @@ TEST (AudioThreadAllocation, TheBlockCatchingUpALateWindowOfTheDensestPhraseAllo
         ledger.take (midi);
         h.playHead.advance (blockSize, ProcessorHarness::sampleRate);
         return made;
-    };
+    }
 
-    const auto waitFor = [] (const std::function<bool()>& condition)
+    /** Starts the transport and holds a chord in the first block. */
+    void playChord()
+    {
+        h.playHead.play();
+        juce::MidiBuffer chord;
+
+        for (int note : {60, 62, 64, 65, 67, 69, 71, 72})
+            chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), 0);
+
+        block (chord);
+    }
+
+    static bool waitFor (const std::function<bool()>& condition)
     {
         for (int i = 0; i < 60000 && !condition(); ++i)
             juce::Thread::sleep (1);
 
         return condition();
-    };
+    }
 
-    h.playHead.play();
-    juce::MidiBuffer chord;
+    ProcessorHarness h;
+    PhraseManager& manager = h.processor.getPhraseManager();
+    mirel::MidiMessageSequencePlayer& target = *manager.getPlayer().getPlayer (0);
+    NoteLedger ledger;
+    juce::AudioBuffer<float> audio{2, blockSize};
+    juce::MidiBuffer midi;
+};
+} // namespace
 
-    for (int note : {60, 62, 64, 65, 67, 69, 71, 72})
-        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), 0);
-
-    block (chord);
+// After a jump the window rendered from there comes while the playhead moves on; the block that
+// takes it 45 ms later sends what lies before the playhead only as far as a block can carry it:
+// it allocates nothing, and every note it sends is released.
+TEST (AudioThreadAllocation, TheBlockCatchingUpALateWindowOfTheDensestPhraseAllocatesNothing)
+{
+#if !RIFFLOOM_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    DensestPhrasePlay play;
+    auto& target = play.target;
+    ASSERT_TRUE (play.manager.waitForRenderings (60000));
+    play.playChord();
 
     for (int b = 0; b < 20; ++b)
-        block();
+        play.block();
 
     // A jump to bar 40: the renderer takes the request, and 31 blocks (45 ms) later serves it.
     const auto chain = target.getChain();
-    h.playHead.setPpq (160.25);
-    block();
-    ASSERT_TRUE (waitFor ([&] { return !target.hasSeekRequest(); }));
+    play.h.playHead.setPpq (160.25);
+    play.block();
+    ASSERT_TRUE (play.waitFor ([&] { return !target.hasSeekRequest(); }));
 
     for (int b = 0; b < 31; ++b)
-        block();
+        play.block();
 
-    ASSERT_TRUE (waitFor ([&] { return target.getChain() != chain; }));
-    const auto outBefore = ledger.blocks;
-    EXPECT_EQ (block(), 0) << "the catch-up block";
-    ASSERT_EQ (ledger.blocks, outBefore + 1);
+    ASSERT_TRUE (play.waitFor ([&] { return target.getChain() != chain; }));
+    const auto outBefore = play.ledger.blocks;
+    EXPECT_EQ (play.block(), 0) << "the catch-up block";
+    ASSERT_EQ (play.ledger.blocks, outBefore + 1);
 
     for (int b = 0; b < 20; ++b)
     {
-        manager.waitForRenderings (60000);
-        EXPECT_EQ (block(), 0) << "block " << b << " after the catch-up";
+        play.manager.waitForRenderings (60000);
+        EXPECT_EQ (play.block(), 0) << "block " << b << " after the catch-up";
     }
 
-    h.playHead.stop();
-    block();
-    EXPECT_TRUE (ledger.faults.empty()) << ledger.faults.front();
-    EXPECT_TRUE (ledger.stillSounding().empty()) << ledger.stillSounding().front();
+    play.h.playHead.stop();
+    play.block();
+    EXPECT_TRUE (play.ledger.faults.empty()) << play.ledger.faults.front();
+    EXPECT_TRUE (play.ledger.stillSounding().empty()) << play.ledger.stillSounding().front();
+#endif
+}
+
+// With swing on, the densest phrase keeps thousands of events waiting in the swing queue; a jump
+// sends its waiting note-offs at once, and that block allocates nothing however many wait.
+TEST (AudioThreadAllocation, AJumpReleasingTheDensestPhrasesSwungNoteOffsAllocatesNothing)
+{
+#if !RIFFLOOM_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    DensestPhrasePlay play;
+    play.h.set (RiffloomIds::Parameters::swingAmount, 100.0f);
+    ASSERT_TRUE (play.manager.waitForRenderings (60000));
+    play.playChord();
+
+    for (const auto bar : {40.0, 12.5, 71.25, 25.0, 88.75, 5.5})
+    {
+        // The queue fills at the new place before the next jump leaves it.
+        for (int b = 0; b < 40; ++b)
+        {
+            play.manager.waitForRenderings (60000);
+            play.block();
+        }
+
+        play.h.playHead.setPpq (bar * 4.0);
+        EXPECT_EQ (play.block(), 0) << "the jump to bar " << bar;
+    }
+
+    play.h.playHead.stop();
+    play.block();
+    EXPECT_TRUE (play.ledger.faults.empty()) << play.ledger.faults.front();
+    EXPECT_TRUE (play.ledger.stillSounding().empty()) << play.ledger.stillSounding().front();
 #endif
 }

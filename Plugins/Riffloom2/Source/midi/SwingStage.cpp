@@ -137,15 +137,20 @@ void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
     if (queue.size() == head || queue.back().due <= due)
     {
         queue.push_back (event);
-        return;
+    }
+    else
+    {
+        // Due before something waiting (a note-off held back to its note-on, less swing than
+        // before): after every event due no later.
+        const auto place = std::upper_bound (queue.begin() + (std::ptrdiff_t)head, queue.end(), due,
+                                             [] (juce::int64 time, const QueuedEvent& waiting)
+                                             { return time < waiting.due; });
+        queue.insert (place, event);
     }
 
-    // Due before something waiting (a note-off held back to its note-on, less swing than
-    // before): after every event due no later.
-    const auto place =
-        std::upper_bound (queue.begin() + (std::ptrdiff_t)head, queue.end(), due,
-                          [] (juce::int64 time, const QueuedEvent& waiting) { return time < waiting.due; });
-    queue.insert (place, event);
+    // A jump lists every waiting note-off: the list grows with the queue, never at the jump.
+    if (jumpOrder.capacity() < queue.capacity())
+        jumpOrder.reserve (queue.capacity());
 }
 
 void SwingStage::forgetQueuedNoteOns() noexcept
