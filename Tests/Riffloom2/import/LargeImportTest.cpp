@@ -1,3 +1,4 @@
+#include "PeakResidentMemory.h"
 #include "ProcessorTestSupport.h"
 #include "import/MidiPhraseImport.h"
 #include "import/Version1PresetReader.h"
@@ -17,21 +18,6 @@ namespace
 /** What one import may add to the process's peak resident memory. Before, a 1.3 MB MIDI file
     of 200,000 notes added 131 MB and a 3.5 MB version-1 file of 230,000 notes 151 MB. */
 constexpr long maxPeakGrowthKb = 100 * 1024;
-
-/** The process's peak resident memory in kB (VmHWM), or -1 where it cannot be read. */
-long peakResidentKb()
-{
-    std::ifstream status ("/proc/self/status");
-
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return -1;
-}
-
-/** Lowers the peak to what is resident now, so a later peak belongs to what follows. */
-void resetPeakResident() { std::ofstream ("/proc/self/clear_refs") << "5"; }
 
 void expectBoundedPeakGrowth (long peakBeforeKb)
 {

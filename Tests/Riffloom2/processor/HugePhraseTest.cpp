@@ -1,3 +1,4 @@
+#include "PeakResidentMemory.h"
 #include "ProcessorTestSupport.h"
 #include "RiffloomIds.h"
 #include "editor/EditorCommands.h"
@@ -17,26 +18,6 @@ namespace
 {
 constexpr int barTicks = 3840;
 constexpr int samplesPerBar = 88200; // 4/4 at 120 bpm and 44.1 kHz
-
-/** The process's peak resident memory in kB (VmHWM), or -1 where it cannot be read. */
-long peakResidentKb()
-{
-    std::ifstream status ("/proc/self/status");
-
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return -1;
-}
-
-/** Lowers the peak to what is resident now, so the peak measured after it belongs to what follows
-    (building the phrase and its chunk may have peaked higher). */
-void resetPeakResident()
-{
-    std::ofstream clearRefs ("/proc/self/clear_refs");
-    clearRefs << "5";
-}
 
 /** The bound on what loading and playing a phrase may add to the peak.
 
