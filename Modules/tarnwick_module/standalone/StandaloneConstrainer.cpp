@@ -17,7 +17,7 @@ void StandaloneConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juc
     }
 
     // The editor's limits are in its own size, before its GUI scale; the window shows it scaled.
-    const auto scale = juce::jmax (0.01f, editor->getTransform().getScaleFactor());
+    const auto scale = content->getEditorScale();
     const auto scaled = [] (juce::Rectangle<int> r, float factor)
     {
         return r.withSize (juce::roundToInt ((float)r.getWidth() * factor),

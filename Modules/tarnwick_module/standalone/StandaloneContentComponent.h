@@ -32,6 +32,9 @@ public:
 
     juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
+    /** The editor's GUI scale (1 without an editor). */
+    float getEditorScale() const;
+
     /** Reads the playhead into the labels (the timer's work). */
     void updatePositionLabels();
 
@@ -56,7 +59,6 @@ private:
         the editor at the border's inner corner. */
     void wrapEditor();
     void placeEditor();
-    float getEditorScale() const;
 
     StandaloneWindow& owner;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

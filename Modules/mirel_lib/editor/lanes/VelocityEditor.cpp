@@ -66,7 +66,7 @@ namespace
 
 VelocityEditor::VelocityEditor()
 {
-    // Not buffered as a whole, like the note editor: the sliders keep their own images.
+    // Not buffered as a whole, like the note editor: a first paint would draw every note's slider.
     setOpaque (true);
     setWantsKeyboardFocus (true);
 
