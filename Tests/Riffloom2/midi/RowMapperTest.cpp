@@ -201,3 +201,39 @@ TEST (RowMapper, ClearForgetsEveryRecord)
     m.mapper.clear();
     EXPECT_TRUE (m.map (makeBuffer ({{1, off (1, 0)}})).empty());
 }
+
+TEST (RowMapper, ThousandsOfNotesReleasedWhereTheyStartSendNothingAndLeaveTheOthersWhole)
+{
+    // All at one sample: a note that stays, thousands of notes of no length, one note started
+    // among them and released after thousands more, and a last note that stays. Only the two
+    // that stay go out, and each whole.
+    Mapping m;
+
+    for (int row = 0; row < 4; ++row)
+        m.rows.add (makeRow (RowTriggerType::Pitch, row));
+
+    m.hold ({{60, 100}, {62, 100}, {64, 100}, {65, 100}});
+
+    juce::MidiBuffer block;
+    const auto add = [&block] (const juce::MidiMessage& message) { block.addEvent (message, 5); };
+    const auto addNotesOfNoLength = [&add] (int row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            add (on (1, row, 90));
+            add (off (1, row));
+        }
+    };
+
+    add (on (1, 3, 80));
+    addNotesOfNoLength (0, 3000);
+    add (on (1, 2, 70));
+    addNotesOfNoLength (1, 5000);
+    add (off (1, 2));
+    add (on (1, 0, 60));
+
+    EXPECT_EQ (m.map (block), (Lines{"5: on 1 65 80", "5: on 1 60 60"}));
+    EXPECT_EQ (m.mapper.getNumActiveRowNotes(), 2);
+    EXPECT_EQ (m.map (makeBuffer ({{9, off (1, 3)}, {9, off (1, 0)}})),
+               (Lines{"9: off 1 65 0", "9: off 1 60 0"}));
+}

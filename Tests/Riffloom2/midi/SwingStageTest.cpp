@@ -158,15 +158,28 @@ TEST_F (SwingFixture, ANoteOffNeverOvertakesItsQueuedNoteOn)
                (Lines{"20: off 1 61 0", "88: on 1 60 100", "88: off 1 60 0"}));
 }
 
-TEST_F (SwingFixture, AJumpSendsQueuedNoteOffsAndDropsQueuedNoteOns)
+TEST_F (SwingFixture, AJumpSendsQueuedNoteOffsOfSoundingNotesAndDropsQueuedNoteOns)
 {
-    // Both wait past the block: the note-off of a note that sounds, and a note-on.
-    run (makeBuffer ({{400, off (1, 60)}, {410, on (1, 62, 100)}, {420, cc (1, 1, 5)}}), 512,
-         positionAt (0.0));
+    // All wait past the block: note-offs of notes that sound (60 twice on channel 1, 64 once on
+    // channel 2), a third note-off of 60, the note-off of a note that never went out (61), a
+    // note-on and a controller. Of a pitch only as many note-offs go as the output has sounding.
+    run (makeBuffer ({{400, off (2, 64)},
+                      {400, off (1, 60)},
+                      {402, off (1, 61)},
+                      {404, off (1, 60)},
+                      {406, off (1, 60)},
+                      {410, on (1, 62, 100)},
+                      {420, cc (1, 1, 5)}}),
+         512, positionAt (0.0));
+
+    SoundingNoteCounts sounding;
+    sounding.noteOn (1, 60);
+    sounding.noteOn (1, 60);
+    sounding.noteOn (2, 64);
 
     juce::MidiBuffer released;
-    swing.releaseForJump (released);
-    EXPECT_EQ (describe (released), (Lines{"0: off 1 60 0"}));
+    swing.releaseForJump (released, sounding);
+    EXPECT_EQ (describe (released), (Lines{"0: off 2 64 0", "0: off 1 60 0", "0: off 1 60 0"}));
     EXPECT_TRUE (swing.hasQueuedEvents()) << "the controller still waits";
     EXPECT_EQ (run ({}, 512, positionAt (8.0)), (Lines{"118: cc 1 1 5"}));
 }

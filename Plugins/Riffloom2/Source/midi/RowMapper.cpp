@@ -22,6 +22,7 @@ RowMapper::RowMapper()
     , keys ((size_t)numKeys)
 {
     freeSlots.reserve ((size_t)maxActiveRowNotes);
+    takenBack.reserve ((size_t)maxTakenBack);
     clear();
     selection.ensureStorageAllocated (ActiveRowNote::maxPitches);
     result.ensureSize (mirel::reservedMidiBufferBytes);
@@ -82,6 +83,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
         }
     }
 
+    removeTakenBack();
     sortNoteOffsFirst (result, scratch);
     block.swapWith (result);
 }
@@ -225,19 +227,55 @@ void RowMapper::end (juce::int16 slot, juce::uint8 velocity, int samplePosition)
         return;
     }
 
-    // Its note-ons are the last events of this sample but for those of the records started after
-    // it, which are the newest records; they move up by what is taken out. Copied around them
-    // into the other reserved buffer: removing from an array in place may shrink its storage.
+    // Its note-ons come out when the block is done: taking them out of the middle of the block
+    // now would move everything after them, once for every note of no length.
+    if (takenBack.size() == takenBack.capacity())
+        removeTakenBack();
+
+    takenBack.push_back ({note.firstByte, note.numBytes});
+}
+
+void RowMapper::removeTakenBack()
+{
+    if (takenBack.empty())
+        return;
+
+    // Records end in any order, but their note-ons never overlap.
+    std::sort (takenBack.begin(), takenBack.end(),
+               [] (const ByteRange& a, const ByteRange& b) { return a.first < b.first; });
+
+    // Copied around them into the other reserved buffer: removing from an array in place may
+    // shrink its storage.
     const auto* bytes = result.data.begin();
-    const auto afterEnd = note.firstByte + note.numBytes;
+    auto from = 0, removed = 0;
     scratch.data.clearQuick();
-    scratch.data.addArray (bytes, note.firstByte);
-    scratch.data.addArray (bytes + afterEnd, result.data.size() - afterEnd);
+
+    for (const auto& range : takenBack)
+    {
+        scratch.data.addArray (bytes + from, range.first - from);
+        from = range.first + range.size;
+        removed += range.size;
+    }
+
+    scratch.data.addArray (bytes + from, result.data.size() - from);
     result.swapWith (scratch);
 
-    for (auto later = all.last; later != none && later != slot; later = links[(size_t)later].previous)
-        if (auto& moved = slots[(size_t)later]; startedHere (moved) && moved.firstByte > note.firstByte)
-            moved.firstByte -= note.numBytes;
+    // The records started at this sample, the newest, can still be taken back: their note-ons
+    // move up by what lay before them.
+    auto range = takenBack.size();
+
+    for (auto slot = all.last; slot != none && startedHere (slots[(size_t)slot]);
+         slot = links[(size_t)slot].previous)
+    {
+        auto& record = slots[(size_t)slot];
+
+        for (; range > 0 && takenBack[range - 1].first >= record.firstByte; --range)
+            removed -= takenBack[range - 1].size;
+
+        record.firstByte -= removed;
+    }
+
+    takenBack.clear();
 }
 
 void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)

@@ -103,6 +103,9 @@ private:
     /** Ends a record: releases its pitches, or takes back its note-ons when it started at this
         very sample. The record must still be linked. */
     void end (juce::int16 slot, juce::uint8 velocity, int samplePosition);
+
+    /** Takes the note-ons of the records ended where they started out of the mapped block. */
+    void removeTakenBack();
     bool startedHere (const ActiveRowNote& note) const noexcept { return note.startedAt == positionCount; }
 
     // The records live in fixed slots; a note-off walks only the records of its own row and
@@ -113,6 +116,15 @@ private:
     std::vector<juce::int16> freeSlots;
     Ends all;
     int numActive = 0;
+    // The bytes of note-ons taken back, removed together: at the block end, or sooner when more
+    // are waiting than this.
+    struct ByteRange
+    {
+        int first = 0, size = 0;
+    };
+    static constexpr int maxTakenBack = 4096;
+    std::vector<ByteRange> takenBack;
+
     juce::Array<HeldNote> selection;
     juce::MidiBuffer result, scratch;
     mirel::MidiBufferAppender resultAppender{result};

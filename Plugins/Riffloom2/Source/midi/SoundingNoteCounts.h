@@ -31,6 +31,12 @@ public:
     bool noteOff (int channel, int note) noexcept;
 
     bool isSounding (int channel, int note) const noexcept;
+
+    /** How many notes of the pitch sound; 0 for an invalid channel or note. */
+    int countOf (int channel, int note) const noexcept
+    {
+        return isValid (channel, note) ? counts[(size_t)indexOf (channel, note)] : 0;
+    }
     bool isEmpty() const noexcept { return first < 0; }
 
     /** Adds one note-off per sounding note-on at the offset, pitches in the order they

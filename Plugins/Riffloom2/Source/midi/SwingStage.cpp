@@ -110,7 +110,7 @@ void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
 
     if (mirel::isSoundingNoteOn (data, message.getRawDataSize()))
     {
-        auto& latest = latestNoteOnDue[(size_t)(((data[0] & 0x0f) << 7) | (data[1] & 0x7f))];
+        auto& latest = latestNoteOnDue[(size_t)keyOf (data[0], data[1])];
         latest = juce::jmax (latest, due);
     }
 
@@ -160,46 +160,59 @@ void SwingStage::forgetQueuedNoteOns() noexcept
 
 int SwingStage::latestQueuedNoteOn (int channelBits, int note) const noexcept
 {
-    const auto latest = latestNoteOnDue[(size_t)(((channelBits & 0x0f) << 7) | (note & 0x7f))];
+    const auto latest = latestNoteOnDue[(size_t)keyOf (channelBits, note)];
     return latest > clock ? (int)(latest - clock) : 0;
 }
 
-void SwingStage::releaseForJump (juce::MidiBuffer& out)
+void SwingStage::releaseForJump (juce::MidiBuffer& out, const SoundingNoteCounts& sounding)
 {
-    // The note-offs go out in the order they came, the note-ons are dropped.
+    // One pass keeps what is neither a note-on nor a note-off in place and lists the note-offs.
     jumpOrder.clear();
+    auto kept = head;
 
     for (auto i = head; i < queue.size(); ++i)
     {
         const auto& message = messageOf (queue[i]);
+        const auto* data = message.getRawData();
+        const auto size = message.getRawDataSize();
 
-        if (mirel::isNoteOffLike (message.getRawData(), message.getRawDataSize()))
-            jumpOrder.push_back (i);
+        if (mirel::isNoteOffLike (data, size))
+            jumpOrder.push_back (queue[i]);
+        else if (mirel::isSoundingNoteOn (data, size))
+            freeSlots.push_back (queue[i].slot);
+        else
+            queue[kept++] = queue[i];
     }
 
-    std::sort (jumpOrder.begin(), jumpOrder.end(),
-               [this] (size_t a, size_t b) { return queue[a].order < queue[b].order; });
+    queue.resize (kept);
 
+    // The swing warp keeps arrival order almost everywhere, so the list is nearly always in
+    // order already; checking costs far less than sorting thousands of note-offs.
+    const auto byArrival = [] (const QueuedEvent& a, const QueuedEvent& b) { return a.order < b.order; };
+
+    if (!std::is_sorted (jumpOrder.begin(), jumpOrder.end(), byArrival))
+        std::sort (jumpOrder.begin(), jumpOrder.end(), byArrival);
+
+    // The note-offs go out in the order they came, as many of a pitch as the output has sounding.
     mirel::MidiBufferAppender released (out);
+    jumpReleased.fill (0);
 
-    for (const auto i : jumpOrder)
-        released.add (messageOf (queue[i]), 0);
+    for (const auto& event : jumpOrder)
+    {
+        const auto& message = messageOf (event);
+        const auto* data = message.getRawData();
+        const auto channel = (data[0] & 0x0f) + 1;
+        auto& count = jumpReleased[(size_t)keyOf (data[0], data[1])];
 
-    queue.erase (std::remove_if (queue.begin() + (std::ptrdiff_t)head, queue.end(),
-                                 [this] (const QueuedEvent& event)
-                                 {
-                                     const auto& message = messageOf (event);
-                                     const auto* data = message.getRawData();
-                                     const auto size = message.getRawDataSize();
+        if (count < sounding.countOf (channel, data[1]))
+        {
+            ++count;
+            released.add (message, 0);
+        }
 
-                                     if (!mirel::isNoteOffLike (data, size)
-                                         && !mirel::isSoundingNoteOn (data, size))
-                                         return false;
+        freeSlots.push_back (event.slot);
+    }
 
-                                     freeSlots.push_back (event.slot);
-                                     return true;
-                                 }),
-                 queue.end());
     forgetQueuedNoteOns();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/SoundingNoteCounts.h"
+
 #include <mirel_lib/mirel_lib.h>
 
 #include <algorithm>
@@ -47,10 +49,12 @@ public:
     /**
         The transport jumped (relocation, loop wrap, retrigger): the queued note-offs are added
         to `out` at sample 0, for the caller to send before the block's own events, and the
-        queued note-ons are dropped, since they belong to where the transport was. Other
-        queued events stay.
+        queued note-ons are dropped, since they belong to where the transport was. Of a pitch
+        only as many note-offs go as `sounding` (what the output has sounding) counts: the
+        others release notes whose note-ons never went out, and the output would drop them.
+        Other queued events stay.
     */
-    void releaseForJump (juce::MidiBuffer& out);
+    void releaseForJump (juce::MidiBuffer& out, const SoundingNoteCounts& sounding);
 
     /**
         Rewrites the block's events with their swing delays and adds the queued
@@ -98,12 +102,17 @@ private:
     std::vector<int> freeSlots;
     juce::int64 clock = 0;
     juce::uint64 arrivals = 0;
-    std::vector<size_t> jumpOrder;
+    std::vector<QueuedEvent> jumpOrder; // the note-offs a jump releases
 
     // Per channel and note, the latest due time of a note-on queued since the queue last dropped
     // its note-ons; one that has already gone out lies in the past and counts for nothing.
     static constexpr int numKeys = 16 * 128;
+    static size_t keyOf (int statusByte, int note) noexcept
+    {
+        return (size_t)(((statusByte & 0x0f) << 7) | (note & 0x7f));
+    }
     std::array<juce::int64, numKeys> latestNoteOnDue{};
+    std::array<int, numKeys> jumpReleased{}; ///< per channel and note, what a jump sent so far
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwingStage)
 };

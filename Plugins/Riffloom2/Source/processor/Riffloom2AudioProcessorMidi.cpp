@@ -377,7 +377,7 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
     jumpReleases.clear();
 
     if (jumped)
-        swing.releaseForJump (jumpReleases);
+        swing.releaseForJump (jumpReleases, outputNotes);
 
     swing.process (audio, block, position);
     clipOutputRange();
