@@ -422,8 +422,17 @@ int MidiMessageSequencePlayer::getSampleOffset (double samples) const
     return juce::roundToInt (samples);
 }
 
-void MidiMessageSequencePlayer::appendBlockTo (juce::MidiBuffer& out) const
+void MidiMessageSequencePlayer::appendBlockTo (juce::MidiBuffer& out)
 {
+    // Mostly nothing came before the block: its storage is handed over instead of copied. What
+    // comes back in exchange holds the reserve too (it already does where the caller reserved).
+    if (out.isEmpty())
+    {
+        out.ensureSize (reservedMidiBufferBytes);
+        out.swapWith (blockBuffer);
+        return;
+    }
+
     MidiBufferAppender appender (out);
 
     for (const auto metadata : blockBuffer)
@@ -433,18 +442,25 @@ void MidiMessageSequencePlayer::appendBlockTo (juce::MidiBuffer& out) const
 void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
                                                   const juce::MidiMessage& message, int sampleOffset)
 {
+    const auto* data = message.getRawData();
+    const auto numBytes = message.getRawDataSize();
+
     if (isEndOfTrack (message))
         return;
 
     int tag = 0;
-    const auto plain = TaggedNote::decode (message, tag);
+    juce::uint8 plain[3];
+    const auto* note = TaggedNote::decode (data, numBytes, plain, tag) ? plain : data;
+    const auto noteBytes = note == plain ? (int)sizeof (plain) : numBytes;
 
     // Its note-off would be skipped as well: it would never be released.
-    if (silenced && plain.isNoteOn())
+    if (silenced && isSoundingNoteOn (note, noteBytes))
         return;
 
-    buffer.add (message, sampleOffset);
-    tracker.trackMessage (plain);
+    // Tracked as the plain note: a flush then sends the plain note-off, which releases the row's
+    // notes of every tag.
+    buffer.add (data, numBytes, sampleOffset);
+    tracker.trackMessage (note, noteBytes);
 }
 
 void MidiMessageSequencePlayer::addCarriedEvents (MidiBufferAppender& buffer, bool jumped)

@@ -178,7 +178,7 @@ private:
     {
         tracker.sendAllNotesOff (buffer, sampleOffset);
     }
-    void appendBlockTo (juce::MidiBuffer& out) const;
+    void appendBlockTo (juce::MidiBuffer& out);
 
     // Audio thread's own state.
     double sampleRate = 44100.0;
