@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
+
 int main (int argc, char** argv)
 {
     // Before JUCE starts, so nothing can resolve the real user folders.
     riffloom::test::installTemporaryHome();
+
+    // As hosts do: a write to a socket whose reader has gone (the framework's message queue
+    // while it shuts down, the display's connection) fails instead of ending the run.
+    std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
 
     int result = 0;
