@@ -4,6 +4,10 @@ namespace
 {
     constexpr int barWidth = 8;
     constexpr int minimumBarHeight = 7;
+
+    // Looked up once: every note's slider sets and reads them.
+    const juce::Identifier sliderProperty ("mirel_velocity_slider");
+    const juce::Identifier colourProperty ("mirel_velocity_slider_colour");
 } // namespace
 
 NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int modeToUse)
@@ -46,7 +50,7 @@ NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int
     else
         setValue (pair.getStart(), juce::dontSendNotification);
 
-    getProperties().set ("mirel_velocity_slider", true);
+    getProperties().set (sliderProperty, true);
     lanes::setNoteHighlighted (noteToShow, false);
     updateColour();
 }
@@ -67,9 +71,9 @@ void NoteSlider::updateColour()
 
     const auto text = juce::String::toHexString (note->getColour().getARGB());
 
-    if (getProperties()["mirel_velocity_slider_colour"].toString() != text)
+    if (getProperties()[colourProperty].toString() != text)
     {
-        getProperties().set ("mirel_velocity_slider_colour", text);
+        getProperties().set (colourProperty, text);
         repaint();
     }
 }
@@ -332,11 +336,11 @@ namespace
         return bar.constrainedWithin ({0, 0, b.width, b.height});
     }
 
-    void drawBar (juce::Graphics& g, const juce::Component& slider, const BarValues& b)
+    void drawBar (juce::Graphics& g, const juce::Component& slider, const BarValues& b, NoteBarImages* images)
     {
         const auto bar = barBounds (b);
         const auto colour = juce::Colour ((juce::uint32)slider.getProperties()
-                                              .getWithDefault ("mirel_velocity_slider_colour", "ffff0000")
+                                              .getWithDefault (colourProperty, "ffff0000")
                                               .toString()
                                               .getHexValue32());
 
@@ -348,11 +352,16 @@ namespace
             g.fillRect (bar.withWidth (2));
             g.fillRect (bar.withHeight (2));
             g.fillRect (bar.withTop (bar.getBottom() - 2));
-            return;
         }
-
-        g.setColour (colour);
-        g.fillRoundedRectangle (bar.toFloat(), 2.0f);
+        else if (images != nullptr)
+        {
+            images->draw (g, bar, colour);
+        }
+        else
+        {
+            g.setColour (colour);
+            g.fillRoundedRectangle (bar.toFloat(), 2.0f);
+        }
     }
 } // namespace
 
@@ -368,12 +377,13 @@ juce::Rectangle<int> NoteSlider::getBarBounds (const juce::Slider& slider)
 
 void NoteSlider::drawNoteSlider (juce::Graphics& g, const NoteSlider& slider)
 {
-    drawBar (g, slider, barValuesOf (slider));
+    drawBar (g, slider, barValuesOf (slider),
+             slider.editor != nullptr ? &slider.editor->getBarImages() : nullptr);
 }
 
 void NoteSlider::drawNoteSlider (juce::Graphics& g, const juce::Slider& slider)
 {
-    drawBar (g, slider, barValuesOf (slider));
+    drawBar (g, slider, barValuesOf (slider), nullptr);
 }
 
 void NoteSlider::paint (juce::Graphics& g) { drawNoteSlider (g, *this); }

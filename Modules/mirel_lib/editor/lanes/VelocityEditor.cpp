@@ -238,6 +238,7 @@ void VelocityEditor::rebuildSliders()
 
     setTimeSignature (noteEditor->getTimeSignature());
     retireSliders();
+    barImages.clear();
 
     for (auto* note : lanes::noteComponents (*noteEditor))
         sliders.add (new NoteSlider (*note, *this, mode));

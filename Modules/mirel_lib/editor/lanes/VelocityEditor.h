@@ -76,6 +76,9 @@ public:
     VelocityEditorPencilOverlay& getPencilOverlay() noexcept { return pencilOverlay; }
     VelocityEditorLineOverlay& getLineOverlay() noexcept { return lineOverlay; }
 
+    /** The bar images the sliders draw from. */
+    NoteBarImages& getBarImages() noexcept { return barImages; }
+
     /** True when the note editor has selected notes and this slider's note is not one of them. */
     bool isExcludedBySelection (const NoteSlider&) const;
 
@@ -112,6 +115,7 @@ private:
     // A rebuild can start inside a slider's own mouse handler (a commit that reloads the notes):
     // the old sliders wait here, detached, until that handler has returned.
     juce::OwnedArray<NoteSlider> retiredSliders;
+    NoteBarImages barImages;
     NoteEditor* noteEditor = nullptr;
     Mode mode = Velocity;
     SliderSectionBackground background{*this};
