@@ -358,7 +358,8 @@ TEST (NoteBarImages, DrawTheSamePixelsAsFillingEachBar)
 
     const juce::Colour colours[] = {juce::Colour (0xff3470b7), juce::Colour (0x4ce03c26),
                                     juce::Colour (0xc8f0f0f0)};
-    const juce::Rectangle<int> bars[] = {{0, 0, 8, 7}, {1, 3, 8, 8}, {333, 10, 8, 50}, {1999, 2, 8, 127}};
+    const juce::Rectangle<int> bars[] = {{0, 0, 8, 7},      {1, 3, 8, 8},    {333, 10, 8, 50},
+                                         {1999, 2, 8, 127}, {900, 60, 8, 4}, {1200, 70, 8, 3}};
 
     for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
     {
