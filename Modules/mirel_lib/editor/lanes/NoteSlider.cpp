@@ -471,23 +471,26 @@ void NoteSlider::mouseDrag (const juce::MouseEvent& e)
     {
         setValue (valueWhenLastDragged, juce::sendNotificationSync);
     }
-    else if (handle == minimumHandle)
-    {
-        setMinValue (valueWhenLastDragged, juce::sendNotificationSync, true);
-
-        if (e.mods.isShiftDown())
-            setMaxValue (minValue + spanOnMouseDown, juce::dontSendNotification, true);
-        else
-            spanOnMouseDown = maxValue - minValue;
-    }
     else
     {
-        setMaxValue (valueWhenLastDragged, juce::sendNotificationSync, true);
+        // Both ends settle before the lane hears of the change, so a span kept with Shift
+        // reaches the notes whole.
+        const auto before = std::pair (minValue, maxValue);
 
-        if (e.mods.isShiftDown())
+        if (handle == minimumHandle)
+            setMinValue (valueWhenLastDragged, juce::dontSendNotification, true);
+        else
+            setMaxValue (valueWhenLastDragged, juce::dontSendNotification, true);
+
+        if (e.mods.isShiftDown() && handle == minimumHandle)
+            setMaxValue (minValue + spanOnMouseDown, juce::dontSendNotification, true);
+        else if (e.mods.isShiftDown())
             setMinValue (maxValue - spanOnMouseDown, juce::dontSendNotification, true);
         else
             spanOnMouseDown = maxValue - minValue;
+
+        if (before != std::pair (minValue, maxValue))
+            changed (juce::sendNotificationSync);
     }
 
     lastDragPosition = e.position;

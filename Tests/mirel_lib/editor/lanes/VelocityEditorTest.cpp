@@ -461,3 +461,56 @@ TEST_F (VelocityEditorTest, AMouseDragOnASliderMovesTheWholeSelection)
     EXPECT_EQ (note (0).velocityMax, note (0).velocityMin);
     EXPECT_EQ (commits.kinds, juce::Array<int> ({1})) << "one commit, when the drag ends";
 }
+
+TEST_F (VelocityEditorTest, MouseDragsOnARangePairMoveTheNearerHandleAndReachTheNotesAtOnce)
+{
+    note (0).velocityMin = 40, note (0).velocityMax = 90;
+    note (1).velocityMin = 50, note (1).velocityMax = 60;
+    lane.setSliderRangeMode (Mode::Velocity, true);
+    select ({0, 1});
+    const auto pair = [&] (int i) { return std::pair (note (i).velocityMin, note (i).velocityMax); };
+
+    struct Case
+    {
+        int from, to;
+        juce::ModifierKeys keys;
+        std::pair<int, int> first, second;
+    };
+
+    // 1 .. 127 over 100 pixels: 90 sits at y 29, 40 at y 69. A handle goes where the pointer is.
+    const Case cases[] = {
+        {35, 20, {}, {40, 102}, {50, 72}},                                // the maximum, nearer
+        {65, 80, {}, {26, 102}, {36, 72}},                                // the minimum, nearer
+        {20, 10, juce::ModifierKeys::shiftModifier, {38, 114}, {48, 84}}, // Shift keeps the span
+        {70, 5, {}, {121, 121}, {127, 127}}, // a minimum pushed past the maximum takes it along
+    };
+
+    for (const auto& c : cases)
+    {
+        commits.kinds.clear();
+        gesture (slider (0), {{10, c.from}, {10, c.to}}, c.keys);
+        EXPECT_EQ (pair (0), c.first) << "from y " << c.from;
+        EXPECT_EQ (pair (1), c.second) << "from y " << c.from;
+        EXPECT_EQ (commits.kinds, juce::Array<int> ({1})) << "the moved values are in the one commit";
+    }
+
+    EXPECT_EQ (slider (0).getTooltip(), "Velocity: 121 : 121");
+}
+
+TEST_F (VelocityEditorTest, TheWheelStepsASingleValueAndLeavesAPairAlone)
+{
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.1f;
+    const auto turn = [&] (mirel::NoteSlider& s)
+    { s.mouseWheelMove (riffloom::test::makeMouseEvent (s, 10, 50, {}), wheel); };
+
+    turn (slider (0));
+    EXPECT_EQ (note (0).velocityMin, 102);
+    EXPECT_EQ (commits.kinds, juce::Array<int> ({1}));
+
+    lane.setSliderRangeMode (Mode::Velocity, true);
+    commits.kinds.clear();
+    turn (slider (1));
+    EXPECT_EQ (std::pair (note (1).velocityMin, note (1).velocityMax), std::pair (100, 100));
+    EXPECT_TRUE (commits.kinds.isEmpty());
+}
