@@ -72,7 +72,9 @@ public:
     static juce::Rectangle<int> getBarBounds (const juce::Slider&);
 
     /** Draws a note slider from its colour property: a rounded bar, or for a differing
-        minimum/maximum pair the span at alpha 76 with solid left, top and bottom edges. */
+        minimum/maximum pair the span at alpha 76 with solid left, top and bottom edges. The
+        framework-slider forms draw any slider carrying "mirel_velocity_slider" the same way (the
+        theme look-and-feel hands those here). */
     static void drawNoteSlider (juce::Graphics&, const NoteSlider&);
     static void drawNoteSlider (juce::Graphics&, const juce::Slider&);
 
