@@ -103,6 +103,7 @@
 
 //==============================================================================
 // editor/lanes: the value lane and the controller curve editor
+#include "editor/lanes/NoteBarImages.h"
 #include "editor/lanes/NoteSlider.h"
 #include "editor/lanes/SliderSectionBackground.h"
 #include "editor/lanes/VelocityEditorPencilOverlay.h"

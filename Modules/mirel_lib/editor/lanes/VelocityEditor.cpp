@@ -238,6 +238,7 @@ void VelocityEditor::rebuildSliders()
 
     setTimeSignature (noteEditor->getTimeSignature());
     retireSliders();
+    barImages.clear();
 
     for (auto* note : lanes::noteComponents (*noteEditor))
         sliders.add (new NoteSlider (*note, *this, mode));
@@ -425,10 +426,8 @@ void VelocityEditor::enablementChanged()
 }
 
 //==============================================================================
-void VelocityEditor::sliderDragStarted (juce::Slider* dragged)
+void VelocityEditor::sliderDragStarted (NoteSlider* slider)
 {
-    auto* slider = dynamic_cast<NoteSlider*> (dragged);
-
     if (slider == nullptr || noteEditor == nullptr)
         return;
 
@@ -451,10 +450,8 @@ void VelocityEditor::sliderDragStarted (juce::Slider* dragged)
         other->storeDragStart (twoValue);
 }
 
-void VelocityEditor::sliderValueChanged (juce::Slider* changed)
+void VelocityEditor::sliderValueChanged (NoteSlider* slider)
 {
-    auto* slider = dynamic_cast<NoteSlider*> (changed);
-
     if (slider == nullptr || !sliders.contains (slider))
         return;
 
@@ -503,7 +500,7 @@ void VelocityEditor::sliderValueChanged (juce::Slider* changed)
     }
 }
 
-void VelocityEditor::sliderDragEnded (juce::Slider*)
+void VelocityEditor::sliderDragEnded (NoteSlider*)
 {
     if (noteEditor != nullptr)
         noteEditor->commitChanges (1);

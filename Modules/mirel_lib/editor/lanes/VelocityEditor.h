@@ -10,7 +10,7 @@ namespace mirel
     together), Pencil paints values, Line draws a straight ramp. In range mode each slider is a
     minimum/maximum pair. The value range is the grid base's row range, both ends included. Set a
     note editor with setNoteEditor before anything else. Message thread only. */
-class VelocityEditor : public MusicGridBase, public juce::Slider::Listener, public NoteEditor::Listener
+class VelocityEditor : public MusicGridBase, public NoteEditor::Listener
 {
 public:
     enum Mode
@@ -76,6 +76,9 @@ public:
     VelocityEditorPencilOverlay& getPencilOverlay() noexcept { return pencilOverlay; }
     VelocityEditorLineOverlay& getLineOverlay() noexcept { return lineOverlay; }
 
+    /** The bar images the sliders draw from. */
+    NoteBarImages& getBarImages() noexcept { return barImages; }
+
     /** True when the note editor has selected notes and this slider's note is not one of them. */
     bool isExcludedBySelection (const NoteSlider&) const;
 
@@ -90,9 +93,10 @@ public:
     void lookAndFeelChanged() override;
     void enablementChanged() override;
 
-    void sliderValueChanged (juce::Slider*) override;
-    void sliderDragStarted (juce::Slider*) override;
-    void sliderDragEnded (juce::Slider*) override;
+    /** What each slider reports: the user started dragging it, changed its value, let it go. */
+    void sliderDragStarted (NoteSlider*);
+    void sliderValueChanged (NoteSlider*);
+    void sliderDragEnded (NoteSlider*);
 
     void noteEditorChanged (NoteEditor*, int changeKind) override;
     void selectionChanged (NoteEditor*) override;
@@ -111,6 +115,7 @@ private:
     // A rebuild can start inside a slider's own mouse handler (a commit that reloads the notes):
     // the old sliders wait here, detached, until that handler has returned.
     juce::OwnedArray<NoteSlider> retiredSliders;
+    NoteBarImages barImages;
     NoteEditor* noteEditor = nullptr;
     Mode mode = Velocity;
     SliderSectionBackground background{*this};

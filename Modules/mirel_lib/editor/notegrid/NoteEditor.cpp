@@ -113,6 +113,22 @@ MidiSequence NoteEditor::getSequence() const
     return copy;
 }
 
+std::pair<int, int> NoteEditor::getUsedRowRange() const
+{
+    if (notes.isEmpty())
+        return {-1, -1};
+
+    std::pair<int, int> range{notes.getFirst()->note->number, notes.getFirst()->note->number};
+
+    for (auto* note : notes)
+    {
+        range.first = juce::jmin (range.first, note->note->number);
+        range.second = juce::jmax (range.second, note->note->number);
+    }
+
+    return range;
+}
+
 void NoteEditor::syncSequenceNotes()
 {
     auto& sequenceNotes = sequence.getNotes();

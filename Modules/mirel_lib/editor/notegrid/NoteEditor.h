@@ -117,6 +117,10 @@ public:
     /** A copy of the editor's phrase with the notes as the components now hold them. */
     MidiSequence getSequence() const;
 
+    /** The lowest and highest row of the notes as the components now hold them (-1, -1 without
+        notes): what getSequence().getRowRange() gives, without copying the phrase. */
+    std::pair<int, int> getUsedRowRange() const;
+
     /** Stores the tool; Loop and Brush clear the selection; loop regions are opaque in Loop mode
         and faint otherwise. Listeners are not told. */
     void setCursorMode (int newMode);

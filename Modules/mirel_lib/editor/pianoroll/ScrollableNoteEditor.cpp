@@ -46,7 +46,7 @@ void ScrollableNoteEditor::updateZoom()
 
 void ScrollableNoteEditor::zoomToFit()
 {
-    const auto used = noteEditor.getSequence().getRowRange();
+    const auto used = noteEditor.getUsedRowRange();
     const auto lowest = used.first < 0 ? 45 : used.first;
     const auto highest = used.second < 0 ? 75 : used.second;
 
@@ -113,7 +113,7 @@ juce::Range<int> ScrollableNoteEditor::getVisibleTickRange() const
     if (editorWidth <= 0)
         return {};
 
-    const auto length = (float)noteEditor.getSequence().getLength();
+    const auto length = (float)noteEditor.getPhraseLength();
     return {0, juce::roundToInt ((float)getViewWidth() / (float)editorWidth * length)};
 }
 

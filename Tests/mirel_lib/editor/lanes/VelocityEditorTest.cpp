@@ -341,6 +341,64 @@ TEST (NoteSliderBar, IsCentredAndStaysInsideTheSlider)
     }
 }
 
+TEST (NoteBarImages, DrawTheSamePixelsAsFillingEachBar)
+{
+    // Bars of several looks at several places, over a background with every shade, onto both
+    // kinds of picture a window or a screenshot paints into, at whole pixels and scaled.
+    const auto paint = [] (juce::Image::PixelFormat format, float scale, auto&& drawBars)
+    {
+        juce::Image image (format, 2100, 140, true);
+        juce::Graphics g (image);
+        g.setGradientFill ({juce::Colours::black, 0.0f, 0.0f, juce::Colours::orange, 2100.0f, 140.0f, false});
+        g.fillAll();
+        g.addTransform (juce::AffineTransform::scale (scale));
+        drawBars (g);
+        return image;
+    };
+
+    const juce::Colour colours[] = {juce::Colour (0xff3470b7), juce::Colour (0x4ce03c26),
+                                    juce::Colour (0xc8f0f0f0)};
+    const juce::Rectangle<int> bars[] = {{0, 0, 8, 7},      {1, 3, 8, 8},    {333, 10, 8, 50},
+                                         {1999, 2, 8, 127}, {900, 60, 8, 4}, {1200, 70, 8, 3}};
+
+    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+    {
+        for (const auto scale : {1.0f, 0.5f})
+        {
+            mirel::NoteBarImages images;
+            const auto drawAll = [&] (juce::Graphics& g, bool fromImages)
+            {
+                for (int pass = 0; pass < 2; ++pass) // the second pass draws from kept images
+                    for (const auto& colour : colours)
+                        for (const auto& bar : bars)
+                        {
+                            const auto placed = bar + juce::Point<int> (pass * 20, 0);
+
+                            if (fromImages)
+                            {
+                                images.draw (g, placed, colour);
+                            }
+                            else
+                            {
+                                g.setColour (colour);
+                                g.fillRoundedRectangle (placed.toFloat(), 2.0f);
+                            }
+                        }
+            };
+
+            const auto filled = paint (format, scale, [&] (juce::Graphics& g) { drawAll (g, false); });
+            const auto copied = paint (format, scale, [&] (juce::Graphics& g) { drawAll (g, true); });
+            int differing = 0;
+
+            for (int y = 0; y < filled.getHeight(); ++y)
+                for (int x = 0; x < filled.getWidth(); ++x)
+                    differing += filled.getPixelAt (x, y) != copied.getPixelAt (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differing, 0) << "format " << (int)format << " scale " << scale;
+        }
+    }
+}
+
 TEST_F (VelocityEditorTest, ASizelessLaneNeverDividesByZero)
 {
     lane.setSize (0, 0);
@@ -402,4 +460,57 @@ TEST_F (VelocityEditorTest, AMouseDragOnASliderMovesTheWholeSelection)
     EXPECT_EQ (velocities(), (std::vector<int>{77, 100, 77, 100}));
     EXPECT_EQ (note (0).velocityMax, note (0).velocityMin);
     EXPECT_EQ (commits.kinds, juce::Array<int> ({1})) << "one commit, when the drag ends";
+}
+
+TEST_F (VelocityEditorTest, MouseDragsOnARangePairMoveTheNearerHandleAndReachTheNotesAtOnce)
+{
+    note (0).velocityMin = 40, note (0).velocityMax = 90;
+    note (1).velocityMin = 50, note (1).velocityMax = 60;
+    lane.setSliderRangeMode (Mode::Velocity, true);
+    select ({0, 1});
+    const auto pair = [&] (int i) { return std::pair (note (i).velocityMin, note (i).velocityMax); };
+
+    struct Case
+    {
+        int from, to;
+        juce::ModifierKeys keys;
+        std::pair<int, int> first, second;
+    };
+
+    // 1 .. 127 over 100 pixels: 90 sits at y 29, 40 at y 69. A handle goes where the pointer is.
+    const Case cases[] = {
+        {35, 20, {}, {40, 102}, {50, 72}},                                // the maximum, nearer
+        {65, 80, {}, {26, 102}, {36, 72}},                                // the minimum, nearer
+        {20, 10, juce::ModifierKeys::shiftModifier, {38, 114}, {48, 84}}, // Shift keeps the span
+        {70, 5, {}, {121, 121}, {127, 127}}, // a minimum pushed past the maximum takes it along
+    };
+
+    for (const auto& c : cases)
+    {
+        commits.kinds.clear();
+        gesture (slider (0), {{10, c.from}, {10, c.to}}, c.keys);
+        EXPECT_EQ (pair (0), c.first) << "from y " << c.from;
+        EXPECT_EQ (pair (1), c.second) << "from y " << c.from;
+        EXPECT_EQ (commits.kinds, juce::Array<int> ({1})) << "the moved values are in the one commit";
+    }
+
+    EXPECT_EQ (slider (0).getTooltip(), "Velocity: 121 : 121");
+}
+
+TEST_F (VelocityEditorTest, TheWheelStepsASingleValueAndLeavesAPairAlone)
+{
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.1f;
+    const auto turn = [&] (mirel::NoteSlider& s)
+    { s.mouseWheelMove (riffloom::test::makeMouseEvent (s, 10, 50, {}), wheel); };
+
+    turn (slider (0));
+    EXPECT_EQ (note (0).velocityMin, 102);
+    EXPECT_EQ (commits.kinds, juce::Array<int> ({1}));
+
+    lane.setSliderRangeMode (Mode::Velocity, true);
+    commits.kinds.clear();
+    turn (slider (1));
+    EXPECT_EQ (std::pair (note (1).velocityMin, note (1).velocityMax), std::pair (100, 100));
+    EXPECT_TRUE (commits.kinds.isEmpty());
 }
