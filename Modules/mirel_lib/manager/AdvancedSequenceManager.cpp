@@ -215,6 +215,15 @@ MidiSequence AdvancedSequenceManager::getSequence (int index) const
     return phrases[(size_t)index].get();
 }
 
+juce::String AdvancedSequenceManager::getSequenceName (int index) const
+{
+    if (!isValidIndex (index))
+        return {};
+
+    const SharedSnapshot<MidiSequence>::ScopedRead phrase (phrases[(size_t)index]);
+    return phrase->getName();
+}
+
 int AdvancedSequenceManager::getCurrentIndex() const { return player.getCurrentIndex(); }
 
 void AdvancedSequenceManager::setCurrentIndex (int index) { player.setCurrentIndex (index); }

@@ -95,6 +95,9 @@ public:
     /** Copies of the stored phrases; an index out of range gives a default phrase. Not the audio thread. */
     MidiSequence getCurrentSequence() const;
     MidiSequence getSequence (int index) const;
+
+    /** The stored phrase's name, read without copying its notes; empty out of range. */
+    juce::String getSequenceName (int index) const;
     int getNumSequences() const noexcept { return numSequences; }
 
     int getCurrentIndex() const;

@@ -98,11 +98,13 @@ void MidiSequence::swapWith (MidiSequence& other)
 
 void MidiSequence::sortAndUpdate()
 {
-    // Stable: notes that start together keep their order, so a copy equals its original.
-    if (notes.size() > 1)
-        std::stable_sort (notes.begin(), notes.end(),
-                          [] (const SequenceNote& a, const SequenceNote& b)
-                          { return a.timestamp < b.timestamp; });
+    // Stable: notes that start together keep their order, so a copy equals its original. A copy
+    // of a sorted phrase is sorted already, and checking is far cheaper than sorting again.
+    const auto byStart = [] (const SequenceNote& a, const SequenceNote& b)
+    { return a.timestamp < b.timestamp; };
+
+    if (notes.size() > 1 && !std::is_sorted (notes.begin(), notes.end(), byStart))
+        std::stable_sort (notes.begin(), notes.end(), byStart);
 
     contentEnd = 0;
 

@@ -49,10 +49,19 @@ int TimeSignature::roundUpToBar (int tick) const
     if (!(bar > 0.0f))
         return tick;
 
-    for (auto start : positionsBelow (bar, (double)tick + 2.0 * bar))
-        if (start >= tick)
-            return start;
+    // The first bar start at or after tick, among the starts getBarStarts lists (k * bar, rounded),
+    // found from the bar just before it: every note of a long phrase asks while it is laid out.
+    const auto limit = (double)tick + 2.0 * (double)bar;
 
-    return tick;
+    for (auto k = juce::jmax (0.0, std::floor ((double)tick / (double)bar) - 1.0);; ++k)
+    {
+        const auto position = k * (double)bar;
+
+        if (position >= limit)
+            return tick;
+
+        if (const auto start = juce::roundToInt (position); start >= tick)
+            return start;
+    }
 }
 } // namespace mirel

@@ -214,8 +214,10 @@ TEST (MidiSequenceModel, TimeSignaturePositions)
         int tick, expected;
     };
 
-    for (auto c : {RoundCase{{4, 4}, 1, 3840}, RoundCase{{4, 4}, 3840, 3840}, RoundCase{{4, 4}, 0, 0},
-                   RoundCase{{9, 4}, 1, 8640}, RoundCase{{32, 4}, 100, 30720}})
+    for (auto c :
+         {RoundCase{{4, 4}, 1, 3840}, RoundCase{{4, 4}, 3840, 3840}, RoundCase{{4, 4}, 0, 0},
+          RoundCase{{9, 4}, 1, 8640}, RoundCase{{32, 4}, 100, 30720}, RoundCase{{4, 4}, 384000, 384000},
+          RoundCase{{4, 4}, 38392321, 38396160}, RoundCase{{7, 8}, 3361, 6720}, RoundCase{{4, 4}, -5, 0}})
         EXPECT_EQ (c.signature.roundUpToBar (c.tick), c.expected) << c.signature.numerator << " " << c.tick;
 
     MidiSequence sequence;

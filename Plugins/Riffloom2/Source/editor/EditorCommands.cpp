@@ -11,7 +11,7 @@ juce::PopupMenu createPhraseMenu (const PhraseManager& phrases, int index)
     for (int j = 0; j <= last; ++j)
     {
         auto text = "Phrase " + juce::String (j + 1);
-        const auto name = phrases.getSequence (j).getName();
+        const auto name = phrases.getSequenceName (j);
 
         if (name.isNotEmpty())
             text << " (" << name << ")";
@@ -34,7 +34,7 @@ void copyPhrase (PhraseManager& phrases, int from, int to)
         return;
 
     auto copy = phrases.getSequence (from);
-    copy.setName (phrases.getSequence (to).getName());
+    copy.setName (phrases.getSequenceName (to));
     phrases.editPhrase (to, std::move (copy), nullptr);
 }
 

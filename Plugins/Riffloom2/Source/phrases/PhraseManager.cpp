@@ -107,7 +107,7 @@ void PhraseManager::movePhraseLeft (int index)
 juce::String PhraseManager::getPhraseTitle (const juce::String& prefix, int index) const
 {
     auto title = prefix + " " + juce::String (index + 1);
-    const auto name = getSequence (index).getName();
+    const auto name = getSequenceName (index);
 
     if (name.isNotEmpty())
         title << " (" << name << ")";

@@ -311,7 +311,7 @@ juce::Array<mirel::KeyswitchEntry> Riffloom2AudioProcessor::getKeyswitchTable() 
 
 juce::String Riffloom2AudioProcessor::getPhraseDisplayName (int phraseIndex) const
 {
-    const auto name = phraseManager.getSequence (phraseIndex).getName();
+    const auto name = phraseManager.getSequenceName (phraseIndex);
     return name.isNotEmpty() ? name : juce::String (phraseIndex + 1);
 }
 
