@@ -66,10 +66,10 @@ void NoteSlider::detach()
 
 void NoteSlider::updateColour()
 {
-    if (note == nullptr)
+    if (note == nullptr || editor == nullptr)
         return;
 
-    const auto text = juce::String::toHexString (note->getColour().getARGB());
+    const auto& text = editor->getColourText (note->getColour());
 
     if (getProperties()[colourProperty].toString() != text)
     {

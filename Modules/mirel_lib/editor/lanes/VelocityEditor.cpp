@@ -231,6 +231,17 @@ void VelocityEditor::retireSliders()
         });
 }
 
+const juce::String& VelocityEditor::getColourText (juce::Colour colour)
+{
+    const auto argb = colour.getARGB();
+    auto found = colourTexts.find (argb);
+
+    if (found == colourTexts.end())
+        found = colourTexts.emplace (argb, juce::String::toHexString (argb)).first;
+
+    return found->second;
+}
+
 void VelocityEditor::rebuildSliders()
 {
     if (!isEnabledWithParents() || noteEditor == nullptr)
@@ -239,6 +250,7 @@ void VelocityEditor::rebuildSliders()
     setTimeSignature (noteEditor->getTimeSignature());
     retireSliders();
     barImages.clear();
+    colourTexts.clear();
 
     for (auto* note : lanes::noteComponents (*noteEditor))
         sliders.add (new NoteSlider (*note, *this, mode));

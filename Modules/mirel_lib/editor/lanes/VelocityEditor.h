@@ -79,6 +79,10 @@ public:
     /** The bar images the sliders draw from. */
     NoteBarImages& getBarImages() noexcept { return barImages; }
 
+    /** A colour as the sliders' "mirel_velocity_slider_colour" text, made once per colour: the
+        sliders of a long phrase then share a handful of strings. */
+    const juce::String& getColourText (juce::Colour);
+
     /** True when the note editor has selected notes and this slider's note is not one of them. */
     bool isExcludedBySelection (const NoteSlider&) const;
 
@@ -116,6 +120,7 @@ private:
     // the old sliders wait here, detached, until that handler has returned.
     juce::OwnedArray<NoteSlider> retiredSliders;
     NoteBarImages barImages;
+    std::map<juce::uint32, juce::String> colourTexts;
     NoteEditor* noteEditor = nullptr;
     Mode mode = Velocity;
     SliderSectionBackground background{*this};

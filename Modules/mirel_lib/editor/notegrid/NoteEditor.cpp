@@ -143,7 +143,6 @@ void NoteEditor::syncSequenceNotes()
 NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data)
 {
     auto* note = new Note (*this, data);
-    note->setBufferedToImage (true);
     note->setRepaintsOnMouseActivity (true);
     addAndMakeVisible (note);
     return note;
@@ -923,7 +922,6 @@ void NoteEditor::mouseDown (const juce::MouseEvent& e)
         data.length = cellEnd - cellStart;
         data.velocityMin = data.velocityMax = 100;
         pencilNote->resizeEdge = 1;
-        pencilNote->setBufferedToImage (true);
         addAndMakeVisible (pencilNote.get());
         pencilNote->setBounds (getNoteBounds (cellStart, cellEnd, row));
         noteMouseDown (e, pencilNote.get(), false);

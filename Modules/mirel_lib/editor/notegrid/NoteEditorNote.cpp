@@ -28,8 +28,10 @@ NoteEditor::Note::Note (NoteEditor& owner, const SequenceNote& data)
     , editor (owner)
     , ownNote (data)
 {
-    // Drawn from its own image, so never outside its bounds. Unclipped, painting it does not
-    // search every note after it for opaque ones, which made a paint cost the square of the notes.
+    // Painted straight onto the grid, not through an image of its own: an image, its renderer and
+    // its blit for every note of a long phrase cost more than drawing the note, and megabytes. It
+    // draws only inside its bounds, so it paints unclipped and the framework does not search every
+    // note after it for opaque ones, which made a paint cost the square of the notes.
     setPaintingIsUnclipped (true);
 }
 
