@@ -242,6 +242,14 @@ const juce::String& VelocityEditor::getColourText (juce::Colour colour)
     return found->second;
 }
 
+juce::Rectangle<int> VelocityEditor::boundsOf (NoteSlider& slider) const
+{
+    // Centred on its note's start, the lane's height.
+    auto& note = slider.getNote();
+    const auto x = lanes::noteGrid (note).tickToX (lanes::noteData (note).timestamp);
+    return {x - 10, 0, 20, getHeight()};
+}
+
 void VelocityEditor::rebuildSliders()
 {
     if (!isEnabledWithParents() || noteEditor == nullptr)
@@ -252,8 +260,14 @@ void VelocityEditor::rebuildSliders()
     barImages.clear();
     colourTexts.clear();
 
+    // Each placed and shown before it has a parent, where neither asks the window system anything
+    // nor repaints: the lane repaints once for all of them below.
     for (auto* note : lanes::noteComponents (*noteEditor))
-        sliders.add (new NoteSlider (*note, *this, mode));
+    {
+        auto* slider = sliders.add (new NoteSlider (*note, *this, mode));
+        slider->setBounds (boundsOf (*slider));
+        slider->setVisible (true);
+    }
 
     // Added in the order that resized keeps (unselected ones at the back, the first note's on top
     // of them, then the playhead, the selected ones and the overlays), so it moves none of them.
@@ -360,11 +374,9 @@ void VelocityEditor::resized()
 
     for (auto* slider : sliders)
     {
-        auto& note = slider->getNote();
-        const auto x = lanes::noteGrid (note).tickToX (lanes::noteData (note).timestamp);
-        quiet::setBounds (*slider, {x - 10, 0, 20, getHeight()});
+        quiet::setBounds (*slider, boundsOf (*slider));
 
-        if (reorder && !lanes::isNoteSelected (note))
+        if (reorder && !lanes::isNoteSelected (slider->getNote()))
             slider->toBack();
     }
 

@@ -111,6 +111,7 @@ public:
 
 private:
     bool isEnabledWithParents() const;
+    juce::Rectangle<int> boundsOf (NoteSlider&) const;
     void retireSliders();
     void applyToNote (SequenceNote& note, int minimum, int maximum) const;
 

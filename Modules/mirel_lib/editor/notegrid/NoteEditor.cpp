@@ -144,7 +144,12 @@ NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data)
 {
     auto* note = new Note (*this, data);
     note->setRepaintsOnMouseActivity (true);
-    addAndMakeVisible (note);
+
+    // Placed and shown before it has a parent, where neither asks the window system anything nor
+    // repaints: a long phrase adds tens of thousands of notes, and the grid repaints once for all.
+    note->setBounds (getNoteBounds (data.timestamp, noteEnd (data), data.number));
+    note->setVisible (true);
+    addChildComponent (note);
     return note;
 }
 
@@ -552,7 +557,7 @@ void NoteEditor::reverseAll()
 NoteEditor::Note* NoteEditor::addNote (SequenceNote data, bool select, bool commit)
 {
     auto* note = notes.add (createNoteComponent (data));
-    note->setBounds (getNoteBounds (data.timestamp, noteEnd (data), data.number));
+    note->repaint();
     sequence.getNotes().add (data);
 
     if (select && (cursorMode == Cursor || cursorMode == Pencil))
