@@ -118,15 +118,9 @@ std::pair<int, int> NoteEditor::getUsedRowRange() const
     if (notes.isEmpty())
         return {-1, -1};
 
-    std::pair<int, int> range{notes.getFirst()->note->number, notes.getFirst()->note->number};
-
-    for (auto* note : notes)
-    {
-        range.first = juce::jmin (range.first, note->note->number);
-        range.second = juce::jmax (range.second, note->note->number);
-    }
-
-    return range;
+    const auto byRow = [] (const Note* a, const Note* b) { return a->note->number < b->note->number; };
+    const auto [lowest, highest] = std::minmax_element (notes.begin(), notes.end(), byRow);
+    return {(*lowest)->note->number, (*highest)->note->number};
 }
 
 void NoteEditor::syncSequenceNotes()

@@ -103,7 +103,7 @@ void SoundingNoteCounts::unlink (int index) noexcept
 
 bool SoundingNoteCounts::isSounding (int channel, int note) const noexcept
 {
-    return isValid (channel, note) && counts[(size_t)indexOf (channel, note)] > 0;
+    return countOf (channel, note) > 0;
 }
 
 void SoundingNoteCounts::releaseAll (juce::MidiBuffer& out, int sampleOffset)
