@@ -55,6 +55,7 @@
 #include "playback/MidiBufferAppender.h"
 #include "playback/TransportClock.h"
 #include "playback/SoundingNoteTracker.h"
+#include "playback/LateNotePairs.h"
 #include "playback/RealtimeListenerList.h"
 #include "playback/PlaybackOptions.h"
 #include "playback/KeyswitchEntry.h"

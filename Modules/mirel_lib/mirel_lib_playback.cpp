@@ -3,5 +3,6 @@
 #include "playback/TaggedNote.cpp"
 #include "playback/TransportClock.cpp"
 #include "playback/SoundingNoteTracker.cpp"
+#include "playback/LateNotePairs.cpp"
 #include "playback/MidiMessageSequencePlayer.cpp"
 #include "playback/SwitchableSequencePlayer.cpp"

@@ -510,9 +510,28 @@ void MidiMessageSequencePlayer::addLateEvents (MidiBufferAppender& buffer, doubl
 {
     dropOldestLateEvents (tick);
 
-    for (const juce::MidiMessage* event; (event = eventAt (tick)) != nullptr && event->getTimeStamp() < tick;
-         ++nextEventIndex)
-        addEventToBuffer (buffer, *event, 0);
+    for (;;)
+    {
+        // The run points into the window: it goes out before the next window is taken, which
+        // lets this one go.
+        if (latePairs.isFull() || (current != nullptr && nextEventIndex >= (int)current->events.size()))
+            sendLateEvents (buffer);
+
+        const auto* event = eventAt (tick);
+
+        if (event == nullptr || event->getTimeStamp() >= tick)
+            break;
+
+        latePairs.add (*event, tracker);
+        ++nextEventIndex;
+    }
+
+    sendLateEvents (buffer);
+}
+
+void MidiMessageSequencePlayer::sendLateEvents (MidiBufferAppender& buffer)
+{
+    latePairs.sendAndClear ([&] (const juce::MidiMessage& event) { addEventToBuffer (buffer, event, 0); });
 }
 
 void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numSamples,

@@ -168,8 +168,10 @@ private:
     void addCarriedEvents (MidiBufferAppender& buffer, bool jumped);
 
     /** Adds the events due before tick at the block start: they are late. At most
-        maxLateEvents go: a block carries no more. */
+        maxLateEvents go: a block carries no more. Notes that start and end among them are
+        left out (see LateNotePairs). */
     void addLateEvents (MidiBufferAppender& buffer, double tick);
+    void sendLateEvents (MidiBufferAppender& buffer);
 
     /** Moves past the oldest of the events due before tick, so that at most maxLateEvents are
         left: a note sent late then still gets its note-off, and the lanes their latest values. */
@@ -186,6 +188,7 @@ private:
     const PreparedRendering* current = nullptr;
     double loopLength = defaultLoopLength;
     SoundingNoteTracker tracker;
+    LateNotePairs latePairs;
     TransportClock clock;
     static constexpr int reservedCarriedEvents = 2048;
     juce::Array<juce::MidiMessage> carriedEvents;

@@ -51,6 +51,9 @@ public:
     juce::Array<Entry> getEntries() const;
     bool isEmpty() const noexcept { return first < 0; }
 
+    /** True while any entry of the channel and note is listed. */
+    bool isSounding (int channel, int note) const noexcept { return firstOfKey[keyOf (channel, note)] >= 0; }
+
     /** At most this many entries sound at once; more note-ons are not tracked. */
     static constexpr int capacity = 4 * 16 * 128;
 

@@ -351,3 +351,54 @@ TEST (WindowChain, ALateWindowPlaysOnlyTheRecentPastAndAtMostABlockFullOfIt)
                        (int)playhead - c.expectedLate / c.perTick - 1);
     }
 }
+
+// Late events all go out at the block start, so a note that started and ended before the playhead
+// would sound for no time: it is left out. What still sounds on, the releases and the lanes'
+// values go, in their order.
+TEST (WindowChain, ALateWindowLeavesOutTheNotesThatAlsoEndedBeforeThePlayhead)
+{
+    constexpr int blockSize = 441;
+    constexpr double length = 7680.0 * 8;
+    const auto tagged = [] (juce::MidiMessage m, int tag) { return mirel::TaggedNote::encode (m, tag); };
+
+    mirel::MidiMessageSequencePlayer player;
+    player.setSequenceNow (std::make_unique<mirel::PreparedRendering> (
+        std::vector<juce::MidiMessage>{on (40, 10.0)}, length, -1, 0.0, 960.0));
+    BlockDriver driver;
+    driver.runUntil (400.0, blockSize, renderWith (player));
+
+    driver.tick = 3000.5;
+    driver.next (blockSize, renderWith (player));
+    double seekTick = 0.0;
+    int chain = 0;
+    ASSERT_TRUE (player.takeSeekRequest (seekTick, chain));
+    driver.runUntil (seekTick + 40.0, blockSize, renderWith (player));
+
+    const auto f = std::ceil (seekTick);
+    const std::vector<juce::MidiMessage> window{
+        off (65, f + 1, 5),                                              // releases nothing
+        on (60, f + 2),                                                  // ended: left out
+        on (61, f + 3),                                                  // still sounding
+        tagged (on (62, f + 4, 2), 3),                                   // ended by another tag
+        off (60, f + 5),                                                 // ended: left out
+        tagged (off (62, f + 6, 2), 5),                                  //
+        juce::MidiMessage::controllerEvent (1, 1, 64).withTimeStamp (f + 7), // a lane's value
+        tagged (on (64, f + 8, 4), 2),                                   // ended: left out
+        tagged (off (64, f + 9, 4), 2),                                  //
+        off (61, f + 2000),
+    };
+    player.startChainAt (std::make_unique<mirel::PreparedRendering> (window, length, -1, seekTick,
+                                                                      seekTick + 2400.0));
+
+    std::vector<std::vector<juce::uint8>> late;
+
+    for (const auto& e : driver.next (blockSize, renderWith (player)))
+        if (e.offset == 0)
+            late.push_back (e.bytes);
+
+    const auto bytesOf = [] (const juce::MidiMessage& m)
+    { return std::vector<juce::uint8> (m.getRawData(), m.getRawData() + m.getRawDataSize()); };
+    EXPECT_EQ (late, (std::vector<std::vector<juce::uint8>>{bytesOf (window[0]), bytesOf (window[2]),
+                                                            bytesOf (window[3]), bytesOf (window[5]),
+                                                            bytesOf (window[6])}));
+}
