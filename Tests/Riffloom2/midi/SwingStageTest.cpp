@@ -71,6 +71,23 @@ TEST_F (SwingFixture, SixteenthSwingDelaysTheOffbeat)
                (Lines{"0: on 1 60 100", "9000: on 1 62 100", "9000: cc 1 1 5", "12000: on 1 64 100"}));
 }
 
+// Short messages wait inside the queue and longer ones apart from it; both come out whole, in
+// the order they came.
+TEST_F (SwingFixture, MessagesOfEverySizeWaitAndComeOutWhole)
+{
+    const juce::uint8 sysEx[] = {0xf0, 0x7d, 0x01, 0x02, 0x03, 0xf7};
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::channelPressureChange (2, 40), 6000);
+    midi.addEvent (sysEx, (int)sizeof (sysEx), 6000);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 5), 6000);
+    midi.addEvent (sysEx, (int)sizeof (sysEx), 6000);
+
+    EXPECT_EQ (run (midi, 8000, positionAt (0.0)), Lines{});
+    EXPECT_EQ (run ({}, 8000, positionAt (8000.0 / 24000.0)),
+               (Lines{"1000: d1 28", "1000: f0 7d 01 02 03 f7", "1000: cc 1 1 5",
+                      "1000: f0 7d 01 02 03 f7"}));
+}
+
 TEST_F (SwingFixture, EighthSwingDelaysEachQuarterOfTheBeat)
 {
     swing.setRate (3);

@@ -83,7 +83,7 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
         if (mirel::isNoteOffLike (metadata.data, metadata.numBytes))
             due = juce::jmax (due, latestQueuedNoteOn (metadata.data[0] & 0x0f, metadata.data[1]));
 
-        enqueue (metadata.getMessage(), clock + juce::jmax (0, due));
+        enqueue (metadata.data, metadata.numBytes, clock + juce::jmax (0, due));
     }
 
     emitDueEvents (blockLength);
@@ -104,28 +104,35 @@ void SwingStage::clear() noexcept
     forgetQueuedNoteOns();
 }
 
-void SwingStage::enqueue (const juce::MidiMessage& message, juce::int64 due)
+void SwingStage::enqueue (const juce::uint8* data, int numBytes, juce::int64 due)
 {
-    const auto* data = message.getRawData();
-
-    if (mirel::isSoundingNoteOn (data, message.getRawDataSize()))
+    if (mirel::isSoundingNoteOn (data, numBytes))
     {
         auto& latest = latestNoteOnDue[(size_t)keyOf (data[0], data[1])];
         latest = juce::jmax (latest, due);
     }
 
-    // More waiting than ever before: the only case that grows the storage.
-    if (freeSlots.empty())
-    {
-        freeSlots.push_back ((int)messages.size());
-        messages.emplace_back();
-        freeSlots.reserve (messages.capacity());
-    }
+    QueuedEvent event{due, arrivals++};
 
-    const auto slot = freeSlots.back();
-    freeSlots.pop_back();
-    messages[(size_t)slot] = message;
-    const QueuedEvent event{due, arrivals++, slot};
+    if (numBytes <= QueuedEvent::maxCarriedBytes)
+    {
+        event.size = (juce::uint8)numBytes;
+        std::copy (data, data + numBytes, event.bytes.begin());
+    }
+    else
+    {
+        // More long messages waiting than ever before: the only case that grows their storage.
+        if (freeSlots.empty())
+        {
+            freeSlots.push_back ((int)messages.size());
+            messages.emplace_back();
+            freeSlots.reserve (messages.capacity());
+        }
+
+        event.slot = freeSlots.back();
+        freeSlots.pop_back();
+        messages[(size_t)event.slot] = juce::MidiMessage (data, numBytes);
+    }
 
     // What went out already makes room before the storage grows.
     if (queue.size() == queue.capacity() && head > 0)
@@ -172,14 +179,13 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out, const SoundingNoteCounts
 
     for (auto i = head; i < queue.size(); ++i)
     {
-        const auto& message = messageOf (queue[i]);
-        const auto* data = message.getRawData();
-        const auto size = message.getRawDataSize();
+        const auto* data = dataOf (queue[i]);
+        const auto size = sizeOf (queue[i]);
 
         if (mirel::isNoteOffLike (data, size))
             jumpOrder.push_back (queue[i]);
         else if (mirel::isSoundingNoteOn (data, size))
-            freeSlots.push_back (queue[i].slot);
+            forget (queue[i]);
         else
             queue[kept++] = queue[i];
     }
@@ -199,18 +205,17 @@ void SwingStage::releaseForJump (juce::MidiBuffer& out, const SoundingNoteCounts
 
     for (const auto& event : jumpOrder)
     {
-        const auto& message = messageOf (event);
-        const auto* data = message.getRawData();
+        const auto* data = dataOf (event);
         const auto channel = (data[0] & 0x0f) + 1;
         auto& count = jumpReleased[(size_t)keyOf (data[0], data[1])];
 
         if (count < sounding.countOf (channel, data[1]))
         {
             ++count;
-            released.add (message, 0);
+            released.add (data, sizeOf (event), 0);
         }
 
-        freeSlots.push_back (event.slot);
+        forget (event);
     }
 
     forgetQueuedNoteOns();
@@ -222,8 +227,8 @@ void SwingStage::emitDueEvents (int blockLength)
 
     for (; head < queue.size() && queue[head].due < clock + blockLength; ++head)
     {
-        out.add (messageOf (queue[head]), (int)(queue[head].due - clock));
-        freeSlots.push_back (queue[head].slot);
+        out.add (dataOf (queue[head]), sizeOf (queue[head]), (int)(queue[head].due - clock));
+        forget (queue[head]);
     }
 
     if (head == queue.size())

@@ -70,17 +70,32 @@ public:
     static double warpPhase (double phase, double amount) noexcept;
 
 private:
+    /** A waiting event. A short message (every note, controller and pitch bend) travels in
+        it, in room its other members leave; a longer one waits in a slot. */
     struct QueuedEvent
     {
+        static constexpr int maxCarriedBytes = 3;
+
         juce::int64 due = 0;    // on the stage's own sample clock
         juce::uint64 order = 0; // arrival, which orders the note-offs a jump releases
-        int slot = 0;           // where its message waits
+        int slot = -1;          // where a longer message waits
+        juce::uint8 size = 0;
+        std::array<juce::uint8, maxCarriedBytes> bytes{};
     };
 
-    void enqueue (const juce::MidiMessage& message, juce::int64 due);
-    const juce::MidiMessage& messageOf (const QueuedEvent& event) const noexcept
+    void enqueue (const juce::uint8* data, int numBytes, juce::int64 due);
+    const juce::uint8* dataOf (const QueuedEvent& event) const noexcept
     {
-        return messages[(size_t)event.slot];
+        return event.slot < 0 ? event.bytes.data() : messages[(size_t)event.slot].getRawData();
+    }
+    int sizeOf (const QueuedEvent& event) const noexcept
+    {
+        return event.slot < 0 ? (int)event.size : messages[(size_t)event.slot].getRawDataSize();
+    }
+    void forget (const QueuedEvent& event)
+    {
+        if (event.slot >= 0)
+            freeSlots.push_back (event.slot);
     }
     void emitDueEvents (int blockLength);
     void forgetQueuedNoteOns() noexcept;
@@ -98,7 +113,7 @@ private:
     // almost every event goes onto the end.
     std::vector<QueuedEvent> queue;
     size_t head = 0;
-    std::vector<juce::MidiMessage> messages; // the waiting messages, in slots the queue points to
+    std::vector<juce::MidiMessage> messages; // the waiting longer messages, in slots the queue points to
     std::vector<int> freeSlots;
     juce::int64 clock = 0;
     juce::uint64 arrivals = 0;
