@@ -1,7 +1,5 @@
 #include "midi/RowMapper.h"
 
-#include "midi/SortNoteOffsFirst.h"
-
 namespace
 {
 const RowSettings& rowOrDefault (const juce::Array<RowSettings>& rows, int row)
@@ -13,6 +11,15 @@ const RowSettings& rowOrDefault (const juce::Array<RowSettings>& rows, int row)
 bool isMuted (const juce::Array<RowSettings>& rows, int row)
 {
     return juce::isPositiveAndBelow (row, rows.size()) && rows.getReference (row).muted;
+}
+
+/** The bytes the framework's noteOn and noteOff make (type 0x90 or 0x80), added without building
+    a message: a dense block maps thousands. */
+void addNote (mirel::MidiBufferAppender& out, int type, int channel, int pitch, int velocity, int position)
+{
+    const juce::uint8 bytes[] = {(juce::uint8) (type | juce::jlimit (0, 15, channel - 1)),
+                                 (juce::uint8) (pitch & 127), (juce::uint8)juce::jlimit (0, 127, velocity)};
+    out.add (bytes, (int)sizeof (bytes), position);
 }
 } // namespace
 
@@ -26,6 +33,7 @@ RowMapper::RowMapper()
     clear();
     selection.ensureStorageAllocated (ActiveRowNote::maxPitches);
     result.ensureSize (mirel::reservedMidiBufferBytes);
+    rest.ensureSize (mirel::reservedMidiBufferBytes);
     scratch.ensureSize (mirel::reservedMidiBufferBytes);
 }
 
@@ -34,6 +42,8 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 {
     result.clear();
     resultAppender.restart();
+    rest.clear();
+    restAppender.restart();
     ++positionCount;
     lastPosition = 0;
     releaseMutedRows (rows);
@@ -47,6 +57,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 
         if (position != lastPosition)
         {
+            endSample();
             ++positionCount;
             lastPosition = position;
         }
@@ -65,7 +76,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
 
         if (!mirel::isNoteEvent (data, numBytes))
         {
-            resultAppender.add (data, numBytes, position);
+            restAppender.add (data, numBytes, position);
             continue;
         }
 
@@ -83,8 +94,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
         }
     }
 
-    removeTakenBack();
-    sortNoteOffsFirst (result, scratch);
+    endSample();
     block.swapWith (result);
 }
 
@@ -153,7 +163,7 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
 
     const auto offset = row.getPitchOffset() + noteOn.tag;
     record.startedAt = positionCount;
-    record.firstByte = result.data.size();
+    record.firstByte = rest.data.size();
 
     for (const auto& held : selection)
     {
@@ -167,12 +177,11 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
 
         const auto velocity = velocityPassthrough ? held.getVelocityByte() : noteOn.velocity;
 
-        resultAppender.add (juce::MidiMessage::noteOn (record.outputChannel, pitch, velocity),
-                            samplePosition);
+        addNote (restAppender, 0x90, record.outputChannel, pitch, velocity, samplePosition);
         record.pitches[(size_t)record.numPitches++] = (juce::uint8)pitch;
     }
 
-    record.numBytes = result.data.size() - record.firstByte;
+    record.numBytes = rest.data.size() - record.firstByte;
     link (slot);
 }
 
@@ -235,6 +244,14 @@ void RowMapper::end (juce::int16 slot, juce::uint8 velocity, int samplePosition)
     takenBack.push_back ({note.firstByte, note.numBytes});
 }
 
+void RowMapper::endSample()
+{
+    removeTakenBack();
+    result.data.addArray (rest.data.begin(), rest.data.size());
+    rest.clear();
+    restAppender.restart();
+}
+
 void RowMapper::removeTakenBack()
 {
     if (takenBack.empty())
@@ -246,7 +263,7 @@ void RowMapper::removeTakenBack()
 
     // Copied around them into the other reserved buffer: removing from an array in place may
     // shrink its storage.
-    const auto* bytes = result.data.begin();
+    const auto* bytes = rest.data.begin();
     auto from = 0, removed = 0;
     scratch.data.clearQuick();
 
@@ -257,8 +274,8 @@ void RowMapper::removeTakenBack()
         removed += range.size;
     }
 
-    scratch.data.addArray (bytes + from, result.data.size() - from);
-    result.swapWith (scratch);
+    scratch.data.addArray (bytes + from, rest.data.size() - from);
+    rest.swapWith (scratch);
 
     // The records started at this sample, the newest, can still be taken back: their note-ons
     // move up by what lay before them.
@@ -281,7 +298,5 @@ void RowMapper::removeTakenBack()
 void RowMapper::release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition)
 {
     for (int i = 0; i < note.numPitches; ++i)
-        resultAppender.add (
-            juce::MidiMessage::noteOff (note.outputChannel, note.pitches[(size_t)i], velocity),
-            samplePosition);
+        addNote (resultAppender, 0x80, note.outputChannel, note.pitches[(size_t)i], velocity, samplePosition);
 }

@@ -18,7 +18,7 @@ struct ActiveRowNote
     int numPitches = 0;
     std::array<juce::uint8, maxPitches> pitches{}; ///< in sending order
 
-    // Where its note-ons lie in the block being mapped, while that block is at their sample.
+    // Where its note-ons lie among the events of their sample, while the mapper is at that sample.
     juce::uint32 startedAt = 0; ///< the mapper's position count when the note-ons went out
     int firstByte = 0, numBytes = 0;
 };
@@ -104,7 +104,11 @@ private:
         very sample. The record must still be linked. */
     void end (juce::int16 slot, juce::uint8 velocity, int samplePosition);
 
-    /** Takes the note-ons of the records ended where they started out of the mapped block. */
+    /** Ends the sample position being mapped: what it holds besides note-offs follows them
+        into the result, without the note-ons taken back. */
+    void endSample();
+
+    /** Takes the note-ons of the records ended where they started out of the sample's events. */
     void removeTakenBack();
     bool startedHere (const ActiveRowNote& note) const noexcept { return note.startedAt == positionCount; }
 
@@ -126,8 +130,10 @@ private:
     std::vector<ByteRange> takenBack;
 
     juce::Array<HeldNote> selection;
-    juce::MidiBuffer result, scratch;
-    mirel::MidiBufferAppender resultAppender{result};
+    // The note-offs of the block go straight into result; the other events of the sample being
+    // mapped wait in rest, so the block comes out note-offs first without sorting it.
+    juce::MidiBuffer result, rest, scratch;
+    mirel::MidiBufferAppender resultAppender{result}, restAppender{rest};
 
     // Counts the sample positions met, block after block, so a record knows whether it started
     // at the one being mapped.
