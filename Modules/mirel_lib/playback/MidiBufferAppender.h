@@ -62,7 +62,7 @@ public:
         if (bytes[0] == 0xf0)
             numBytes = (int)(std::find (bytes + 1, bytes + numBytes, (juce::uint8)0xf7) + 1 - bytes);
         else if (bytes[0] < 0xf0)
-            numBytes = juce::jmin (numBytes, juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]));
+            numBytes = juce::jmin (numBytes, channelMessageLength (bytes[0]));
 
         if (samplePosition < lastSample || bytes[0] > 0xf0 || numBytes > 0xffff)
         {
@@ -96,6 +96,14 @@ public:
 
 private:
     static constexpr int maxShortMessage = 32;
+
+    /** The length of a channel message from its first byte (read as a status byte): program
+        change and channel pressure have one data byte, the others two. */
+    static int channelMessageLength (juce::uint8 firstByte) noexcept
+    {
+        const auto type = (firstByte | 0x80) & 0xf0;
+        return type == 0xc0 || type == 0xd0 ? 2 : 3;
+    }
 
     juce::MidiBuffer& buffer;
     int lastSample;

@@ -151,7 +151,11 @@ juce::Array<HeldNote> HeldNotePool::sortedByPitch() const
 HeldNote HeldNotePool::nthByPitch (int n) const
 {
     const juce::ScopedLock sl (lock);
+    return nthInPitchOrder (n);
+}
 
+HeldNote HeldNotePool::nthInPitchOrder (int n) const
+{
     if (n < 0 || held.isEmpty())
         return {};
 
@@ -186,7 +190,7 @@ void HeldNotePool::selectForRow (const RowSettings& row, juce::Array<HeldNote>& 
         case RowTriggerType::Pitch:
             if (value != 16)
             {
-                result.add (nthByPitch (value));
+                result.add (nthInPitchOrder (value));
             }
             else if (held.isEmpty())
             {

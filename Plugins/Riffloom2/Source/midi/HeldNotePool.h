@@ -99,6 +99,9 @@ private:
     /** The held notes by pitch (with the octave ladder when filling), made again only after the
         held notes or the fill setting changed. With the lock held. */
     const SortedList& pitchOrder() const;
+
+    /** nthByPitch with the lock held: a dense block asks once per row note. */
+    HeldNote nthInPitchOrder (int n) const;
     HeldNote selectByRank (int rank, int lastRankValue) const;
 
     juce::CriticalSection lock;
