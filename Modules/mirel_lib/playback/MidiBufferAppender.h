@@ -36,14 +36,24 @@ public:
         the next numSamples samples, or all when numSamples is negative), moved by sampleDelta. */
     void addEvents (const juce::MidiBuffer& source, int startSample, int numSamples, int sampleDelta)
     {
-        for (auto it = source.findNextSamplePosition (startSample); it != source.cend(); ++it)
+        // Read in the same layout add writes, without a call per event into the framework's
+        // iterator: every stage of a dense block copies thousands.
+        for (const auto *d = source.data.begin(), *end = source.data.end(); d < end;)
         {
-            const auto metadata = *it;
+            juce::int32 position;
+            juce::uint16 size;
+            std::memcpy (&position, d, sizeof (position));
+            std::memcpy (&size, d + sizeof (position), sizeof (size));
+            const auto* bytes = d + sizeof (position) + sizeof (size);
+            d = bytes + size;
 
-            if (numSamples >= 0 && metadata.samplePosition >= startSample + numSamples)
+            if (position < startSample)
+                continue;
+
+            if (numSamples >= 0 && position >= startSample + numSamples)
                 break;
 
-            add (metadata.data, metadata.numBytes, metadata.samplePosition + sampleDelta);
+            add (bytes, size, position + sampleDelta);
         }
     }
 

@@ -41,3 +41,29 @@ TEST (MidiBufferAppender, GivesTheSameBufferAsAddEventInAnyOrder)
     EXPECT_EQ (appended.getNumEvents(), expected.getNumEvents());
     EXPECT_EQ (appended.getLastEventTime(), 40);
 }
+
+TEST (MidiBufferAppender, AddsTheSameRangeOfEventsAsTheFramework)
+{
+    const juce::uint8 sysEx[] = {0xf0, 0x7d, 0x01, 0x02, 0xf7};
+    juce::MidiBuffer source;
+    source.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    source.addEvent (juce::MidiMessage::noteOff (1, 60), 4);
+    source.addEvent (sysEx, (int)sizeof (sysEx), 4);
+    source.addEvent (juce::MidiMessage::channelPressureChange (2, 9), 10);
+    source.addEvent (juce::MidiMessage::controllerEvent (1, 7, 3), 63);
+
+    // start, length (negative: all from start on), shift
+    const std::tuple<int, int, int> ranges[] = {{0, -1, 0},   {4, -1, 0}, {4, 6, 0},
+                                                {5, 100, -5}, {0, 4, 7},  {64, -1, 0}};
+
+    for (const auto& [start, length, shift] : ranges)
+    {
+        SCOPED_TRACE (juce::String (start) + " " + juce::String (length) + " " + juce::String (shift));
+        juce::MidiBuffer expected, appended;
+        expected.addEvent (juce::MidiMessage::noteOn (5, 1, (juce::uint8)1), 0);
+        appended.addEvent (juce::MidiMessage::noteOn (5, 1, (juce::uint8)1), 0);
+        expected.addEvents (source, start, length, shift);
+        mirel::MidiBufferAppender (appended).addEvents (source, start, length, shift);
+        EXPECT_EQ (contentsOf (appended), contentsOf (expected));
+    }
+}

@@ -182,6 +182,11 @@ juce::Array<HeldNote> HeldNotePool::selectForRow (const RowSettings& row) const
 void HeldNotePool::selectForRow (const RowSettings& row, juce::Array<HeldNote>& result) const
 {
     const juce::ScopedLock sl (lock);
+    selectHeld (row, result);
+}
+
+void HeldNotePool::selectHeld (const RowSettings& row, juce::Array<HeldNote>& result) const
+{
     const auto value = row.getSafeValue();
     result.clearQuick();
 

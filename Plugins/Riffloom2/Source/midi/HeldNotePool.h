@@ -78,6 +78,30 @@ public:
         notes reserved in it, the audio thread allocates nothing here. */
     void selectForRow (const RowSettings& row, juce::Array<HeldNote>& result) const;
 
+    /** Holds the pool's lock while it lives, so that the many row notes of a block select under
+        one lock rather than one each. */
+    class ScopedReader
+    {
+    public:
+        explicit ScopedReader (const HeldNotePool& poolToRead)
+            : pool (poolToRead)
+            , hold (poolToRead.lock)
+        {
+        }
+
+        /** selectForRow into the caller's array, under the lock already held. */
+        void selectForRow (const RowSettings& row, juce::Array<HeldNote>& result) const
+        {
+            pool.selectHeld (row, result);
+        }
+
+    private:
+        const HeldNotePool& pool;
+        const juce::ScopedLock hold;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedReader)
+    };
+
     /**
         The sample position of the first note-on in the block that arrives while
         no note is held, or -1. Events are taken in NoteEventComparator order,
@@ -100,8 +124,9 @@ private:
         held notes or the fill setting changed. With the lock held. */
     const SortedList& pitchOrder() const;
 
-    /** nthByPitch with the lock held: a dense block asks once per row note. */
+    /** nthByPitch and selectForRow with the lock held. */
     HeldNote nthInPitchOrder (int n) const;
+    void selectHeld (const RowSettings& row, juce::Array<HeldNote>& result) const;
     HeldNote selectByRank (int rank, int lastRankValue) const;
 
     juce::CriticalSection lock;

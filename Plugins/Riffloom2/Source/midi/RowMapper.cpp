@@ -47,6 +47,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
     ++positionCount;
     lastPosition = 0;
     releaseMutedRows (rows);
+    const HeldNotePool::ScopedReader reader (heldNotes);
 
     for (const auto metadata : block)
     {
@@ -86,7 +87,7 @@ void RowMapper::mapRowNotes (juce::MidiBuffer& block, const juce::Array<RowSetti
         {
             // A muted row starts nothing; its note-offs still release what it started before.
             if (!isMuted (rows, note.row))
-                startNote (note, position, rowOrDefault (rows, note.row), heldNotes, velocityPassthrough);
+                startNote (note, position, rowOrDefault (rows, note.row), reader, velocityPassthrough);
         }
         else
         {
@@ -141,7 +142,7 @@ void RowMapper::unlink (juce::int16 slot)
 }
 
 void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowSettings& row,
-                           const HeldNotePool& heldNotes, bool velocityPassthrough)
+                           const HeldNotePool::ScopedReader& heldNotes, bool velocityPassthrough)
 {
     if (numActive >= maxActiveRowNotes)
     {

@@ -93,7 +93,7 @@ private:
     };
 
     void startNote (const RowNote& noteOn, int samplePosition, const RowSettings& row,
-                    const HeldNotePool& heldNotes, bool velocityPassthrough);
+                    const HeldNotePool::ScopedReader& heldNotes, bool velocityPassthrough);
     void stopNote (const RowNote& noteOff, int samplePosition);
     void releaseMutedRows (const juce::Array<RowSettings>& rows);
     void release (const ActiveRowNote& note, juce::uint8 velocity, int samplePosition);
