@@ -5,6 +5,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 KeySignature::KeySignature()
     : scale (getMajorScale())
 {
@@ -71,9 +73,22 @@ void KeySignature::snapBuffer (juce::MidiBuffer& buffer, juce::MidiBuffer& scrat
 {
     sortNoteOffsFirst (buffer, scratch);
 
+    // A dense block snaps the same few pitches over and over: each is worked out once.
+    std::array<juce::int16, 256> snapped;
+    snapped.fill (-1);
+
     for (const auto metadata : buffer)
-        if (mirel::isNoteEvent (metadata.data, metadata.numBytes))
-            mirel::bytesToRewrite (metadata)[1] = (juce::uint8)snapNote (metadata.data[1]);
+    {
+        if (!mirel::isNoteEvent (metadata.data, metadata.numBytes))
+            continue;
+
+        auto& pitch = snapped[metadata.data[1]];
+
+        if (pitch < 0)
+            pitch = (juce::int16)snapNote (metadata.data[1]);
+
+        mirel::bytesToRewrite (metadata)[1] = (juce::uint8)pitch;
+    }
 }
 
 void KeySignature::snapBuffer (juce::MidiBuffer& buffer) const

@@ -366,8 +366,15 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
     if (lockInUse)
         audioKeySignature.snapBuffer (generated, scratch);
 
+    // What lies outside the block is dropped; most blocks have nothing there and are handed on
+    // whole.
     block.clear();
-    mirel::MidiBufferAppender (block).addEvents (generated, 0, numSamples, 0);
+
+    if (generated.isEmpty()
+        || (generated.getFirstEventTime() >= 0 && generated.getLastEventTime() < numSamples))
+        block.swapWith (generated);
+    else
+        mirel::MidiBufferAppender (block).addEvents (generated, 0, numSamples, 0);
 
     velocityRandomiser.processBlock (audio, block);
     velocityScaler.processBlock (audio, block);
