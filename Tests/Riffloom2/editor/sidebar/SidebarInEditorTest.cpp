@@ -88,6 +88,10 @@ TEST (SidebarInEditor, TheTimerBringsAutomationFromOtherThreadsToThePanels)
     auto& output = h.editor->playbackSidebar.outputPanel;
     auto& toKeyLock = h.editor->playbackSidebar.passthroughPanel.toKeyLockToggle;
 
+    // Only the call below may bring the values: on a slow run the running timer could fire
+    // while the messages are pumped.
+    h.editor->stopTimer();
+
     std::thread automation (
         [&]
         {
