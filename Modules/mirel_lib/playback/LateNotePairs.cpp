@@ -21,7 +21,7 @@ void LateNotePairs::add (const juce::MidiMessage& event, const SoundingNoteTrack
     auto& key = keys[(size_t)((channel - 1) * 128 + note[1])];
 
     if (key.run != run)
-        key = {run, sounding.isSounding (channel, note[1]) ? KeyState::sent : KeyState::clear, false, 0, 0};
+        key = {run, sounding.isSounding (channel, note[1]) ? KeyState::sent : KeyState::clear, 0, 0};
 
     if (key.state == KeyState::sent)
         return;
@@ -29,7 +29,7 @@ void LateNotePairs::add (const juce::MidiMessage& event, const SoundingNoteTrack
     if (isSoundingNoteOn (note, numBytes))
     {
         if (key.state == KeyState::clear)
-            key = {run, KeyState::pending, tagged, (juce::int8)tag, (juce::int16)index};
+            key = {run, KeyState::pending, (juce::int8)tag, (juce::int16)index};
         else
             key.state = KeyState::sent;
 
@@ -40,7 +40,8 @@ void LateNotePairs::add (const juce::MidiMessage& event, const SoundingNoteTrack
     if (key.state == KeyState::clear)
         return;
 
-    if (key.tagged == tagged && key.tag == tag)
+    // A plain note-off releases every note of its channel and note, here only the one.
+    if (key.tag == tag)
     {
         paired[(size_t)key.pending] = true;
         paired[(size_t)index] = true;

@@ -11,7 +11,7 @@ namespace mirel
 
     A note-on and a note-off pair up only where the outcome is plain: the note-on's channel
     and note sounded nothing before the run, no other note of it started in between, and the
-    note-off has the note-on's tag (or both are plain). Anything else on that channel and
+    note-off has the note-on's tag (a plain note's is 0). Anything else on that channel and
     note is sent as it came, for the rest of the run.
 
     The events are pointed to, not copied: a run must be sent before the window that holds
@@ -57,8 +57,7 @@ private:
     {
         juce::uint32 run = 0; ///< the run the state belongs to; an older one reads as untouched
         KeyState state = KeyState::clear;
-        bool tagged = false;
-        juce::int8 tag = 0; ///< tags lie in TaggedNote's range
+        juce::int8 tag = 0; ///< tags lie in TaggedNote's range; a plain note's is 0
         juce::int16 pending = 0;
     };
 

@@ -33,6 +33,7 @@ TEST (LateNotePairs, LeavesOutOnlyTheNotesThatStartAndEndInTheRun)
         {"a velocity-0 note-on ends it", {on (1, 60), juce::MidiMessage (0x90, 60, 0)}, {}},
         {"other tag", {tagged (on (2, 61), 7), tagged (off (2, 61), 5)}, {0, 1}},
         {"plain off for a tagged note", {tagged (on (2, 61), 7), off (2, 61)}, {0, 1}},
+        {"plain off for a note tagged 0", {tagged (on (2, 61), 0), off (2, 61)}, {}},
         {"still sounding", {on (1, 60), off (1, 61)}, {0, 1}},
         {"other channel", {on (1, 60), off (2, 60)}, {0, 1}},
         {"overlapping", {on (1, 60), on (1, 60), off (1, 60), off (1, 60)}, {0, 1, 2, 3}},
