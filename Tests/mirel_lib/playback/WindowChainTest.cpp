@@ -82,6 +82,23 @@ struct WindowFeed
     int seeks = 0;
     bool started = false;
 };
+
+/** Plays the player's window to tick 400, then jumps outside it and plays on, silent, until lateTicks
+    past the tick the player asks a window for, which it returns: the renderer took the request at
+    once and serves it late. The jump lies off the tick grid, so that no event of the block's own
+    lies on the playhead. */
+double jumpAndWaitForWindow (mirel::MidiMessageSequencePlayer& player, BlockDriver& driver, int blockSize,
+                             double lateTicks)
+{
+    driver.runUntil (400.0, blockSize, renderWith (player));
+    driver.tick = 3000.5;
+    driver.next (blockSize, renderWith (player));
+    double seekTick = 0.0;
+    int chain = 0;
+    EXPECT_TRUE (player.takeSeekRequest (seekTick, chain));
+    driver.runUntil (seekTick + lateTicks, blockSize, renderWith (player));
+    return seekTick;
+}
 } // namespace
 
 TEST (WindowChain, PassesCutIntoWindowsPlayExactlyWhatWholePassesPlay)
@@ -303,16 +320,7 @@ TEST (WindowChain, ALateWindowPlaysOnlyTheRecentPastAndAtMostABlockFullOfIt)
         mirel::MidiMessageSequencePlayer player;
         player.setSequenceNow (windowFrom (0.0));
         BlockDriver driver;
-        driver.runUntil (400.0, blockSize, renderWith (player));
-
-        // A jump outside the window: the renderer takes the request at once and serves it late.
-        // Off the tick grid, so that no event of the block's own lies on the playhead.
-        driver.tick = 3000.5;
-        driver.next (blockSize, renderWith (player));
-        double seekTick = 0.0;
-        int chain = 0;
-        ASSERT_TRUE (player.takeSeekRequest (seekTick, chain));
-        driver.runUntil (seekTick + c.lateMs * 1.92, blockSize, renderWith (player));
+        const auto seekTick = jumpAndWaitForWindow (player, driver, blockSize, c.lateMs * 1.92);
         player.startChainAt (windowFrom (seekTick));
 
         const auto playhead = driver.tick;
@@ -365,14 +373,7 @@ TEST (WindowChain, ALateWindowLeavesOutTheNotesThatAlsoEndedBeforeThePlayhead)
     player.setSequenceNow (std::make_unique<mirel::PreparedRendering> (
         std::vector<juce::MidiMessage>{on (40, 10.0)}, length, -1, 0.0, 960.0));
     BlockDriver driver;
-    driver.runUntil (400.0, blockSize, renderWith (player));
-
-    driver.tick = 3000.5;
-    driver.next (blockSize, renderWith (player));
-    double seekTick = 0.0;
-    int chain = 0;
-    ASSERT_TRUE (player.takeSeekRequest (seekTick, chain));
-    driver.runUntil (seekTick + 40.0, blockSize, renderWith (player));
+    const auto seekTick = jumpAndWaitForWindow (player, driver, blockSize, 40.0);
 
     const auto f = std::ceil (seekTick);
     const std::vector<juce::MidiMessage> window{
