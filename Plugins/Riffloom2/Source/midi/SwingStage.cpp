@@ -66,17 +66,22 @@ void SwingStage::process (const juce::AudioBuffer<float>& block, juce::MidiBuffe
     const auto samplesPerBeat = swings ? sampleRate / (tempo / 60.0) : 0.0;
     const auto startPhase = swings ? wrapIntoPeriod (*ppq, period) : 0.0;
 
+    // Events of one sample share its delay; a dense block has thousands on a few samples.
+    auto delayedSample = std::numeric_limits<int>::min(), delay = 0;
+
     for (const auto metadata : midi)
     {
         const auto t = metadata.samplePosition;
-        auto due = t;
 
-        if (swings)
+        if (swings && t != delayedSample)
         {
             const auto p = wrapIntoPeriod (t / samplesPerBeat + startPhase, period) / period;
-            const auto delay = (warpPhase (p, swingAmount) - p) * period * samplesPerBeat;
-            due = t + (int)std::ceil (delay - delayTolerance);
+            const auto exact = (warpPhase (p, swingAmount) - p) * period * samplesPerBeat;
+            delay = (int)std::ceil (exact - delayTolerance);
+            delayedSample = t;
         }
+
+        auto due = t + delay;
 
         // A note-off never overtakes its own note-on, whose phase may have called for a longer
         // delay (swing turned up or off, a tempo change, a release after a jump or a switch).
