@@ -30,6 +30,12 @@ public:
 
     NoteEditor& getEditor() const { return editor; }
 
+    /** The body's rounding. Bodies up to widestKeptBody pixels wide (a zoomed-out long phrase)
+        are drawn from kept images: wider ones, whose corners do not meet, come out of a path
+        fill slightly differently at some places of a window, so they are filled each. */
+    static constexpr float cornerSize = 3.0f;
+    static constexpr int widestKeptBody = 4;
+
     //==============================================================================
     /** The note shown: this component's own data, never null. */
     SequenceNote* const note;
