@@ -98,6 +98,7 @@
 #include "editor/notegrid/VerticalPianoComponent.h"
 #include "editor/notegrid/NoteEditorBackground.h"
 #include "editor/notegrid/RoundedBoxImages.h"
+#include "editor/notegrid/SlotPool.h"
 #include "editor/notegrid/NoteEditor.h"
 #include "editor/notegrid/NoteEditorNote.h"
 #include "editor/notegrid/NoteEditorLoopRegion.h"

@@ -13,4 +13,5 @@
 #include "editor/notegrid/NoteEditorTimeline.cpp"
 #include "editor/notegrid/PlayheadLine.cpp"
 #include "editor/notegrid/RoundedBoxImages.cpp"
+#include "editor/notegrid/SlotPool.cpp"
 #include "editor/notegrid/VerticalPianoComponent.cpp"

@@ -78,6 +78,10 @@ public:
     static void drawNoteSlider (juce::Graphics&, const NoteSlider&);
     static void drawNoteSlider (juce::Graphics&, const juce::Slider&);
 
+    /** A lane holds one per note: see SlotPool. */
+    static void* operator new (size_t);
+    static void operator delete (void*, size_t) noexcept;
+
     //==============================================================================
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -98,6 +102,7 @@ private:
         maximumHandle
     };
 
+    static SlotPool& memory();
     double snapped (double) const;
     double proportionOf (double) const;
     double valueAtProportion (double) const;

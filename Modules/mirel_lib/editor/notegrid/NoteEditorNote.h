@@ -56,6 +56,10 @@ public:
     /** -1 left edge, 0 body (move), 1 right edge; chosen on mouse moves in Cursor and Pencil modes. */
     int resizeEdge = 0;
 
+    /** Long phrases make these by the ten thousand: see SlotPool. */
+    static void* operator new (size_t);
+    static void operator delete (void*, size_t) noexcept;
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     bool hitTest (int x, int y) override;
@@ -67,6 +71,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    static SlotPool& memory();
     void showNoteMenu();
     bool isEditable() const;
 
