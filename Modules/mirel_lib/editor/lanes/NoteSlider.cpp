@@ -10,17 +10,6 @@ namespace
     const juce::Identifier colourProperty ("mirel_velocity_slider_colour");
 } // namespace
 
-void* NoteSlider::operator new (size_t size) { return memory().allocate (size); }
-
-void NoteSlider::operator delete (void* slider, size_t size) noexcept { memory().release (slider, size); }
-
-SlotPool& NoteSlider::memory()
-{
-    // Kept for the whole run: a slider deleted late at exit still finds it.
-    static auto& pool = *new SlotPool (sizeof (NoteSlider));
-    return pool;
-}
-
 NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int modeToUse)
     : note (&noteToShow)
     , mode (modeToUse)

@@ -16,7 +16,7 @@ class VelocityEditor;
     it, with Ctrl, Alt or Command held it drags by speed instead, Shift keeps a pair's span, and
     the wheel steps a single value. Every change it makes from the mouse reaches the lane at once.
     Message thread only. */
-class NoteSlider : public juce::Component, public juce::SettableTooltipClient
+class NoteSlider : public juce::Component, public juce::SettableTooltipClient, public SlotPooled<NoteSlider>
 {
 public:
     /** Takes the range from the lane and the values from the note; sends no notification. */
@@ -78,10 +78,6 @@ public:
     static void drawNoteSlider (juce::Graphics&, const NoteSlider&);
     static void drawNoteSlider (juce::Graphics&, const juce::Slider&);
 
-    /** A lane holds one per note: see SlotPool. */
-    static void* operator new (size_t);
-    static void operator delete (void*, size_t) noexcept;
-
     //==============================================================================
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -102,7 +98,6 @@ private:
         maximumHandle
     };
 
-    static SlotPool& memory();
     double snapped (double) const;
     double proportionOf (double) const;
     double valueAtProportion (double) const;

@@ -23,17 +23,6 @@ namespace
     }
 } // namespace
 
-void* NoteEditor::Note::operator new (size_t size) { return memory().allocate (size); }
-
-void NoteEditor::Note::operator delete (void* note, size_t size) noexcept { memory().release (note, size); }
-
-SlotPool& NoteEditor::Note::memory()
-{
-    // Kept for the whole run: a note deleted late at exit still finds it.
-    static auto& pool = *new SlotPool (sizeof (Note));
-    return pool;
-}
-
 NoteEditor::Note::Note (NoteEditor& owner, const SequenceNote& data)
     : note (&ownNote)
     , editor (owner)

@@ -11,7 +11,7 @@ namespace mirel
     In Loop mode it lets the mouse through to the loop region below it.
     It holds its own note data; `note` points at it for the whole life of the component.
     Buffered to an image, not opaque. Message thread only. */
-class NoteEditor::Note : public juce::Component
+class NoteEditor::Note : public juce::Component, public SlotPooled<NoteEditor::Note>
 {
 public:
     /** A note showing (a copy of) the given data. */
@@ -56,10 +56,6 @@ public:
     /** -1 left edge, 0 body (move), 1 right edge; chosen on mouse moves in Cursor and Pencil modes. */
     int resizeEdge = 0;
 
-    /** Long phrases make these by the ten thousand: see SlotPool. */
-    static void* operator new (size_t);
-    static void operator delete (void*, size_t) noexcept;
-
     //==============================================================================
     void paint (juce::Graphics&) override;
     bool hitTest (int x, int y) override;
@@ -71,7 +67,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
-    static SlotPool& memory();
     void showNoteMenu();
     bool isEditable() const;
 

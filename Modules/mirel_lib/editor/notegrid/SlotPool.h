@@ -33,4 +33,22 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SlotPool)
 };
+
+/** A base that makes `new` and `delete` of the class deriving from it take slots of a pool of
+    its own. */
+template <typename Owner>
+class SlotPooled
+{
+public:
+    static void* operator new (size_t size) { return pool().allocate (size); }
+    static void operator delete (void* memory, size_t size) noexcept { pool().release (memory, size); }
+
+private:
+    static SlotPool& pool()
+    {
+        // Kept for the whole run: an object deleted late at exit still finds it.
+        static auto& kept = *new SlotPool (sizeof (Owner));
+        return kept;
+    }
+};
 } // namespace mirel
