@@ -98,13 +98,14 @@
 #include "editor/notegrid/NoteEditorTimeline.h"
 #include "editor/notegrid/VerticalPianoComponent.h"
 #include "editor/notegrid/NoteEditorBackground.h"
+#include "editor/notegrid/RoundedBoxImages.h"
+#include "editor/notegrid/SlotPool.h"
 #include "editor/notegrid/NoteEditor.h"
 #include "editor/notegrid/NoteEditorNote.h"
 #include "editor/notegrid/NoteEditorLoopRegion.h"
 
 //==============================================================================
 // editor/lanes: the value lane and the controller curve editor
-#include "editor/lanes/NoteBarImages.h"
 #include "editor/lanes/NoteSlider.h"
 #include "editor/lanes/SliderSectionBackground.h"
 #include "editor/lanes/VelocityEditorPencilOverlay.h"

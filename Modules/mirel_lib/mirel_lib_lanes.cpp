@@ -4,7 +4,6 @@
 #include "editor/notegrid/QuietChildren.h"
 
 #include "editor/lanes/CurveEditor.cpp"
-#include "editor/lanes/NoteBarImages.cpp"
 #include "editor/lanes/NoteSlider.cpp"
 #include "editor/lanes/SliderSectionBackground.cpp"
 #include "editor/lanes/VelocityEditor.cpp"

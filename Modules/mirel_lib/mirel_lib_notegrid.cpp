@@ -12,4 +12,6 @@
 #include "editor/notegrid/NoteEditorNote.cpp"
 #include "editor/notegrid/NoteEditorTimeline.cpp"
 #include "editor/notegrid/PlayheadLine.cpp"
+#include "editor/notegrid/RoundedBoxImages.cpp"
+#include "editor/notegrid/SlotPool.cpp"
 #include "editor/notegrid/VerticalPianoComponent.cpp"

@@ -336,7 +336,7 @@ namespace
         return bar.constrainedWithin ({0, 0, b.width, b.height});
     }
 
-    void drawBar (juce::Graphics& g, const juce::Component& slider, const BarValues& b, NoteBarImages* images)
+    void drawBar (juce::Graphics& g, const juce::Component& slider, const BarValues& b, RoundedBoxImages* images)
     {
         const auto bar = barBounds (b);
         const auto colour = juce::Colour ((juce::uint32)slider.getProperties()

@@ -16,7 +16,7 @@ class VelocityEditor;
     it, with Ctrl, Alt or Command held it drags by speed instead, Shift keeps a pair's span, and
     the wheel steps a single value. Every change it makes from the mouse reaches the lane at once.
     Message thread only. */
-class NoteSlider : public juce::Component, public juce::SettableTooltipClient
+class NoteSlider : public juce::Component, public juce::SettableTooltipClient, public SlotPooled<NoteSlider>
 {
 public:
     /** Takes the range from the lane and the values from the note; sends no notification. */

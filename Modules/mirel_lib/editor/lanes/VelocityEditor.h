@@ -77,7 +77,7 @@ public:
     VelocityEditorLineOverlay& getLineOverlay() noexcept { return lineOverlay; }
 
     /** The bar images the sliders draw from. */
-    NoteBarImages& getBarImages() noexcept { return barImages; }
+    RoundedBoxImages& getBarImages() noexcept { return barImages; }
 
     /** A colour as the sliders' "mirel_velocity_slider_colour" text, made once per colour: the
         sliders of a long phrase then share a handful of strings. */
@@ -120,7 +120,7 @@ private:
     // A rebuild can start inside a slider's own mouse handler (a commit that reloads the notes):
     // the old sliders wait here, detached, until that handler has returned.
     juce::OwnedArray<NoteSlider> retiredSliders;
-    NoteBarImages barImages;
+    RoundedBoxImages barImages{2.0f, 16}; // the bars' corner; they are 8 pixels wide
     std::map<juce::uint32, juce::String> colourTexts;
     NoteEditor* noteEditor = nullptr;
     Mode mode = Velocity;

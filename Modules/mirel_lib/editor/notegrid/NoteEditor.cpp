@@ -18,7 +18,8 @@ namespace
 } // namespace
 
 NoteEditor::NoteEditor()
-    : pencilCursor (juce::Drawable::createFromImageData (BinaryData::pencil_svg, BinaryData::pencil_svgSize))
+    : noteBodies (Note::cornerSize, Note::widestKeptBody)
+    , pencilCursor (juce::Drawable::createFromImageData (BinaryData::pencil_svg, BinaryData::pencil_svgSize))
     , brushCursor (
           juce::Drawable::createFromImageData (BinaryData::paintbrush_svg, BinaryData::paintbrush_svgSize))
 {
@@ -76,6 +77,7 @@ void NoteEditor::setSequence (MidiSequence newSequence)
         retire (pencilNote.release());
 
     background.repaint();
+    noteBodies.clear();
 
     for (const auto& data : sequence.getNotes())
         notes.add (createNoteComponent (data));

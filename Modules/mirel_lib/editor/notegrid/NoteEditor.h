@@ -277,6 +277,7 @@ private:
     MidiSequence sequence;
     NoteEditorBackground background{*this};
     juce::OwnedArray<Note> notes;
+    RoundedBoxImages noteBodies;
     juce::OwnedArray<LoopRegion> loopRegions;
     juce::OwnedArray<BlackBox> loopEndShades;
     juce::OwnedArray<PlayheadLine> playheadLines;

@@ -79,8 +79,7 @@ void NoteEditor::Note::paint (juce::Graphics& g)
     const auto darker = dark.darker (0.4f);
 
     const auto fill = juce::jmax ((float)note->chance / 100.0f * (float)height, 0.0f);
-    g.setColour (dark);
-    g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, 3.0f);
+    editor.noteBodies.draw (g, getLocalBounds(), dark);
     // A note too narrow or too unlikely for the inner fill has none to draw: an empty fill covers
     // no pixel, and skipping it spares a path for every note of a zoomed-out long phrase.
     const auto innerWidth = (float)juce::jmax (width - 2, 0);
@@ -89,7 +88,7 @@ void NoteEditor::Note::paint (juce::Graphics& g)
     if (innerWidth > 0.0f && innerHeight > 0.0f)
     {
         g.setColour (colour);
-        g.fillRoundedRectangle (1.0f, (float)height - fill + 1.0f, innerWidth, innerHeight, 3.0f);
+        g.fillRoundedRectangle (1.0f, (float)height - fill + 1.0f, innerWidth, innerHeight, cornerSize);
     }
 
     g.setColour (darker);

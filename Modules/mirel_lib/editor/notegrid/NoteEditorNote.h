@@ -11,7 +11,7 @@ namespace mirel
     In Loop mode it lets the mouse through to the loop region below it.
     It holds its own note data; `note` points at it for the whole life of the component.
     Buffered to an image, not opaque. Message thread only. */
-class NoteEditor::Note : public juce::Component
+class NoteEditor::Note : public juce::Component, public SlotPooled<NoteEditor::Note>
 {
 public:
     /** A note showing (a copy of) the given data. */
@@ -29,6 +29,12 @@ public:
     juce::PopupMenu createNoteMenu() const;
 
     NoteEditor& getEditor() const { return editor; }
+
+    /** The body's rounding. Bodies up to widestKeptBody pixels wide (a zoomed-out long phrase)
+        are drawn from kept images: wider ones, whose corners do not meet, come out of a path
+        fill slightly differently at some places of a window, so they are filled each. */
+    static constexpr float cornerSize = 3.0f;
+    static constexpr int widestKeptBody = 4;
 
     //==============================================================================
     /** The note shown: this component's own data, never null. */

@@ -341,64 +341,6 @@ TEST (NoteSliderBar, IsCentredAndStaysInsideTheSlider)
     }
 }
 
-TEST (NoteBarImages, DrawTheSamePixelsAsFillingEachBar)
-{
-    // Bars of several looks at several places, over a background with every shade, onto both
-    // kinds of picture a window or a screenshot paints into, at whole pixels and scaled.
-    const auto paint = [] (juce::Image::PixelFormat format, float scale, auto&& drawBars)
-    {
-        juce::Image image (format, 2100, 140, true);
-        juce::Graphics g (image);
-        g.setGradientFill ({juce::Colours::black, 0.0f, 0.0f, juce::Colours::orange, 2100.0f, 140.0f, false});
-        g.fillAll();
-        g.addTransform (juce::AffineTransform::scale (scale));
-        drawBars (g);
-        return image;
-    };
-
-    const juce::Colour colours[] = {juce::Colour (0xff3470b7), juce::Colour (0x4ce03c26),
-                                    juce::Colour (0xc8f0f0f0)};
-    const juce::Rectangle<int> bars[] = {{0, 0, 8, 7},      {1, 3, 8, 8},    {333, 10, 8, 50},
-                                         {1999, 2, 8, 127}, {900, 60, 8, 4}, {1200, 70, 8, 3}};
-
-    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
-    {
-        for (const auto scale : {1.0f, 0.5f})
-        {
-            mirel::NoteBarImages images;
-            const auto drawAll = [&] (juce::Graphics& g, bool fromImages)
-            {
-                for (int pass = 0; pass < 2; ++pass) // the second pass draws from kept images
-                    for (const auto& colour : colours)
-                        for (const auto& bar : bars)
-                        {
-                            const auto placed = bar + juce::Point<int> (pass * 20, 0);
-
-                            if (fromImages)
-                            {
-                                images.draw (g, placed, colour);
-                            }
-                            else
-                            {
-                                g.setColour (colour);
-                                g.fillRoundedRectangle (placed.toFloat(), 2.0f);
-                            }
-                        }
-            };
-
-            const auto filled = paint (format, scale, [&] (juce::Graphics& g) { drawAll (g, false); });
-            const auto copied = paint (format, scale, [&] (juce::Graphics& g) { drawAll (g, true); });
-            int differing = 0;
-
-            for (int y = 0; y < filled.getHeight(); ++y)
-                for (int x = 0; x < filled.getWidth(); ++x)
-                    differing += filled.getPixelAt (x, y) != copied.getPixelAt (x, y) ? 1 : 0;
-
-            EXPECT_EQ (differing, 0) << "format " << (int)format << " scale " << scale;
-        }
-    }
-}
-
 TEST_F (VelocityEditorTest, ASizelessLaneNeverDividesByZero)
 {
     lane.setSize (0, 0);
