@@ -20,8 +20,9 @@ namespace mirel
 class LateNotePairs
 {
 public:
-    /** Events one run can hold; the caller sends the run when it is full. */
-    static constexpr int capacity = 1024;
+    /** Events one run can hold (as many as a block sends late); the caller sends the run when
+        it is full. */
+    static constexpr int capacity = 512;
 
     LateNotePairs() { keys.fill ({}); }
 

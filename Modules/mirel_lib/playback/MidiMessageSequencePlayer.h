@@ -53,9 +53,10 @@ public:
     static constexpr int queueCapacity = 2;
 
     /** The most late events one block sends at its start (after a window that came late, or
-        a small gap between blocks): about what a block's reserved buffers hold, and what the
-        rest of the MIDI road handles within a fraction of a short block's time. */
-    static constexpr int maxLateEvents = 1024;
+        a small gap between blocks): the newest go, so in the densest phrase the last two ticks,
+        with every note still sounding and the lanes' latest values, and the rest of the MIDI
+        road handles them within a tenth of a short block's time. */
+    static constexpr int maxLateEvents = 512;
 
     /** hostType is the framework's detection of the host application; tests can
         pass another one. */
