@@ -237,8 +237,8 @@ void RowMapper::end (juce::int16 slot, juce::uint8 velocity, int samplePosition)
         return;
     }
 
-    // Its note-ons come out when the block is done: taking them out of the middle of the block
-    // now would move everything after them, once for every note of no length.
+    // Its note-ons come out when the sample is done: taking them out of the middle of the
+    // sample's events now would move everything after them, once for every note of no length.
     if (takenBack.size() == takenBack.capacity())
         removeTakenBack();
 

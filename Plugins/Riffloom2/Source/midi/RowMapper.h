@@ -120,8 +120,8 @@ private:
     std::vector<juce::int16> freeSlots;
     Ends all;
     int numActive = 0;
-    // The bytes of note-ons taken back, removed together: at the block end, or sooner when more
-    // are waiting than this.
+    // The bytes of note-ons taken back at the sample being mapped, removed together when it ends,
+    // or sooner when more are waiting than this.
     struct ByteRange
     {
         int first = 0, size = 0;
