@@ -9,6 +9,8 @@ StandaloneContentComponent::StandaloneContentComponent (StandaloneWindow& window
     editor->addComponentListener (this);
     editorHolder.addAndMakeVisible (*editor);
     editorView.setViewedComponent (&editorHolder, false);
+    // Clicks in the editor leave the keyboard focus where they did before it scrolled.
+    editorView.setWantsKeyboardFocus (false);
     addAndMakeVisible (editorView);
     wrapEditor();
 

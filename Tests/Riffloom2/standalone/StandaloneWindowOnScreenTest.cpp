@@ -75,7 +75,15 @@ TEST (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
         EXPECT_TRUE (fits || viewport != nullptr);
 
         if (viewport != nullptr)
+        {
+            // The user has a scroll bar wherever the editor goes past the frame.
+            const auto view = viewport->getViewArea();
+            EXPECT_EQ (viewport->getVerticalScrollBar().isVisible(),
+                       viewport->getViewedComponent()->getHeight() > view.getHeight());
+            EXPECT_EQ (viewport->getHorizontalScrollBar().isVisible(),
+                       viewport->getViewedComponent()->getWidth() > view.getWidth());
             viewport->setViewPosition (0, 0);
+        }
 
         expectOnScreen (w.editor(), {0, 0, 1, 1}, area, "top left of the editor");
         captureScreenToPng (display.totalArea,
@@ -88,7 +96,6 @@ TEST (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
         expectOnScreen (w.editor(), {w.editor().getWidth() - 1, w.editor().getHeight() - 1, 1, 1}, area,
                         "bottom right of the editor");
 
-        // The top bar's settings button (where the scale is chosen) is reachable at the start.
         if (viewport != nullptr)
             viewport->setViewPosition (0, 0);
     }
