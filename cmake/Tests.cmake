@@ -39,18 +39,17 @@ riffloom_add_test_suite(riffloom2_tests Riffloom2)
 # The content tests read the factory presets the build writes.
 add_dependencies(riffloom2_tests factory_presets)
 
-# The standalone window on displays of other sizes than the one the suites run on: each run
-# gets an X server of its own (the window draws its own title bar, so none needs a window manager).
-find_program(RIFFLOOM_XVFB_RUN xvfb-run)
-if(RIFFLOOM_XVFB_RUN)
-    foreach(size 1920x1200 1366x768)
-        set(name "StandaloneWindowOnScreen.StaysInsideTheWorkAreaAtEveryScale.${size}")
-        add_test(NAME "${name}"
-            COMMAND "${RIFFLOOM_XVFB_RUN}" -a -s "-screen 0 ${size}x24" $<TARGET_FILE:riffloom2_tests>
-                    --gtest_filter=StandaloneWindowOnScreen.StaysInsideTheWorkAreaAtEveryScale)
-        set_tests_properties("${name}" PROPERTIES ENVIRONMENT "RIFFLOOM_DISPLAY_SIZE=${size}" TIMEOUT 300)
-    endforeach()
-endif()
+# The standalone window on the display, read back from the screen: each run gets an X server
+# of its own, of the size it names, so no other test's window shows in the pictures. The
+# window draws its own title bar, so none needs a window manager.
+find_program(RIFFLOOM_XVFB_RUN xvfb-run REQUIRED)
+foreach(size 1920x1200 1366x768)
+    set(name "StandaloneWindowOnScreen.OnItsOwnDisplay.${size}")
+    add_test(NAME "${name}"
+        COMMAND "${RIFFLOOM_XVFB_RUN}" -a -s "-screen 0 ${size}x24" $<TARGET_FILE:riffloom2_tests>
+                --gtest_filter=StandaloneWindowOnScreen.*)
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "RIFFLOOM_OWN_DISPLAY=${size}" TIMEOUT 300)
+endforeach()
 
 include(cmake/IntegrationTests.cmake)
 

@@ -26,6 +26,23 @@ namespace
                 << parent->getScreenBounds().toString();
     }
 
+    /** The size of the X server this process has to itself, as the test list names it when it
+        starts one; empty otherwise. These tests read the screen back, so they run only there:
+        on a display shared with other tests' windows those could show in the pictures. */
+    juce::String ownDisplaySize()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("RIFFLOOM_OWN_DISPLAY", {});
+    }
+
+    struct StandaloneWindowOnScreen : ::testing::Test
+    {
+        void SetUp() override
+        {
+            if (ownDisplaySize().isEmpty())
+                GTEST_SKIP() << "needs an X server of its own (RIFFLOOM_OWN_DISPLAY)";
+        }
+    };
+
     /** Lets the playhead run (as the audio callback would) while the window repaints itself. */
     void runPlaying (ProductWindow& w, int milliseconds)
     {
@@ -43,14 +60,11 @@ namespace
 // The window, its title bar and the editor stay on the display at every GUI scale; where the
 // editor does not fit, it keeps the chosen scale and scrolls inside the window. Run on displays
 // of several sizes (see the test list); the screenshots show each scale on each display.
-TEST (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
+TEST_F (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
 {
     ProductWindow w (true);
     const auto& display = w.display();
-
-    if (const auto wanted = juce::SystemStats::getEnvironmentVariable ("RIFFLOOM_DISPLAY_SIZE", {});
-        wanted.isNotEmpty())
-        ASSERT_EQ (sizeText (display.totalArea), wanted);
+    ASSERT_EQ (sizeText (display.totalArea), ownDisplaySize());
 
     const auto area = display.userArea;
 
@@ -87,7 +101,7 @@ TEST (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
 
         expectOnScreen (w.editor(), {0, 0, 1, 1}, area, "top left of the editor");
         captureScreenToPng (display.totalArea,
-                            "standalone-on-" + sizeText (display.totalArea) + "-" + juce::String (name));
+                            "standalone-on-" + ownDisplaySize() + "-" + juce::String (name));
 
         if (viewport != nullptr)
             viewport->setViewPosition (viewport->getViewedComponent()->getWidth(),
@@ -128,7 +142,7 @@ TEST (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
 
 // The bar repaints in the new colours, every child of it, also behind the position digits that
 // repaint themselves while the position runs: the display shows what a full repaint gives.
-TEST (StandaloneWindowOnScreen, ShowsTheTransportBarInTheNewThemeAfterAThemeChange)
+TEST_F (StandaloneWindowOnScreen, ShowsTheTransportBarInTheNewThemeAfterAThemeChange)
 {
     ProductWindow w (true);
     w.setScale (0.5);
@@ -163,13 +177,13 @@ TEST (StandaloneWindowOnScreen, ShowsTheTransportBarInTheNewThemeAfterAThemeChan
 
         EXPECT_EQ (stale, 0);
         captureScreenToPng (w.window->getScreenBounds(),
-                            juce::String ("standalone-after-theme-change-to-") + theme);
+                            "standalone-on-" + ownDisplaySize() + "-after-theme-change-to-" + theme);
     }
 }
 
 // "Centre" is a one-shot button: after a click (here right after a theme change) it looks as
 // the idle "Size" does, on the display, and nothing toggles it.
-TEST (StandaloneWindowOnScreen, CentreIsNotLeftLitAfterAClick)
+TEST_F (StandaloneWindowOnScreen, CentreIsNotLeftLitAfterAClick)
 {
     ProductWindow w (true);
     w.setScale (0.5);
@@ -206,6 +220,6 @@ TEST (StandaloneWindowOnScreen, CentreIsNotLeftLitAfterAClick)
     const auto sizeShown = captureScreen (w.transportButton ("Size").localAreaToGlobal (corner));
     ASSERT_TRUE (centreShown.isValid());
     EXPECT_EQ (centreShown.getPixelAt (3, 3).toString(), sizeShown.getPixelAt (3, 3).toString());
-    captureScreenToPng (w.window->getScreenBounds(), "standalone-after-centre");
+    captureScreenToPng (w.window->getScreenBounds(), "standalone-on-" + ownDisplaySize() + "-after-centre");
 }
 } // namespace riffloom::test
