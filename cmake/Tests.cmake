@@ -8,13 +8,16 @@ add_library(riffloom_test_environment STATIC "${CMAKE_SOURCE_DIR}/Tests/Support/
 riffloom_use_shared_code(riffloom_test_environment)
 target_include_directories(riffloom_test_environment PUBLIC "${CMAKE_SOURCE_DIR}/Tests/Support")
 
-add_library(riffloom_test_support STATIC "${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp")
+# Windows on a virtual display are read back from the X server itself.
+find_package(X11 REQUIRED)
+add_library(riffloom_test_support STATIC "${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp"
+                                         "${CMAKE_SOURCE_DIR}/Tests/Support/ScreenCapture.cpp")
 riffloom_use_shared_code(riffloom_test_support)
 target_include_directories(riffloom_test_support PUBLIC "${CMAKE_SOURCE_DIR}/Tests/Support")
 target_compile_definitions(riffloom_test_support
     PUBLIC RIFFLOOM_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/Tests/data"
            RIFFLOOM_BUILD_DIR="${CMAKE_BINARY_DIR}")
-target_link_libraries(riffloom_test_support PUBLIC riffloom_test_environment GTest::gtest GTest::gmock)
+target_link_libraries(riffloom_test_support PUBLIC riffloom_test_environment GTest::gtest GTest::gmock X11::X11)
 
 # riffloom_add_test_suite(<name> <folder under Tests/>)
 function(riffloom_add_test_suite name folder)
@@ -35,6 +38,18 @@ riffloom_add_test_suite(tarnwick_module_tests tarnwick_module)
 riffloom_add_test_suite(riffloom2_tests Riffloom2)
 # The content tests read the factory presets the build writes.
 add_dependencies(riffloom2_tests factory_presets)
+
+# The standalone window on the display, read back from the screen: each run gets an X server
+# of its own, of the size it names, so no other test's window shows in the pictures. The
+# window draws its own title bar, so none needs a window manager.
+find_program(RIFFLOOM_XVFB_RUN xvfb-run REQUIRED)
+foreach(size 1920x1200 1366x768)
+    set(name "StandaloneWindowOnScreen.OnItsOwnDisplay.${size}")
+    add_test(NAME "${name}"
+        COMMAND "${RIFFLOOM_XVFB_RUN}" -a -s "-screen 0 ${size}x24" $<TARGET_FILE:riffloom2_tests>
+                --gtest_filter=StandaloneWindowOnScreen.*)
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "RIFFLOOM_OWN_DISPLAY=${size}" TIMEOUT 300)
+endforeach()
 
 include(cmake/IntegrationTests.cmake)
 

@@ -80,7 +80,10 @@ void TarnwickEditor::setScaleFactor (float newScale)
 void TarnwickEditor::applyThemeFromSettings()
 {
     sharedLookAndFeel->lookAndFeel.setTheme (processor.getSettingsFile().getTheme());
-    sendLookAndFeelChange();
+
+    // The whole window holding the editor follows: what the standalone application draws around
+    // it would otherwise keep the old colours wherever nothing happens to repaint.
+    getTopLevelComponent()->sendLookAndFeelChange();
 }
 
 void TarnwickEditor::reloadSettings()

@@ -56,7 +56,8 @@ public:
 
     float getHostScale() const noexcept { return hostScale; }
 
-    /** Applies the settings' theme to the shared look-and-feel and refreshes every child. */
+    /** Applies the settings' theme to the shared look-and-feel and refreshes the window that
+        holds the editor (the editor itself when it has no parent), with every child. */
     void applyThemeFromSettings();
 
     /** Reloads the settings file, then re-applies scale and theme. */

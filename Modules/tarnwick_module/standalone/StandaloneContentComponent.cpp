@@ -7,8 +7,12 @@ StandaloneContentComponent::StandaloneContentComponent (StandaloneWindow& window
     editor.reset (processor.hasEditor() ? processor.createEditorIfNeeded()
                                         : new juce::GenericAudioProcessorEditor (processor));
     editor->addComponentListener (this);
+    editorHolder.addAndMakeVisible (*editor);
+    editorView.setViewedComponent (&editorHolder, false);
+    // Clicks in the editor leave the keyboard focus where they did before it scrolled.
+    editorView.setWantsKeyboardFocus (false);
+    addAndMakeVisible (editorView);
     wrapEditor();
-    addAndMakeVisible (*editor);
 
     for (auto* button : {&optionsButton, &playButton, &stopButton, &centreButton, &sizeButton})
     {
@@ -52,18 +56,22 @@ void StandaloneContentComponent::resized()
     centreButton.setBounds (350, 0, 50, 20);
     sizeButton.setBounds (400, 0, 50, 20);
     noDeviceLabel.setBounds (460, 0, juce::jmax (0, getWidth() - 460), 20);
+    editorView.setBounds (getLocalBounds().reduced (border));
 
-    if (editor == nullptr)
+    if (editor == nullptr || keepEditorSize)
         return;
 
-    if (keepEditorSize)
-    {
-        placeEditor();
-        return;
-    }
+    // A size the user gave goes to the editor; any other (a new window border, a size the
+    // display or the window system imposed) leaves the editor alone and the frame wraps it again.
+    if (resizingByUser)
+        fitEditorToFrame();
 
-    // The editor takes what the window gives, through its own limits; the content then
-    // wraps it with the border again (also when the limits kept the editor as it was).
+    wrapEditor();
+}
+
+void StandaloneContentComponent::fitEditorToFrame()
+{
+    // The editor takes what the frame gives, through its own limits.
     const auto scale = getEditorScale();
     const auto wanted = getLocalBounds().reduced (border);
     auto bounds = editor->getBounds().withSize (juce::roundToInt ((float)wanted.getWidth() / scale),
@@ -74,21 +82,11 @@ void StandaloneContentComponent::resized()
                                   false);
 
     editor->setSize (bounds.getWidth(), bounds.getHeight());
-    wrapEditor();
 }
 
 float StandaloneContentComponent::getEditorScale() const
 {
     return editor != nullptr ? juce::jmax (0.01f, editor->getTransform().getScaleFactor()) : 1.0f;
-}
-
-void StandaloneContentComponent::placeEditor()
-{
-    // The editor's position is scaled with it, so the inset is the border before the scale.
-    const auto inset = juce::roundToInt ((float)border / getEditorScale());
-
-    if (editor->getPosition() != juce::Point<int> (inset, inset))
-        editor->setTopLeftPosition (inset, inset);
 }
 
 void StandaloneContentComponent::paint (juce::Graphics& g)
@@ -161,11 +159,13 @@ void StandaloneContentComponent::buttonClicked (juce::Button* button)
     else if (button == &centreButton)
     {
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            owner.setCentrePosition (display->totalArea.getCentre());
+            owner.setBounds (owner.getBounds()
+                                 .withCentre (display->totalArea.getCentre())
+                                 .constrainedWithin (display->userArea));
     }
     else if (button == &sizeButton)
     {
-        owner.setSize (1434, 1044);
+        setWindowBoundsByUser (owner.getBounds().withSize (1434, 1044));
     }
 }
 
@@ -176,16 +176,28 @@ void StandaloneContentComponent::componentMovedOrResized (juce::Component&, bool
     wrapEditor();
 }
 
+void StandaloneContentComponent::setWindowBoundsByUser (juce::Rectangle<int> bounds)
+{
+    const juce::ScopedValueSetter<bool> byUser (resizingByUser, true);
+    owner.setBounds (bounds.constrainedWithin (owner.getWorkArea()));
+}
+
 void StandaloneContentComponent::wrapEditor()
 {
     if (editor == nullptr)
         return;
 
     // The editor's own size is before its GUI scale; the window shows it as scaled.
+    if (editor->getPosition() != juce::Point<int>())
+        editor->setTopLeftPosition (0, 0);
+
     const auto shown = editor->getBoundsInParent();
+    editorHolder.setSize (shown.getWidth(), shown.getHeight());
+
+    const auto most = owner.getContentComponentBorder().subtractedFrom (owner.getWorkArea());
     const juce::ScopedValueSetter<bool> keep (keepEditorSize, true);
-    setSize (shown.getWidth() + 2 * border, shown.getHeight() + 2 * border);
-    placeEditor();
+    setSize (juce::jmin (shown.getWidth() + 2 * border, most.getWidth()),
+             juce::jmin (shown.getHeight() + 2 * border, most.getHeight()));
 }
 
 void StandaloneContentComponent::updateDeviceMessage()

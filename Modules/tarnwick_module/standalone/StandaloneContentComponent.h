@@ -9,8 +9,11 @@ class StandaloneWindow;
     signature, tempo, bar, beat and fraction, "Play", "Stop", "Centre", "Size") and the
     processor's editor framed by a 30-pixel border. The window follows the editor as shown,
     after its GUI scale: its own resize corner, a new scale or a restored size all resize the
-    content around it. A 33 ms timer shows the playhead's position and whether an audio
-    device runs. Message thread.
+    content around it, as far as the work area of the window's display allows. Where the
+    editor does not fit, it keeps its size and scale and scrolls inside the frame. The editor
+    only takes the window's size when the user resizes the window (its border or "Size").
+    A 33 ms timer shows the playhead's position and whether an audio device runs. Message
+    thread.
 */
 class StandaloneContentComponent : public juce::Component,
                                    private juce::Button::Listener,
@@ -35,6 +38,11 @@ public:
     /** The editor's GUI scale (1 without an editor). */
     float getEditorScale() const;
 
+    /** While set, a new size of the window is passed on to the editor (through its own limits);
+        otherwise the window keeps wrapping the editor as it is. Set while the user drags the
+        window's border. */
+    void setResizingByUser (bool isResizing) noexcept { resizingByUser = isResizing; }
+
     /** Reads the playhead into the labels (the timer's work). */
     void updatePositionLabels();
 
@@ -55,14 +63,21 @@ private:
         updateDeviceMessage();
     }
 
-    /** Sizes the component to the editor as shown (after its GUI scale) plus the border, with
-        the editor at the border's inner corner. */
+    /** Sizes the component to the editor as shown (after its GUI scale) plus the border, or to
+        the most the work area leaves when that is smaller; the editor scrolls in the frame. */
     void wrapEditor();
-    void placeEditor();
+    void fitEditorToFrame();
+    void setWindowBoundsByUser (juce::Rectangle<int> bounds);
 
     StandaloneWindow& owner;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool keepEditorSize = false;
+    bool resizingByUser = false;
+
+    // The editor sits at the holder's origin; the holder takes the editor's size as shown and
+    // scrolls in the view, which fills the frame.
+    juce::Component editorHolder;
+    juce::Viewport editorView;
 
     juce::TextButton optionsButton{"Options"};
     juce::Label timeSignatureLabel{{}, "x/x"}, tempoLabel{{}, "x BPM"}, barLabel{{}, "x."},

@@ -74,6 +74,31 @@ juce::Rectangle<int> StandaloneWindow::getInitialBounds (juce::PropertySet* sett
     return juce::Rectangle<int> (size.x, size.y).withCentre (area.getCentre());
 }
 
+juce::Rectangle<int> StandaloneWindow::getWorkArea() const
+{
+    if (const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        return display->userArea;
+
+    // No display is known: nothing to keep the window inside.
+    return getScreenBounds().withSizeKeepingCentre (1 << 20, 1 << 20);
+}
+
+void StandaloneWindow::childBoundsChanged (juce::Component* child)
+{
+    // The window takes the content's new size, then moves back onto its display where it grew
+    // past an edge (the content never asks for more than the work area holds).
+    juce::DocumentWindow::childBoundsChanged (child);
+
+    if (child != nullptr && child == getContentComponent())
+    {
+        const auto inside = getBounds().constrainedWithin (getWorkArea());
+
+        if (inside.getPosition() != getPosition())
+            setTopLeftPosition (inside.getPosition());
+    }
+}
+
 void StandaloneWindow::closeButtonPressed()
 {
     holder->storeProcessorState();

@@ -5,8 +5,9 @@ namespace tarnwick
 /**
     The standalone application's main window: it owns the plug-in holder, shows the
     transport bar with the processor's editor, keeps its position in "windowX"/"windowY"
-    (clamped onto the display it was on) and stores the processor state when closed.
-    Message thread.
+    (clamped onto the display it was on) and stores the processor state when closed. When its
+    content changes size it stays inside the work area of its display, title bar included.
+    It draws its own title bar, so it needs no window manager. Message thread.
 */
 class StandaloneWindow : public juce::DocumentWindow
 {
@@ -17,6 +18,10 @@ public:
     ~StandaloneWindow() override;
 
     void closeButtonPressed() override;
+    void childBoundsChanged (juce::Component* child) override;
+
+    /** The user area (without task bars) of the display that holds most of the window. */
+    juce::Rectangle<int> getWorkArea() const;
 
     /** A fresh processor in the default state; "filterState" is forgotten. */
     void resetToDefaults();

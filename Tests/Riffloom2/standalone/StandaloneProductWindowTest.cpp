@@ -1,86 +1,7 @@
-#include "GuiTestSupport.h"
-#include "ProcessorTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "ProductWindow.h"
 
 namespace riffloom::test
 {
-namespace
-{
-    /** The standalone window on the product's processor, devices closed. */
-    struct ProductWindow
-    {
-        ProductWindow()
-        {
-            tarnwick::StandalonePluginHolder::Options options;
-            options.openDevices = false;
-            options.createProcessor = [this]
-            {
-                return std::make_unique<Riffloom2AudioProcessor> (
-                    tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")});
-            };
-            window = std::make_unique<tarnwick::StandaloneWindow> ("Riffloom 2", juce::Colours::black,
-                                                                   &settings, std::move (options), false);
-
-            // The test folders hold no factory presets; the window is shown without that toast.
-            pumpMessages();
-            auto& toasts = processor().getToastManager();
-            toasts.adoptPendingToasts();
-            while (toasts.getNumToasts() > 0)
-                toasts.removeToast (0);
-        }
-
-        tarnwick::StandaloneContentComponent& content() { return *window->getContent(); }
-        tarnwick::TarnwickEditor& editor()
-        {
-            return *dynamic_cast<tarnwick::TarnwickEditor*> (content().getEditor());
-        }
-        tarnwick::TarnwickProcessor& processor()
-        {
-            return *dynamic_cast<tarnwick::TarnwickProcessor*> (window->getHolder().getProcessor());
-        }
-
-        void setScale (double scale)
-        {
-            processor().getSettingsFile().setScale (scale);
-            editor().refreshScale();
-            content().updatePositionLabels();
-            pumpMessages();
-        }
-
-        /** The editor as the window shows it, the content and the window all fit exactly: the
-            editor whole at the border's inner corner, nothing else around it. */
-        void expectWindowFitsTheEditor (const juce::String& what)
-        {
-            SCOPED_TRACE (what);
-            const auto shown = editor().getBoundsInParent();
-            const auto scale = editor().getTransform().getScaleFactor();
-            EXPECT_EQ (shown.getWidth(), (int)std::ceil ((float)editor().getWidth() * scale - 1.0e-3f));
-            EXPECT_EQ (shown.getHeight(), (int)std::ceil ((float)editor().getHeight() * scale - 1.0e-3f));
-            EXPECT_EQ (shown,
-                       content().getLocalBounds().reduced (tarnwick::StandaloneContentComponent::border));
-            EXPECT_EQ (window->getContentComponentBorder().addedTo (content().getBounds()),
-                       window->getLocalBounds());
-        }
-
-        juce::TextButton& transportButton (const juce::String& text)
-        {
-            for (auto* child : content().getChildren())
-                if (auto* button = dynamic_cast<juce::TextButton*> (child);
-                    button != nullptr && button->getButtonText() == text)
-                    return *button;
-
-            throw std::runtime_error ("no such button");
-        }
-
-        juce::File root = ProcessorHarness::makeFactoryFolder();
-        juce::PropertySet settings;
-        std::unique_ptr<tarnwick::StandaloneWindow> window;
-    };
-
-    const char* const themes[] = {"Default", "Ice", "Night", "TwentyTwenty"};
-} // namespace
-
 TEST (StandaloneProductWindow, ShowsTheTransportBarAboveTheProductEditor)
 {
     ProductWindow w;
@@ -99,29 +20,27 @@ TEST (StandaloneProductWindow, ShowsTheTransportBarAboveTheProductEditor)
     EXPECT_TRUE (renderToPng (*w.window, "standalone-no-audio-device").existsAsFile());
 }
 
-TEST (StandaloneProductWindow, ShowsTheWholeEditorAtEveryScale)
+// Where the display holds it, the window wraps the scaled editor exactly (the window on
+// displays too small for a scale is tested on screen).
+TEST (StandaloneProductWindow, WrapsTheWholeEditorAtEveryScaleTheDisplayHolds)
 {
     ProductWindow w;
-    const struct
-    {
-        double scale;
-        const char* name;
-    } scales[] = {{0.5, "Tiny"}, {0.75, "Small"}, {1.0, "Normal"},
-                  {1.25, "Big"}, {1.5, "Bigger"}, {2.0, "Massive"}};
-
-    for (const auto& [scale, name] : scales)
+    for (const auto& [scale, name] : guiScales)
     {
         w.setScale (scale);
-        w.expectWindowFitsTheEditor (name);
         EXPECT_EQ (w.editor().getWidth(), 1244) << name;
+
+        const auto framed = w.window->getContentComponentBorder().addedTo (
+            w.editorInContent().expanded (tarnwick::StandaloneContentComponent::border));
+        if (const auto area = w.display().userArea;
+            area.getWidth() >= framed.getWidth() && area.getHeight() >= framed.getHeight())
+            w.expectWindowFitsTheEditor (name);
 
         if (juce::String (name) == "Small" || juce::String (name) == "Normal" || juce::String (name) == "Big")
         {
             for (const auto* theme : themes)
             {
-                w.processor().getSettingsFile().setTheme (theme);
-                w.editor().applyThemeFromSettings();
-                pumpMessages();
+                w.setTheme (theme);
                 const auto file = renderToPng (*w.window, juce::String ("standalone-") + name + "-" + theme);
                 EXPECT_TRUE (file.existsAsFile());
             }
@@ -129,30 +48,35 @@ TEST (StandaloneProductWindow, ShowsTheWholeEditorAtEveryScale)
     }
 }
 
-TEST (StandaloneProductWindow, SizeButtonAndBorderDragsResizeTheEditorInsideTheWindowAtBigScale)
+TEST (StandaloneProductWindow, SizeButtonAndBorderDragsResizeTheEditorInsideTheWindowAtSmallScale)
 {
     ProductWindow w;
-    w.setScale (1.25);
+    w.setScale (0.75);
 
     // "Size" gives the window its size; the editor takes what fits at its scale.
     w.transportButton ("Size").triggerClick();
     pumpMessages();
     w.expectWindowFitsTheEditor ("Size");
-    // The height is the editor's least (800 outside the standalone application) at this scale.
     EXPECT_NEAR (w.window->getWidth(), 1434, 2);
+    EXPECT_NEAR (w.window->getHeight(), 1044, 2);
 
-    // Dragging the window's corner outwards grows it, and the editor with it.
+    // Dragging the window's bottom right corner grows it wider and shorter, and the editor with it.
+    juce::ResizableBorderComponent* border = nullptr;
+    for (auto* child : w.window->getChildren())
+        if (auto* found = dynamic_cast<juce::ResizableBorderComponent*> (child))
+            border = found;
+    ASSERT_NE (border, nullptr);
+
     const auto before = w.window->getBounds();
     const auto editorBefore = w.editor().getBounds();
-    w.window->getConstrainer()->setBoundsForComponent (
-        w.window.get(), before.withSize (before.getWidth() + 100, before.getHeight() + 50), false, false,
-        true, true);
+    const juce::Point<int> corner (border->getWidth() - 2, border->getHeight() - 2);
+    drag (*border, corner, corner + juce::Point<int> (100, -100));
     w.expectWindowFitsTheEditor ("border drag");
     EXPECT_NEAR (w.window->getWidth(), before.getWidth() + 100, 2);
-    EXPECT_NEAR (w.window->getHeight(), before.getHeight() + 50, 2);
+    EXPECT_NEAR (w.window->getHeight(), before.getHeight() - 100, 2);
     EXPECT_EQ (w.window->getPosition(), before.getPosition());
-    EXPECT_NEAR (w.editor().getWidth(), editorBefore.getWidth() + 80, 1);
-    EXPECT_NEAR (w.editor().getHeight(), editorBefore.getHeight() + 40, 1);
+    EXPECT_NEAR (w.editor().getWidth(), editorBefore.getWidth() + 133, 1);
+    EXPECT_NEAR (w.editor().getHeight(), editorBefore.getHeight() - 133, 1);
 }
 
 TEST (StandaloneProductWindow, TheWindowFollowsTheEditorsOwnResizeCorner)
@@ -165,23 +89,21 @@ TEST (StandaloneProductWindow, TheWindowFollowsTheEditorsOwnResizeCorner)
             corner = found;
     ASSERT_NE (corner, nullptr);
 
-    for (const auto scale : {1.0, 1.25})
+    for (const auto scale : {0.75, 1.0})
     {
         SCOPED_TRACE (scale);
         w.setScale (scale);
         const auto editorBefore = w.editor().getBounds();
-        drag (*corner, {5, 5}, {105, 65});
+        drag (*corner, {5, 5}, {105, 25});
 
         EXPECT_EQ (w.editor().getWidth(), editorBefore.getWidth() + 100);
-        EXPECT_EQ (w.editor().getHeight(), editorBefore.getHeight() + 60);
+        EXPECT_EQ (w.editor().getHeight(), editorBefore.getHeight() + 20);
         w.expectWindowFitsTheEditor ("corner drag");
     }
 
     for (const auto* theme : themes)
     {
-        w.processor().getSettingsFile().setTheme (theme);
-        w.editor().applyThemeFromSettings();
-        pumpMessages();
+        w.setTheme (theme);
         EXPECT_TRUE (
             renderToPng (*w.window, juce::String ("standalone-corner-dragged-") + theme).existsAsFile());
     }

@@ -364,7 +364,8 @@ TEST (StandaloneWindow, FramesTheEditorAndOffersTheOptionsMenu)
 
     EXPECT_EQ (content.getWidth(), 1304);
     EXPECT_EQ (content.getHeight(), 995);
-    EXPECT_EQ (content.getEditor()->getPosition(), juce::Point<int> (30, 30));
+    EXPECT_EQ (content.getLocalArea (content.getEditor(), content.getEditor()->getLocalBounds()),
+               juce::Rectangle<int> (30, 30, 1244, 935));
 
     std::vector<std::pair<int, juce::String>> items;
     const auto menu = content.createOptionsMenu();

@@ -1,0 +1,225 @@
+#include "ProductWindow.h"
+#include "ScreenCapture.h"
+
+namespace riffloom::test
+{
+namespace
+{
+    juce::String sizeText (juce::Rectangle<int> area)
+    {
+        return juce::String (area.getWidth()) + "x" + juce::String (area.getHeight());
+    }
+
+    /** An area of a component, checked to lie on the screen inside the work area and inside every
+        ancestor, which would clip it: so the user sees it. */
+    void expectOnScreen (juce::Component& part, juce::Rectangle<int> inPart, juce::Rectangle<int> workArea,
+                         const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        const auto onScreen = part.localAreaToGlobal (inPart);
+        EXPECT_TRUE (workArea.contains (onScreen)) << onScreen.toString() << " in " << workArea.toString();
+
+        for (auto* parent = part.getParentComponent(); parent != nullptr;
+             parent = parent->getParentComponent())
+            EXPECT_TRUE (parent->getScreenBounds().contains (onScreen))
+                << onScreen.toString() << " outside " << parent->getName() << " "
+                << parent->getScreenBounds().toString();
+    }
+
+    /** The size of the X server this process has to itself, as the test list names it when it
+        starts one; empty otherwise. These tests read the screen back, so they run only there:
+        on a display shared with other tests' windows those could show in the pictures. */
+    juce::String ownDisplaySize()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("RIFFLOOM_OWN_DISPLAY", {});
+    }
+
+    struct StandaloneWindowOnScreen : ::testing::Test
+    {
+        void SetUp() override
+        {
+            if (ownDisplaySize().isEmpty())
+                GTEST_SKIP() << "needs an X server of its own (RIFFLOOM_OWN_DISPLAY)";
+        }
+    };
+
+    /** Lets the playhead run (as the audio callback would) while the window repaints itself. */
+    void runPlaying (ProductWindow& w, int milliseconds)
+    {
+        auto& playhead = w.window->getHolder().getPlayhead();
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            playhead.advance (441);
+            runMessageLoopFor (10);
+        }
+    }
+} // namespace
+
+// The window, its title bar and the editor stay on the display at every GUI scale; where the
+// editor does not fit, it keeps the chosen scale and scrolls inside the window. Run on displays
+// of several sizes (see the test list); the screenshots show each scale on each display.
+TEST_F (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
+{
+    ProductWindow w (true);
+    const auto& display = w.display();
+    ASSERT_EQ (sizeText (display.totalArea), ownDisplaySize());
+
+    const auto area = display.userArea;
+
+    for (const auto& [scale, name] : guiScales)
+    {
+        SCOPED_TRACE (juce::String (name) + " on " + sizeText (area));
+        w.setScale (scale);
+        runMessageLoopFor (100);
+
+        // The chosen scale is what the editor shows, whatever the display.
+        EXPECT_FLOAT_EQ (w.editor().getTransform().getScaleFactor(), (float)scale);
+
+        EXPECT_TRUE (area.contains (w.window->getScreenBounds()))
+            << w.window->getScreenBounds().toString() << " in " << area.toString();
+        ASSERT_NE (w.window->getCloseButton(), nullptr);
+        expectOnScreen (*w.window->getCloseButton(), w.window->getCloseButton()->getLocalBounds(), area,
+                        "close button");
+
+        // The editor can be reached whole: its first and its last pixel, scrolled to where needed.
+        auto* viewport = w.editor().findParentComponentOfClass<juce::Viewport>();
+        const auto fits = area.contains (w.editor().getScreenBounds());
+        EXPECT_TRUE (fits || viewport != nullptr);
+
+        if (viewport != nullptr)
+        {
+            // The user has a scroll bar wherever the editor goes past the frame.
+            const auto view = viewport->getViewArea();
+            EXPECT_EQ (viewport->getVerticalScrollBar().isVisible(),
+                       viewport->getViewedComponent()->getHeight() > view.getHeight());
+            EXPECT_EQ (viewport->getHorizontalScrollBar().isVisible(),
+                       viewport->getViewedComponent()->getWidth() > view.getWidth());
+            viewport->setViewPosition (0, 0);
+        }
+
+        expectOnScreen (w.editor(), {0, 0, 1, 1}, area, "top left of the editor");
+        captureScreenToPng (display.totalArea,
+                            "standalone-on-" + ownDisplaySize() + "-" + juce::String (name));
+
+        if (viewport != nullptr)
+            viewport->setViewPosition (viewport->getViewedComponent()->getWidth(),
+                                       viewport->getViewedComponent()->getHeight());
+
+        expectOnScreen (w.editor(), {w.editor().getWidth() - 1, w.editor().getHeight() - 1, 1, 1}, area,
+                        "bottom right of the editor");
+
+        if (viewport != nullptr)
+            viewport->setViewPosition (0, 0);
+    }
+
+    // "Size" and "Centre" still act, and keep the window on the display.
+    for (const auto& [scale, name] : {guiScales[2], guiScales[5]})
+    {
+        SCOPED_TRACE (juce::String (name) + " on " + sizeText (area));
+        w.setScale (scale);
+        w.window->setTopLeftPosition (area.getPosition());
+        w.transportButton ("Size").triggerClick();
+        runMessageLoopFor (50);
+        EXPECT_TRUE (area.contains (w.window->getScreenBounds())) << w.window->getScreenBounds().toString();
+
+        // Where the display has room the window takes that size at its place (the editor wraps it
+        // to the nearest pixel of its scale); "Massive" needs more for the editor's least size.
+        if (scale == 1.0 && area.getWidth() >= 1434 && area.getHeight() >= 1044)
+        {
+            EXPECT_EQ (w.window->getPosition(), area.getPosition());
+            EXPECT_NEAR (w.window->getWidth(), 1434, 2);
+            EXPECT_NEAR (w.window->getHeight(), 1044, 2);
+        }
+
+        w.transportButton ("Centre").triggerClick();
+        runMessageLoopFor (50);
+        EXPECT_TRUE (area.contains (w.window->getScreenBounds())) << w.window->getScreenBounds().toString();
+        EXPECT_LE (w.window->getBounds().getCentre().getDistanceFrom (display.totalArea.getCentre()), 1);
+    }
+}
+
+// The bar repaints in the new colours, every child of it, also behind the position digits that
+// repaint themselves while the position runs: the display shows what a full repaint gives.
+TEST_F (StandaloneWindowOnScreen, ShowsTheTransportBarInTheNewThemeAfterAThemeChange)
+{
+    ProductWindow w (true);
+    w.setScale (0.5);
+    w.window->getHolder().getPlayhead().prepare (44100.0);
+    auto& content = w.content();
+    runPlaying (w, 300);
+
+    for (const auto* theme : {"Ice", "Night", "TwentyTwenty", "Default"})
+    {
+        SCOPED_TRACE (theme);
+        w.setTheme (theme);
+        runPlaying (w, 300);
+        runMessageLoopFor (100);
+
+        const auto bar =
+            content.getLocalBounds().removeFromTop (tarnwick::StandaloneContentComponent::border);
+        const auto shown = captureScreen (content.localAreaToGlobal (bar));
+        const auto repainted = renderToImage (content).getClippedImage (bar);
+        ASSERT_TRUE (shown.isValid());
+
+        // Edges drawn through the window's clip may round a shade apart; stale pixels are far off.
+        auto stale = 0;
+        for (int y = 0; y < bar.getHeight(); ++y)
+            for (int x = 0; x < bar.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y);
+                const auto b = repainted.getPixelAt (x, y);
+                if (std::abs (a.getRed() - b.getRed()) > 8 || std::abs (a.getGreen() - b.getGreen()) > 8
+                    || std::abs (a.getBlue() - b.getBlue()) > 8)
+                    ++stale;
+            }
+
+        EXPECT_EQ (stale, 0);
+        captureScreenToPng (w.window->getScreenBounds(),
+                            "standalone-on-" + ownDisplaySize() + "-after-theme-change-to-" + theme);
+    }
+}
+
+// "Centre" is a one-shot button: after a click (here right after a theme change) it looks as
+// the idle "Size" does, on the display, and nothing toggles it.
+TEST_F (StandaloneWindowOnScreen, CentreIsNotLeftLitAfterAClick)
+{
+    ProductWindow w (true);
+    w.setScale (0.5);
+    w.window->setTopLeftPosition (w.display().userArea.getPosition());
+    runMessageLoopFor (100);
+    w.setTheme ("Ice");
+    runMessageLoopFor (100);
+
+    // The real pointer goes there, and the framework hears of it as from the display.
+    auto& centre = w.transportButton ("Centre");
+    auto* peer = w.window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = centre.getScreenBounds().getCentre();
+    juce::Desktop::setMousePosition (at);
+    const auto inPeer = peer->globalToLocal (at.toFloat());
+    const auto now = juce::Time::currentTimeMillis();
+
+    for (const auto& [buttons, time] :
+         {std::pair (juce::ModifierKeys(), now),
+          std::pair (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), now + 20),
+          std::pair (juce::ModifierKeys(), now + 70)})
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, 0.0f, 0.0f,
+                                time);
+
+    // The window went to the middle of the display, away from the pointer.
+    const auto before = w.window->getPosition();
+    runMessageLoopFor (300);
+    ASSERT_NE (w.window->getPosition(), w.display().userArea.getPosition()) << before.toString();
+    EXPECT_FALSE (centre.getToggleState());
+    EXPECT_EQ (centre.getState(), juce::Button::buttonNormal);
+
+    const auto corner = juce::Rectangle<int> (2, 2, 6, 6);
+    const auto centreShown = captureScreen (centre.localAreaToGlobal (corner));
+    const auto sizeShown = captureScreen (w.transportButton ("Size").localAreaToGlobal (corner));
+    ASSERT_TRUE (centreShown.isValid());
+    EXPECT_EQ (centreShown.getPixelAt (3, 3).toString(), sizeShown.getPixelAt (3, 3).toString());
+    captureScreenToPng (w.window->getScreenBounds(), "standalone-on-" + ownDisplaySize() + "-after-centre");
+}
+} // namespace riffloom::test
