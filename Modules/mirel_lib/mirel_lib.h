@@ -48,7 +48,8 @@
 #include "rendering/PassRenderer.h"
 
 //==============================================================================
-// playback
+// playback (its templates use the note helpers of effects)
+#include "effects/MidiNoteHelpers.h"
 #include "playback/ReservedArray.h"
 #include "playback/ReservedMidiBufferBytes.h"
 #include "playback/TaggedNote.h"
@@ -64,7 +65,6 @@
 
 //==============================================================================
 // effects
-#include "effects/MidiNoteHelpers.h"
 #include "effects/BaseEffectProcessor.h"
 #include "effects/MidiEffectProcessor.h"
 #include "effects/NoteLatcher.h"

@@ -142,8 +142,9 @@ struct ProcessorHarness
         audio.clear();
 
         // Renderings are prepared on the phrase manager's own thread; in real time they are ready
-        // long before the block that plays them.
-        processor.getPhraseManager().waitForRenderings();
+        // long before the block that plays them. A test of late windows does not wait.
+        if (waitForRenderer)
+            processor.getPhraseManager().waitForRenderings();
         processor.processBlock (audio, midi);
         playHead.advance (numSamples, sampleRate);
         return midi;
@@ -174,6 +175,7 @@ struct ProcessorHarness
     juce::File root;
     Riffloom2AudioProcessor processor;
     TestPlayHead playHead;
+    bool waitForRenderer = true;
 };
 
 /** A 4-bar phrase (the default length) with the given notes: {row, tick, length, velocity, channel}. */

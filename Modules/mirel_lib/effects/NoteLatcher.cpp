@@ -103,6 +103,15 @@ void NoteLatcher::removeKeyDown (const juce::MidiMessage& noteOff)
         keysDown.remove (index);
 }
 
+bool NoteLatcher::isKeyDown (int channel, int note) const noexcept
+{
+    for (const auto& key : keysDown)
+        if (key.getChannel() == channel && key.getNoteNumber() == note)
+            return true;
+
+    return false;
+}
+
 void NoteLatcher::forgetKeys() noexcept
 {
     keysDown.clearQuick();

@@ -38,6 +38,10 @@ public:
     /** The keys down as the latch sees them: kept whether or not it latches. Audio thread. */
     int getNumKeysDown() const noexcept { return keysDown.size(); }
 
+    /** True while the key of that channel (1-16) and note went down and not up, as the latch
+        saw it. Audio thread. */
+    bool isKeyDown (int channel, int note) const noexcept;
+
 private:
     // One entry per channel and note at most, so these never outgrow 16 * 128.
     static constexpr int maxKeys = 16 * 128;

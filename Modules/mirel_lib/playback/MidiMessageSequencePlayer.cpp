@@ -457,10 +457,10 @@ void MidiMessageSequencePlayer::addEventToBuffer (MidiBufferAppender& buffer,
     if (silenced && isSoundingNoteOn (note, noteBytes))
         return;
 
-    // Tracked as the plain note: a flush then sends the plain note-off, which releases the row's
-    // notes of every tag.
+    // Tracked with its tag: overlapping notes of one row with other tags each keep their entry,
+    // so a flush releases every one of them.
     buffer.add (data, numBytes, sampleOffset);
-    tracker.trackMessage (note, noteBytes);
+    tracker.trackMessage (data, numBytes);
 }
 
 void MidiMessageSequencePlayer::addCarriedEvents (MidiBufferAppender& buffer, bool jumped)
@@ -583,8 +583,9 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     blockBuffer.clear();
     MidiBufferAppender block (blockBuffer);
 
+    // A release later in the block than the press ends a tap: the key is up at the block's end.
     if (a >= 0)
-        keyswitchHeld = true;
+        keyswitchHeld = !(b > a);
     else if (b >= 0)
         keyswitchHeld = false;
 
@@ -627,7 +628,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
         loopStartOffset = 0.0;
     }
 
-    nextBlockTick.store (w.endTick - loopStartOffset);
+    nextBlockTick.store (w.endTick);
 
     // Due at the block's first sample, before anything of this block; the last of a counted
     // pass too.
@@ -736,10 +737,7 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
             // it still sounds is released at the block's last sample, after every note-on the
             // block holds.
             for (const auto& carried : carriedEvents)
-            {
-                int tag = 0;
-                tracker.trackMessage (TaggedNote::decode (carried, tag));
-            }
+                tracker.trackMessage (carried);
 
             flush (block, n - 1);
             applyPendingSequence();

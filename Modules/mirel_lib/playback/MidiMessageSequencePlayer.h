@@ -65,7 +65,9 @@ public:
 
     /** Renders one block into out. keyswitchOnOffset and keyswitchOffOffset are the
         sample offsets of the first keyswitch press and of the release of this
-        phrase's keyswitch in the block, each -1 when there is none. Audio thread. */
+        phrase's keyswitch in the block (the one after the press, when there is one), each -1
+        when there is none; a release later than the press ends the hold within the block.
+        Audio thread. */
     void renderNextBlock (juce::MidiBuffer& out, int numSamples,
                           const juce::AudioPlayHead::PositionInfo& position, int keyswitchOnOffset,
                           int keyswitchOffOffset);
@@ -120,9 +122,10 @@ public:
         block. Lock-free; the editor draws its playhead from it. */
     float getLoopPosition() const noexcept { return loopPosition.load(); }
 
-    /** Where the next block should start, in ticks of the host timeline counted from the
-        loop's start (not wrapped into any loop), so that a phrase of another length can be
-        started where the playhead is in its own loop. While stopped, the host's position.
+    /** Where the next block should start, in ticks of the host timeline (not wrapped into any
+        loop), so that a phrase of another length can be started where the playhead is in its
+        own loop. A phrase given by setSequenceNow follows the host timeline, whatever a keyswitch
+        retrigger moved the loop start of the one before to. While stopped, the host's position.
         Lock-free. */
     double getNextBlockTick() const noexcept { return nextBlockTick.load(); }
 

@@ -22,8 +22,13 @@ void SoundingNoteTracker::add (int channel, int note, int tag)
     auto& head = firstOfKey[keyOf (channel, note)];
 
     for (auto node = head; node >= 0; node = nodes[(size_t)node].nextOfKey)
+    {
         if (nodes[(size_t)node].entry == entry)
+        {
+            ++nodes[(size_t)node].noteOns;
             return;
+        }
+    }
 
     if (freeNodes.empty())
     {
@@ -33,7 +38,7 @@ void SoundingNoteTracker::add (int channel, int note, int tag)
 
     const auto node = freeNodes.back();
     freeNodes.pop_back();
-    nodes[(size_t)node] = {entry, last, -1, head};
+    nodes[(size_t)node] = {entry, last, -1, head, 1};
     head = node;
 
     if (last >= 0)
@@ -53,6 +58,9 @@ void SoundingNoteTracker::remove (int channel, int note, int tag)
     {
         if (nodes[(size_t)node].entry == entry)
         {
+            if (--nodes[(size_t)node].noteOns > 0)
+                return;
+
             *link = nodes[(size_t)node].nextOfKey;
             unlink (node);
             freeNodes.push_back (node);
@@ -129,7 +137,10 @@ void SoundingNoteTracker::sendAllNotesOff (MidiBufferAppender& out, int sampleOf
         const auto& entry = nodes[(size_t)node].entry;
         const auto noteOff =
             juce::MidiMessage (0x80 | juce::jlimit (0, 15, entry.channel - 1), entry.note & 0x7f, 0);
-        out.add (entry.tag != 0 ? TaggedNote::encode (noteOff, entry.tag) : noteOff, sampleOffset);
+
+        for (auto i = nodes[(size_t)node].noteOns; --i >= 0;)
+            out.add (entry.tag != 0 ? TaggedNote::encode (noteOff, entry.tag) : noteOff, sampleOffset);
+
         firstOfKey[keyOf (entry.channel, entry.note)] = -1;
         freeNodes.push_back (node);
     }

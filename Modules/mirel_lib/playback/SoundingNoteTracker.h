@@ -6,7 +6,10 @@ namespace mirel
     be sent for all of them at once (transport stop, phrase switch, jump).
 
     Each entry is {channel 1..16, note 0..127, tag}; the tag is that of a tagged note
-    (0 for a plain one), and a note-off only releases the entry with the same tag.
+    (0 for a plain one), and a note-off only releases the entry with the same tag. An entry
+    struck again while it sounds counts its note-ons: each note-off takes one, and
+    sendAllNotesOff sends one note-off for each, since the row mapping gives every tagged
+    note-on a record of its own that one note-off ends.
     Unsynchronised: one thread at a time, normally the audio thread. Its storage is fixed
     up front, so tracking never allocates.
 */
@@ -27,10 +30,10 @@ public:
 
     SoundingNoteTracker();
 
-    /** Appends the entry unless an equal one is listed. */
+    /** Appends the entry, or counts one more note-on of the equal one listed. */
     void add (int channel, int note, int tag);
 
-    /** Removes the equal entry. */
+    /** Counts one note-on of the equal entry less; removes it at none. */
     void remove (int channel, int note, int tag);
 
     /** Updates the list from one outgoing message: note-ons add, note-offs (and
@@ -42,8 +45,8 @@ public:
     /** trackMessage for every event of the buffer, in buffer order. */
     void trackBuffer (const juce::MidiBuffer& buffer);
 
-    /** Adds a note-off for every entry, in list order, at the sample offset (tagged
-        entries get a tagged note-off), then empties the list. */
+    /** Adds a note-off for every note-on of every entry, in list order, at the sample offset
+        (tagged entries get tagged note-offs), then empties the list. */
     void sendAllNotesOff (juce::MidiBuffer& out, int sampleOffset);
     void sendAllNotesOff (MidiBufferAppender& out, int sampleOffset);
 
@@ -65,6 +68,7 @@ private:
     {
         Entry entry;
         int previous = -1, next = -1, nextOfKey = -1;
+        int noteOns = 1;
     };
 
     static size_t keyOf (int channel, int note) noexcept;

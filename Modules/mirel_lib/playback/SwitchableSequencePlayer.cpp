@@ -65,42 +65,7 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
                                                        juce::Array<KeyswitchEvent>& events,
                                                        juce::MidiBuffer& scratch)
 {
-    events.clearQuick();
-
-    const auto isKeyswitch = [&table] (const juce::MidiMessage& m)
-    { return m.isNoteOnOrOff() && isKeyswitchNote (table, m.getNoteNumber()); };
-
-    // Most blocks hold no keyswitch note; leave those buffers untouched.
-    if (std::none_of (buffer.begin(), buffer.end(),
-                      [&isKeyswitch] (const juce::MidiMessageMetadata& m)
-                      { return isKeyswitch (m.getMessage()); }))
-        return;
-
-    scratch.clear();
-    MidiBufferAppender kept (scratch);
-
-    for (const auto metadata : buffer)
-    {
-        const auto message = metadata.getMessage();
-        KeyswitchEntry entry;
-
-        if (message.isNoteOnOrOff() && getKeyswitchForNote (table, message.getNoteNumber(), entry))
-        {
-            if (message.isNoteOn())
-                events.add ({entry.index, true, metadata.samplePosition});
-            else if (entry.reportRelease)
-                events.add ({entry.index, false, metadata.samplePosition});
-        }
-        else
-        {
-            kept.add (metadata);
-        }
-    }
-
-    // Copied back rather than swapped: the caller's buffer keeps its own storage, and so does
-    // the scratch buffer, so neither shrinks below what was reserved.
-    buffer.clear();
-    MidiBufferAppender (buffer).addEvents (scratch, 0, -1, 0);
+    extractKeyswitchEvents (table, buffer, events, scratch, [] (int, int) { return false; });
 }
 
 void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSamples,
@@ -116,13 +81,16 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
         keyswitchEvents = &extractedEvents;
     }
 
-    int pressOffset = -1;
+    int pressOffset = -1, pressIndex = -1;
 
-    for (const auto& event : *keyswitchEvents)
+    for (int i = 0; i < keyswitchEvents->size(); ++i)
     {
+        const auto& event = keyswitchEvents->getReference (i);
+
         if (!event.isNoteOn)
             continue;
 
+        pressIndex = i;
         pressOffset = event.sampleOffset;
 
         if (juce::isPositiveAndBelow (event.index, players.size()) && event.index != currentIndex.load())
@@ -135,16 +103,26 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
         break;
     }
 
+    // The release that ends the press: a tap inside the block ends as one across two blocks does.
+    // Without a release after the press, one before it still releases what sounded until then.
     const auto current = currentIndex.load();
     int releaseOffset = -1;
 
-    for (const auto& event : *keyswitchEvents)
+    for (int i = 0; i < keyswitchEvents->size(); ++i)
     {
-        if (!event.isNoteOn && event.index == current)
+        const auto& event = keyswitchEvents->getReference (i);
+
+        if (event.isNoteOn || event.index != current)
+            continue;
+
+        if (i > pressIndex)
         {
             releaseOffset = event.sampleOffset;
             break;
         }
+
+        if (releaseOffset < 0)
+            releaseOffset = event.sampleOffset;
     }
 
     if (auto* player = players[current])

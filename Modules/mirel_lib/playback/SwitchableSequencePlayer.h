@@ -62,6 +62,14 @@ public:
     static void extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table, juce::MidiBuffer& buffer,
                                         juce::Array<KeyswitchEvent>& events, juce::MidiBuffer& scratch);
 
+    /** The same, except that a release for which keepsRelease (channel, note) is true stays in
+        the buffer and is not reported: a key that went down as a played note, before it became a
+        keyswitch, comes up as one. */
+    template <typename KeepsRelease>
+    static void extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table, juce::MidiBuffer& buffer,
+                                        juce::Array<KeyswitchEvent>& events, juce::MidiBuffer& scratch,
+                                        KeepsRelease&& keepsRelease);
+
     /** The same with storage of its own; allocates, so not for the audio thread. */
     static juce::Array<KeyswitchEvent> extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
                                                                juce::MidiBuffer& buffer);
@@ -117,4 +125,49 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchableSequencePlayer)
 };
+
+template <typename KeepsRelease>
+void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
+                                                       juce::MidiBuffer& buffer,
+                                                       juce::Array<KeyswitchEvent>& events,
+                                                       juce::MidiBuffer& scratch, KeepsRelease&& keepsRelease)
+{
+    events.clearQuick();
+
+    const auto isExtracted = [&] (const juce::MidiMessageMetadata& m, KeyswitchEntry& entry)
+    {
+        return isNoteEvent (m.data, m.numBytes) && getKeyswitchForNote (table, m.data[1], entry)
+               && !(isNoteOffLike (m.data, m.numBytes)
+                    && keepsRelease ((m.data[0] & 0x0f) + 1, (int)m.data[1]));
+    };
+
+    // Most blocks hold no keyswitch note; leave those buffers untouched.
+    if (std::none_of (buffer.begin(), buffer.end(),
+                      [&isExtracted] (const juce::MidiMessageMetadata& m)
+                      {
+                          KeyswitchEntry unused;
+                          return isExtracted (m, unused);
+                      }))
+        return;
+
+    scratch.clear();
+    MidiBufferAppender kept (scratch);
+
+    for (const auto metadata : buffer)
+    {
+        KeyswitchEntry entry;
+
+        if (!isExtracted (metadata, entry))
+            kept.add (metadata);
+        else if (isSoundingNoteOn (metadata.data, metadata.numBytes))
+            events.add ({entry.index, true, metadata.samplePosition});
+        else if (entry.reportRelease)
+            events.add ({entry.index, false, metadata.samplePosition});
+    }
+
+    // Copied back rather than swapped: the caller's buffer keeps its own storage, and so does
+    // the scratch buffer, so neither shrinks below what was reserved.
+    buffer.clear();
+    MidiBufferAppender (buffer).addEvents (scratch, 0, -1, 0);
+}
 } // namespace mirel

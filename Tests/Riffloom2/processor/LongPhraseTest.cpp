@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,25 @@ TEST (LongPhrase, APhraseOfAnotherLengthStoredWhilePlayingSoundsInTheNextBlock)
     LongPhraseHarness h;
     h.setPhrase (0, everyTick (4));
     h.playHead.play (100.5 * 4.0);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT (h.noteOnsOfNextBlock(), 0);
+
+    h.setPhrase (0, everyTick (30));
+    EXPECT_GT (h.noteOnsOfNextBlock(), 0);
+}
+
+// The same after a keyswitch press with "keyswitch_retrigger" on: the new phrase follows the host's
+// timeline, and its first window is the one for where the host stands in it.
+TEST (LongPhrase, APhraseOfAnotherLengthStoredAfterAKeyswitchRetriggerSoundsInTheNextBlock)
+{
+    LongPhraseHarness h;
+    h.set (RiffloomIds::Parameters::keyswitchEnable, 1.0f);
+    h.set (RiffloomIds::Parameters::keyswitchRetrigger, 1.0f);
+    h.setPhrase (0, everyTick (4));
+    h.playHead.play (100.5 * 4.0);
+    h.process (makeBuffer ({{100, on (1, 24, 100)}}));
+    h.process (makeBuffer ({{0, off (1, 24)}}));
 
     for (int i = 0; i < 4; ++i)
         EXPECT_GT (h.noteOnsOfNextBlock(), 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <set>
 
 using namespace riffloom::test;
@@ -446,6 +447,19 @@ mirel::MidiSequence randomPhrase (juce::Random& random, int numRows)
             note.octaveMax = random.nextInt (2);
         }
 
+        // Two overlapping notes of the row with other fixed tags (at times a plain one among them):
+        // the first ends while the second sounds.
+        if (random.nextInt (4) == 0)
+        {
+            auto overlap = note;
+            overlap.timestamp = std::min (length - 2, note.timestamp + 1 + random.nextInt (noteLength));
+            overlap.length = 1 + random.nextInt (960);
+            note.transposeMin = note.transposeMax = random.nextInt (7) - 3;
+            overlap.transposeMin = overlap.transposeMax = 4 + random.nextInt (3);
+            note.octaveMax = overlap.octaveMax = 0;
+            phrase.getNotes().add (overlap);
+        }
+
         phrase.getNotes().add (note);
 
         if (random.nextInt (4) == 0)
@@ -459,17 +473,42 @@ mirel::MidiSequence randomPhrase (juce::Random& random, int numRows)
     return phrase;
 }
 
-/** One seeded run of random transport moves, keys and switches; returns the ledger's faults,
-    what sounds once every key has been up (with the latch off) for longer than any phrase, and
-    what still sounds after everything stopped. */
-Lines runRandomSession (int seed, int numBlocks)
+struct SessionResult
+{
+    Lines problems;
+    int quietCheckedBlocks = 0;
+};
+
+/** The Fixed row sounds with no key held, by design; it plays on a channel of its own. */
+constexpr int fixedRowChannel = 4;
+
+/** What sounds, the Fixed row's channel left out. */
+Lines soundingWithoutAKey (const NoteLedger& ledger)
+{
+    Lines lines;
+
+    for (const auto& line : ledger.stillSounding())
+        if (line.rfind (std::to_string (fixedRowChannel) + "/", 0) != 0)
+            lines.push_back (line);
+
+    return lines;
+}
+
+/** One seeded run of random transport moves, keys and switches, with quiet phases in which every
+    key is up and the latch off for two phrase lengths; gives the ledger's faults, what sounds once
+    every key has been up for longer than any phrase, and what still sounds after everything
+    stopped, and how many blocks the quiet check ran in. waitForRenderer false lets the windows
+    come as late as the renderer makes them. */
+SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 {
     juce::Random random (seed);
     ProcessorHarness h;
+    h.waitForRenderer = waitForRenderer;
     auto& position = h.playHead.position;
 
     h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Pitch, 1, 2),
-                makeRow (RowTriggerType::All, 0, 3, 0, 1), makeRow (RowTriggerType::Fixed, 60, 1),
+                makeRow (RowTriggerType::All, 0, 3, 0, 1),
+                makeRow (RowTriggerType::Fixed, 60, fixedRowChannel),
                 makeRow (RowTriggerType::Pitch, 2, 2, 1)});
 
     for (int phrase = 0; phrase < 3; ++phrase)
@@ -478,12 +517,16 @@ Lines runRandomSession (int seed, int numBlocks)
     NoteLedger ledger;
     std::set<int> keysDown;
     auto auditionSounding = false;
-    Lines problems;
+    SessionResult result;
+    auto& problems = result.problems;
+    juce::MemoryBlock savedState;
 
     // Ticks played since the last key came up: past the longest phrase and a beat of swing, the
-    // notes those keys started have all ended.
-    constexpr double quietAfterTicks = 7680.0 + 2 * 960.0;
+    // notes those keys started have all ended. A quiet phase lasts one phrase length longer.
+    constexpr double longestPhrase = 7680.0;
+    constexpr double quietAfterTicks = longestPhrase + 2 * 960.0;
     auto ticksSinceKeysUp = 0.0;
+    auto quietPhase = false;
     const auto chance = [&random] (double probability) { return random.nextDouble() < probability; };
 
     const auto toggle = [&] (const char* id)
@@ -494,8 +537,9 @@ Lines runRandomSession (int seed, int numBlocks)
         const auto numSamples = chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4);
         juce::MidiBuffer input;
 
-        // The transport: start, stop, jump, loop, tempo and metre.
-        if (chance (0.03))
+        // The transport: start, stop, jump, loop, tempo and metre. A quiet phase plays on: a stop
+        // or a bypass, the latch switched on, a panic or a restore would release what hangs.
+        if (chance (0.03) && !quietPhase)
             position.getIsPlaying() ? h.playHead.stop() : h.playHead.play (*position.getPpqPosition());
         if (chance (0.02))
             h.playHead.setPpq (random.nextDouble() * 32.0);
@@ -510,12 +554,39 @@ Lines runRandomSession (int seed, int numBlocks)
         if (chance (0.01))
             position.setTimeSignature (juce::AudioPlayHead::TimeSignature{random.nextInt (7) + 1, 4});
 
+        // A quiet phase: every key comes up and the latch goes off, and they stay so, while the
+        // phrases play.
+        if (!quietPhase && chance (0.002))
+        {
+            quietPhase = true;
+            h.set (ids::enable, 1.0f);
+
+            if (!position.getIsPlaying())
+                h.playHead.play (*position.getPpqPosition());
+
+            for (auto note : keysDown)
+                input.addEvent (off (1, note), 0);
+
+            keysDown.clear();
+            h.set (ids::inputLatch, 0.0f);
+
+            if (auditionSounding)
+                h.processor.setPendingMessage (off (16, 100));
+
+            auditionSounding = false;
+        }
+        else if (quietPhase && ticksSinceKeysUp > quietAfterTicks + longestPhrase)
+        {
+            quietPhase = false;
+        }
+
         // The player's hands: keys, keyswitches, a pedal.
         // Offsets in rising order, so the keys go down and up in the order the ledger assumes.
         int offsets[] = {random.nextInt (numSamples), random.nextInt (numSamples)};
         std::sort (std::begin (offsets), std::end (offsets));
+        const auto keyswitchBase = 12 * juce::roundToInt (h.get (ids::keyswitchRange));
 
-        for (int i = 0, count = random.nextInt (3); i < count; ++i)
+        for (int i = 0, count = quietPhase ? 0 : random.nextInt (3); i < count; ++i)
         {
             const auto at = offsets[i];
 
@@ -528,11 +599,22 @@ Lines runRandomSession (int seed, int numBlocks)
             }
             else if (chance (0.4))
             {
-                const auto note = chance (0.1) ? 24 + random.nextInt (12) : 48 + random.nextInt (25);
+                const auto note =
+                    chance (0.1) ? keyswitchBase + random.nextInt (12) : 48 + random.nextInt (25);
 
                 if (keysDown.insert (note).second)
                     input.addEvent (on (1, note, random.nextInt (127) + 1), at);
             }
+        }
+
+        // A keyswitch tapped inside the block, as a short note on a sequencer track; in a quiet
+        // phase only while it is no played key.
+        if (const auto tapped = keyswitchBase + random.nextInt (12);
+            (!quietPhase || juce::roundToInt (h.get (ids::keyswitchEnable)) != 0) && offsets[0] < offsets[1]
+            && keysDown.count (tapped) == 0 && chance (0.01))
+        {
+            input.addEvent (on (1, tapped, 100), offsets[0]);
+            input.addEvent (off (1, tapped), offsets[1]);
         }
         if (chance (0.02))
             input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
@@ -551,8 +633,20 @@ Lines runRandomSession (int seed, int numBlocks)
                                   ids::velocityPassthrough};
 
         for (const auto* id : switches)
-            if (chance (0.005))
+            if (chance (0.005)
+                && !(quietPhase
+                     && (id == ids::inputLatch || id == ids::enable || id == ids::keyswitchEnable)))
                 toggle (id);
+
+        // The keyswitch range moves, at times onto keys held down.
+        if (chance (0.005))
+            h.set (ids::keyswitchRange, (float)(chance (0.5) ? 2 : 4 + random.nextInt (2)));
+
+        // A host saves its state and restores it later, at times between a key's press and release.
+        if (chance (0.003))
+            h.processor.getStateInformation (savedState);
+        if (!quietPhase && !savedState.isEmpty() && chance (0.003))
+            h.processor.setStateInformation (savedState.getData(), (int)savedState.getSize());
 
         if (chance (0.005))
             h.set (ids::inputRetrigger, chance (0.6) ? 0.0f : (float)random.nextInt (5));
@@ -578,7 +672,7 @@ Lines runRandomSession (int seed, int numBlocks)
         }
         auto auditionStarts = false;
 
-        if (chance (0.01))
+        if (!quietPhase && chance (0.01))
         {
             h.processor.setPendingMessage (auditionSounding ? off (16, 100) : on (16, 100, 90));
             auditionSounding = !auditionSounding;
@@ -588,7 +682,7 @@ Lines runRandomSession (int seed, int numBlocks)
             h.processor.getPhraseManager().editPhrase (h.processor.getPhraseManager().getCurrentIndex(),
                                                        randomPhrase (random, 5), nullptr);
 
-        const auto panic = chance (0.003);
+        const auto panic = chance (0.003) && !quietPhase;
 
         // The editor's note goes out after the panic of its block.
         if (panic)
@@ -605,10 +699,15 @@ Lines runRandomSession (int seed, int numBlocks)
         else
             ticksSinceKeysUp += numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
 
-        if (ticksSinceKeysUp > quietAfterTicks && !ledger.stillSounding().empty() && problems.size() < 5)
-            problems.push_back ("block " + std::to_string (block) + ", every key up for "
-                                + std::to_string ((int)ticksSinceKeysUp)
-                                + " ticks, still sounding: " + ledger.stillSounding().front());
+        if (ticksSinceKeysUp > quietAfterTicks)
+        {
+            ++result.quietCheckedBlocks;
+
+            if (const auto sounding = soundingWithoutAKey (ledger); !sounding.empty() && problems.size() < 5)
+                problems.push_back ("block " + std::to_string (block) + ", every key up for "
+                                    + std::to_string ((int)ticksSinceKeysUp)
+                                    + " ticks, still sounding: " + sounding.front());
+        }
 
         // The host wraps at its loop end.
         if (position.getIsPlaying() && position.getIsLooping())
@@ -641,14 +740,14 @@ Lines runRandomSession (int seed, int numBlocks)
     for (const auto& line : ledger.stillSounding())
         problems.push_back ("still sounding at the end: " + line);
 
-    return problems;
+    return result;
 }
 } // namespace
 
 // No note-off ever comes before its note-on; while every key is up nothing sounds for longer
-// than a phrase; once the transport is stopped and every key is up, nothing sounds.
-// RIFFLOOM_SESSION_FIRST_SEED, RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run other and
-// longer sessions by hand.
+// than a phrase (but the Fixed row); once the transport is stopped and every key is up, nothing
+// sounds. Every third seed does not wait for the renderer. RIFFLOOM_SESSION_FIRST_SEED,
+// RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run other and longer sessions by hand.
 TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
 {
     const auto fromEnvironment = [] (const char* name, int fallback)
@@ -661,13 +760,22 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     const auto numSeeds = fromEnvironment ("RIFFLOOM_SESSION_SEEDS", 32);
     const auto numBlocks = fromEnvironment ("RIFFLOOM_SESSION_BLOCKS", 2000);
 
+    auto quietChecked = 0;
+
     for (int seed = firstSeed; seed < firstSeed + numSeeds; ++seed)
     {
-        const auto problems = runRandomSession (seed, numBlocks);
+        const auto [problems, quietBlocks] = runRandomSession (seed, numBlocks, seed % 3 != 0);
         const Lines firstFew (problems.begin(),
                               problems.begin() + (std::ptrdiff_t)std::min<size_t> (problems.size(), 5));
         EXPECT_EQ (firstFew, Lines{}) << "seed " << seed;
+        quietChecked += quietBlocks;
     }
+
+    // The quiet phases take about a fifth of a session's blocks; the check must run in them.
+    const auto totalBlocks = (double)numSeeds * numBlocks;
+    RecordProperty ("quietCheckedBlocks", quietChecked);
+    std::cout << "quiet-checked blocks: " << quietChecked << " of " << (juce::int64)totalBlocks << std::endl;
+    EXPECT_GT (quietChecked, totalBlocks / 20);
 }
 
 namespace

@@ -361,17 +361,22 @@ TEST_F (PlayerTest, RetriggerMakesThePressLoopPositionZero)
     EXPECT_EQ (host[0].offset, 0);
 }
 
-TEST_F (PlayerTest, TaggedNotesPassThroughAndAreReleasedAsPlainNotes)
+// A flush releases a tagged note with its tag: the row mapping ends that note's record, not the
+// row's other notes.
+TEST_F (PlayerTest, TaggedNotesPassThroughAndAreReleasedWithTheirTag)
 {
     const auto taggedOn = mirel::TaggedNote::encode (on (5, 0), 3);
-    player.setSequenceNow (makeStream (3840, {taggedOn, mirel::TaggedNote::encode (off (5, 3000), 3)}));
+    const auto taggedOff = mirel::TaggedNote::encode (off (5, 3000), 3);
+    player.setSequenceNow (makeStream (3840, {taggedOn, taggedOff}));
     const auto first = driver.next (512, renderWith (player));
     ASSERT_EQ (first.size(), 1u);
     EXPECT_EQ (first[0].bytes.size(), 7u);
 
     const auto flushed = driver.next (512, renderWith (player, 0));
     ASSERT_EQ (flushed.size(), 1u);
-    EXPECT_EQ (flushed[0].bytes, bytes ({0x80, 5, 0}));
+    EXPECT_EQ (flushed[0].bytes,
+               std::vector<juce::uint8> (taggedOff.getRawData(),
+                                         taggedOff.getRawData() + taggedOff.getRawDataSize()));
 }
 
 TEST_F (PlayerTest, ListenersHearEveryWrapAndSwap)

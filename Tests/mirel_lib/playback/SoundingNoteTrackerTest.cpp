@@ -58,3 +58,24 @@ TEST (SoundingNoteTracker, SendsPlainOrTaggedNoteOffsForEverythingAndEmpties)
     tracker.sendAllNotesOff (again, 0);
     EXPECT_TRUE (again.isEmpty());
 }
+
+// The row mapping gives each tagged note-on a record that one note-off ends: a note struck again
+// while it sounds needs as many note-offs, from the score or from a flush.
+TEST (SoundingNoteTracker, CountsANoteStruckAgainWhileItSounds)
+{
+    mirel::SoundingNoteTracker tracker;
+    const auto on = mirel::TaggedNote::encode (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 3);
+    const auto off = mirel::TaggedNote::encode (juce::MidiMessage::noteOff (1, 60), 3);
+
+    tracker.trackMessage (on);
+    tracker.trackMessage (on);
+    tracker.trackMessage (off);
+    EXPECT_TRUE (tracker.isSounding (1, 60));
+
+    tracker.trackMessage (on);
+    juce::MidiBuffer out;
+    tracker.sendAllNotesOff (out, 0);
+    const std::vector<juce::uint8> taggedOff (off.getRawData(), off.getRawData() + off.getRawDataSize());
+    EXPECT_EQ (eventsOf (out, 0), (std::vector<std::vector<juce::uint8>>{taggedOff, taggedOff}));
+    EXPECT_TRUE (tracker.isEmpty());
+}

@@ -83,9 +83,13 @@ void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, j
 
     keyswitchEvents.clearQuick();
 
+    // A key that went down as a played note comes up as one, though it became a keyswitch
+    // meanwhile (switched on, the range moved, a host restore): the latch and the held notes
+    // would hold it for ever.
     if (keyswitchesOn)
-        mirel::SwitchableSequencePlayer::extractKeyswitchEvents (keyswitchTable, midi, keyswitchEvents,
-                                                                 keyswitchScratch);
+        mirel::SwitchableSequencePlayer::extractKeyswitchEvents (
+            keyswitchTable, midi, keyswitchEvents, keyswitchScratch,
+            [this] (int channel, int note) { return noteLatcher.isKeyDown (channel, note); });
 
     noteLatcher.processBlock (audio, midi);
     heldNotes.updateFromBuffer (midi);

@@ -1,0 +1,205 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+namespace ids = RiffloomIds::Parameters;
+
+namespace
+{
+// The keyswitch of phrase 0 in the default range, and of phrase 2.
+constexpr int phrase0Key = 24;
+constexpr int phrase2Key = 26;
+
+/** A processor whose output goes through a ledger, block by block. */
+struct FlushHarness : ProcessorHarness
+{
+    explicit FlushHarness (int blockSize = ProcessorHarness::blockSize)
+        : size (blockSize)
+    {
+        setRows ({makeRow (RowTriggerType::Pitch, 0)});
+    }
+
+    /** One block; true when it started a note. */
+    bool step (juce::MidiBuffer input = {})
+    {
+        const auto output = process (std::move (input), size);
+        ledger.take (output);
+        return std::any_of (output.begin(), output.end(),
+                            [] (const juce::MidiMessageMetadata& m)
+                            { return mirel::isSoundingNoteOn (m.data, m.numBytes); });
+    }
+
+    /** Blocks up to the given tick; true when any of them started a note. */
+    bool playTo (double tick)
+    {
+        auto started = false;
+
+        while (*playHead.position.getPpqPosition() * 960.0 < tick)
+            started = step() || started;
+
+        return started;
+    }
+
+    const int size;
+    NoteLedger ledger;
+};
+
+mirel::SequenceNote rowNote (int tick, int length, int tag = 0)
+{
+    mirel::SequenceNote note (0, juce::Range<int> (100, 100), tick, length, 1);
+    note.transposeMin = note.transposeMax = tag;
+    return note;
+}
+
+/** Row 0 on a quarter note of every beat. */
+mirel::MidiSequence everyBeat()
+{
+    return makePhrase ({{0, 0, 480}, {0, 960, 480}, {0, 1920, 480}, {0, 2880, 480}});
+}
+} // namespace
+
+// Two overlapping notes of one row with other tags: the first ends, then the player flushes while
+// the second sounds. The flush releases it, whatever the tags and whatever flushes.
+TEST (PlayerFlush, EveryFlushReleasesOverlappingNotesOfEveryTag)
+{
+    enum class Flush
+    {
+        holdRelease,      ///< the keyswitch's release with "keyswitch_hold"
+        pressWithoutHold, ///< a keyswitch press without it
+        jumpForward,      ///< the host jumps past the notes' ends
+        jumpBack          ///< the host jumps back to the loop start, as at a host loop's end
+    };
+
+    for (const auto flush :
+         {Flush::holdRelease, Flush::pressWithoutHold, Flush::jumpForward, Flush::jumpBack})
+    {
+        for (const auto& [first, second] : {std::pair (3, 5), std::pair (3, 0), std::pair (3, 3)})
+        {
+            SCOPED_TRACE ("flush " + std::to_string ((int)flush) + ", tags " + std::to_string (first)
+                          + " and " + std::to_string (second));
+            const auto hold = flush == Flush::holdRelease;
+            FlushHarness h;
+            h.set (ids::keyswitchEnable, 1.0f);
+            h.set (ids::keyswitchHold, hold ? 1.0f : 0.0f);
+
+            mirel::MidiSequence phrase;
+            phrase.setLength (3840);
+            phrase.getNotes().add (rowNote (240, 760, first));   // ends at 1000
+            phrase.getNotes().add (rowNote (480, 2400, second)); // ends at 2880
+            phrase.sortAndUpdate();
+            h.setPhrase (0, phrase);
+            h.playHead.play();
+
+            // With hold, the phrase sounds while its keyswitch is down.
+            h.step (hold ? makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, phrase0Key, 100)}})
+                         : makeBuffer ({{0, on (1, 60, 100)}}));
+            h.playTo (1200.0);
+            EXPECT_EQ (h.ledger.stillSounding(), (Lines{"1/" + std::to_string (60 + second) + " x1"}));
+
+            if (flush == Flush::holdRelease)
+                h.step (makeBuffer ({{0, off (1, phrase0Key)}}));
+            else if (flush == Flush::pressWithoutHold)
+                h.step (makeBuffer ({{0, on (1, phrase0Key, 100)}}));
+            else
+                h.playHead.setPpq (flush == Flush::jumpForward ? 3.25 : 0.0);
+
+            // Checked before anything starts again.
+            h.step();
+            h.playTo (flush == Flush::jumpForward ? 3200.0 : flush == Flush::jumpBack ? 20.0 : 1300.0);
+            EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+            EXPECT_EQ (h.ledger.faults, Lines{});
+        }
+    }
+}
+
+// A key that went into the held notes while it was no keyswitch leaves them when it comes up,
+// though it is a keyswitch by then: the rows stop playing it.
+TEST (PlayerFlush, AKeyThatBecameAKeyswitchWhileHeldLeavesTheHeldNotes)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        std::function<void (FlushHarness&)> whileHeld;
+    };
+
+    const Case cases[] = {
+        {"keyswitches switched on", phrase2Key, [] (FlushHarness& h) { h.set (ids::keyswitchEnable, 1.0f); }},
+        {"the keyswitch range moved onto the key", 40,
+         [] (FlushHarness& h)
+         {
+             h.set (ids::keyswitchEnable, 1.0f);
+             h.set (ids::keyswitchRange, 3.0f); // 36 to 47
+         }},
+        {"a host restore that switches keyswitches on", phrase2Key,
+         [] (FlushHarness& h)
+         {
+             h.set (ids::keyswitchEnable, 1.0f);
+             juce::MemoryBlock state;
+             h.processor.getStateInformation (state);
+             h.set (ids::keyswitchEnable, 0.0f);
+             h.step();
+             h.processor.setStateInformation (state.getData(), (int)state.getSize());
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FlushHarness h;
+        h.set (ids::keyswitchEnable, 0.0f);
+        h.setPhrase (0, everyBeat());
+        h.playHead.play();
+
+        h.step (makeBuffer ({{0, on (1, c.key, 100)}}));
+        EXPECT_TRUE (h.playTo (1000.0));
+        c.whileHeld (h);
+        h.playTo (1500.0);
+        h.step (makeBuffer ({{7, off (1, c.key)}}));
+
+        // A whole pass with every key up: no row has a note to play.
+        EXPECT_FALSE (h.playTo (1500.0 + 2 * 3840.0));
+        EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+        EXPECT_EQ (h.ledger.faults, Lines{});
+    }
+}
+
+// With "keyswitch_hold", a keyswitch pressed and released inside one block is a tap like one
+// across two blocks: the phrase stops.
+TEST (PlayerFlush, AKeyswitchTappedInsideOneBlockStopsTheHeldPhrase)
+{
+    for (const auto blockSize : {256, 1024, 2048})
+    {
+        for (const auto acrossTwoBlocks : {false, true})
+        {
+            SCOPED_TRACE (std::to_string (blockSize)
+                          + (acrossTwoBlocks ? ", across two blocks" : ", in one block"));
+            FlushHarness h (blockSize);
+            h.set (ids::keyswitchEnable, 1.0f);
+            h.set (ids::keyswitchHold, 1.0f);
+            h.setPhrase (0, everyBeat());
+            h.playHead.play();
+
+            // Held across a beat, the phrase plays; then the tap.
+            h.step (makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, phrase0Key, 100)}}));
+            EXPECT_TRUE (h.playTo (1000.0));
+            h.step (makeBuffer ({{5, off (1, phrase0Key)}}));
+
+            if (acrossTwoBlocks)
+            {
+                h.step (makeBuffer ({{blockSize - 5, on (1, phrase0Key, 100)}}));
+                h.step (makeBuffer ({{5, off (1, phrase0Key)}}));
+            }
+            else
+            {
+                h.step (makeBuffer ({{5, on (1, phrase0Key, 100)}, {blockSize - 5, off (1, phrase0Key)}}));
+            }
+
+            EXPECT_FALSE (h.playTo (1000.0 + 2 * 3840.0));
+            EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+            EXPECT_EQ (h.ledger.faults, Lines{});
+        }
+    }
+}
