@@ -490,8 +490,13 @@ TEST (ProductEditor, AddingALaneOfAListedTypeFillsThePhrasesWithoutItAndKeepsEve
 {
     constexpr int pitchBend = 1200, modWheel = 1001; // "Channel 1" > "Pitch Bend" / "1: Mod Wheel"
 
-    for (const auto& order :
-         {std::array<int, 2>{pitchBend, modWheel}, std::array<int, 2>{modWheel, pitchBend}})
+    // The menu ids in the order chosen, and the lane shown after each: the new one, in its place.
+    const std::pair<std::array<int, 2>, juce::StringArray> orders[] = {
+        {{pitchBend, modWheel}, {"controller_0", "controller_1"}},
+        {{modWheel, pitchBend}, {"controller_0", "controller_0"}},
+    };
+
+    for (const auto& [order, shownLanes] : orders)
     {
         SCOPED_TRACE (order[0] == pitchBend ? "pitch bend first" : "CC 1 first");
         EditorHarness h;
@@ -519,11 +524,12 @@ TEST (ProductEditor, AddingALaneOfAListedTypeFillsThePhrasesWithoutItAndKeepsEve
         const auto before = lanesOfEveryPhrase (h.phrases());
         ASSERT_EQ (before[0], "PB/1: 1, CC1/1: 2");
 
-        for (const auto id : order)
+        for (int k = 0; k < 2; ++k)
         {
-            roll.handleNewControllerChoice (id);
+            roll.handleNewControllerChoice (order[(size_t)k]);
             h.settle();
-            EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Create new controller") << id;
+            EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Create new controller") << k;
+            EXPECT_EQ (roll.getActiveEditor(), shownLanes[k]) << k;
         }
 
         auto expected = before;

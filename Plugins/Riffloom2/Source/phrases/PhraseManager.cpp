@@ -32,20 +32,17 @@ int indexOfType (const juce::Array<mirel::ControllerLane::LaneType>& types,
 void addMissingLane (mirel::MidiSequence& phrase, const juce::Array<mirel::ControllerLane::LaneType>& types,
                      int typeIndex)
 {
-    auto& lanes = phrase.getLanes();
     const auto& type = types.getReference (typeIndex);
+
+    if (PhraseManager::findLaneOfType (phrase, type) >= 0)
+        return;
+
+    auto& lanes = phrase.getLanes();
     int insertAt = lanes.size();
 
     for (int i = lanes.size(); --i >= 0;)
-    {
-        const auto laneType = lanes.getReference (i).getType();
-
-        if (isSameLane (laneType, type))
-            return;
-
-        if (indexOfType (types, laneType) > typeIndex)
+        if (indexOfType (types, lanes.getReference (i).getType()) > typeIndex)
             insertAt = i;
-    }
 
     lanes.insert (insertAt, mirel::ControllerLane (type));
 }
@@ -288,6 +285,17 @@ bool PhraseManager::createController (const LaneType& type)
                         { phrase.appendLanes ({mirel::ControllerLane (type)}); });
 
     return undoManager.perform (new UndoableNewController (*this, type));
+}
+
+int PhraseManager::findLaneOfType (const mirel::MidiSequence& phrase, const LaneType& type)
+{
+    const auto& lanes = phrase.getLanes();
+
+    for (int i = 0; i < lanes.size(); ++i)
+        if (isSameLane (lanes.getReference (i).getType(), type))
+            return i;
+
+    return -1;
 }
 
 void PhraseManager::renameController (int index, const juce::String& name)

@@ -102,6 +102,10 @@ public:
         types, and no existing lane or point is touched. Returns whether anything was added. */
     bool createController (const LaneType& type);
 
+    /** The index of the phrase's lane of that kind, channel and (for controllers) number; -1 when
+        it has none. Names do not count. */
+    static int findLaneOfType (const mirel::MidiSequence& phrase, const LaneType& type);
+
     /** Names lane index of every phrase and the controller type; transaction "Rename controller". */
     void renameController (int index, const juce::String& name);
 
