@@ -298,6 +298,8 @@ void TopBar::presetSaved (PresetRecord) { refreshPresetControls(); }
 
 void TopBar::presetLoaded (PresetRecord) { refreshPresetControls(); }
 
+void TopBar::presetListChanged() { refreshPresetControls(); }
+
 void TopBar::run() {}
 
 void TopBar::timerCallback()

@@ -62,6 +62,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void presetSaved (PresetRecord) override;
     void presetLoaded (PresetRecord) override;
+    void presetListChanged() override;
     void run() override;
     void timerCallback() override;
 

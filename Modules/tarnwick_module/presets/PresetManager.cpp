@@ -77,6 +77,41 @@ namespace
         return true;
     }
 
+    /** Why a listed preset's file gave no preset now, worded for the user. */
+    juce::String describeUnreadablePreset (const juce::File& file)
+    {
+        if (!file.exists())
+            return "the file is missing";
+
+        if (file.isDirectory() || !file.hasReadAccess())
+            return "the file cannot be opened";
+
+        if (file.getSize() > PresetManager::maxPresetFileSize)
+            return "the file is larger than 16 MB";
+
+        return "the file is not a valid preset";
+    }
+
+    /** Takes the preset node with that path out of the tree; its folder stays, as in a scan. */
+    bool removePresetNode (juce::ValueTree node, const juce::String& path)
+    {
+        for (auto child : node)
+        {
+            if (!child.hasType (ids::preset))
+            {
+                if (removePresetNode (child, path))
+                    return true;
+            }
+            else if (child[ids::path].toString() == path)
+            {
+                node.removeChild (child, nullptr);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
     /** What tells two folders apart even across file systems: device and inode. */
     std::pair<juce::uint64, juce::uint64> getFolderIdentity (const juce::File& folder)
     {
@@ -135,7 +170,11 @@ void PresetManager::rescanPresets()
     juce::ValueTree newTree (ids::presets);
     newTree.appendChild (scanPresetFolder (folders.factory, texts::factoryRoot), nullptr);
     newTree.appendChild (scanPresetFolder (folders.user, texts::userRoot), nullptr);
+    publishPresets (newTree);
+}
 
+void PresetManager::publishPresets (const juce::ValueTree& newTree)
+{
     juce::Array<PresetRecord> newList;
     indexPresetNodes (newTree, newList);
 
@@ -148,6 +187,26 @@ void PresetManager::rescanPresets()
 
     if (findPresetByPath (currentPreset.path, relocated))
         currentPreset = relocated;
+}
+
+void PresetManager::dropUnreadablePreset (const PresetRecord& record)
+{
+    const auto reason = describeUnreadablePreset (juce::File (record.path));
+    juce::Logger::writeToLog ("Could not read preset " + record.path + ": " + reason);
+
+    if (toasts != nullptr)
+        toasts->showError (record.name + " could not be read: " + reason);
+
+    // Left in the list it would fail again at every step over it; a scan would not list it.
+    {
+        const juce::ScopedLock scanning (scanLock);
+        auto tree = getPresetsTree().createCopy();
+        removePresetNode (tree, record.path);
+        publishPresets (tree);
+    }
+
+    processor.updateHostDisplay();
+    listeners.call ([] (Listener& l) { l.presetListChanged(); });
 }
 
 void PresetManager::collectPresetFiles (const juce::File& folder, std::set<FolderIdentity>& walkedFolders,
@@ -377,23 +436,26 @@ bool PresetManager::ensureUserPresetFolder()
 bool PresetManager::loadPreset (int index)
 {
     std::vector<float> valuesBefore;
+    PresetRecord unreadable;
     bool applied = false;
 
     {
         // A host save or restore on another thread waits until the preset is in.
         const juce::ScopedLock stateLock (processor.getStateLock());
-        applied = applyPreset (index, valuesBefore);
+        applied = applyPreset (index, valuesBefore, unreadable);
     }
 
     // Outside the state lock: telling the host may wait for the message thread, which
     // may itself be waiting for that lock.
     if (applied)
         processor.announceParameterValues (valuesBefore);
+    else if (unreadable.path.isNotEmpty())
+        dropUnreadablePreset (unreadable);
 
     return applied;
 }
 
-bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore)
+bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore, PresetRecord& unreadable)
 {
     processor.rememberGlobalParameters (true, index == 0);
 
@@ -419,9 +481,7 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore)
         // Telling the user a preset is loaded when its file could not be read would be a lie.
         if (xml == nullptr)
         {
-            if (toasts != nullptr)
-                toasts->showError ("Invalid preset");
-
+            unreadable = record;
             return false;
         }
 
@@ -466,14 +526,18 @@ bool PresetManager::loadNextPreset() { return loadFirstReadablePreset (getCurren
 
 bool PresetManager::loadFirstReadablePreset (int index, int step)
 {
-    const auto count = getNumPresets();
-
-    for (;; index += step)
+    for (;;)
     {
+        const auto countBefore = getNumPresets();
+
         if (loadPreset (index))
             return true;
 
-        if (index <= 0 || index >= count - 1)
+        // A preset that failed has left the list: those after it moved down one place.
+        if (getNumPresets() == countBefore || step < 0)
+            index += step;
+
+        if (!juce::isPositiveAndBelow (index, getNumPresets()))
             return false;
     }
 }
@@ -671,13 +735,13 @@ void PresetManager::setReplaceConfirmation (ReplaceConfirmation confirmation)
 
 void PresetManager::askToReplace (const juce::File& existingFile, std::function<void (bool)> completion)
 {
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::WarningIcon)
-                             .withTitle ("Replace preset?")
-                             .withMessage ("\"" + existingFile.getFileName()
-                                          + "\" already exists. Do you want to replace it?")
-                             .withButton ("Replace")
-                             .withButton ("Cancel");
+    const auto options =
+        juce::MessageBoxOptions()
+            .withIconType (juce::MessageBoxIconType::WarningIcon)
+            .withTitle ("Replace preset?")
+            .withMessage ("\"" + existingFile.getFileName() + "\" already exists. Do you want to replace it?")
+            .withButton ("Replace")
+            .withButton ("Cancel");
 
     juce::AlertWindow::showAsync (options, [completion = std::move (completion)] (int button)
                                   { completion (button == 1); });

@@ -36,6 +36,10 @@ public:
 
         /** A state was applied; the record is the current preset. */
         virtual void presetLoaded (PresetRecord) {}
+
+        /** The list and the tree lost a preset whose file could not be read any more; fetch
+            them again (the numbering may have moved). */
+        virtual void presetListChanged() {}
     };
 
     /**
@@ -109,15 +113,16 @@ public:
     /**
         Applies the preset with that index: "Initial Patch" (index 0) is the stored default
         state, any other index that preset's file. Calls the processor's rememberGlobalParameters first and
-       its loadStateFromTree last. A file that cannot be read leaves state and current preset as they were and
-       shows "Invalid preset"; a file with another root applies the default state after the same toast.
-       Returns true when a state was applied.
+       its loadStateFromTree last. A file that is missing or cannot be read leaves state and current preset as
+       they were, shows "<name> could not be read: <why>" and leaves the list (the scan would not list it
+       either); the host and the listeners are told the list changed. A file with another root applies the
+       default state after the toast "Invalid preset". Returns true when a state was applied.
     */
     bool loadPreset (int index);
 
     /** Load the preset before or after the current one. A preset whose file vanished or broke
-        since the scan is stepped past (its "Invalid preset" toast shown) to the next one in that
-        direction, so stepping never sticks before it. False when nothing was loaded. */
+        since the scan is reported, leaves the list and is stepped past to the next one in that
+        direction. False when nothing was loaded. */
     bool loadPreviousPreset();
     bool loadNextPreset();
 
@@ -125,7 +130,8 @@ public:
     bool loadRandomPreset (juce::Random& random = juce::Random::getSystemRandom());
 
     /** Loads the first preset, from `index` on in steps of `step`, that can be loaded; stops at
-        either end of the list. */
+        either end of the list. Presets that fail on the way leave the list, so the step counts
+        the presets that are left. */
     bool loadFirstReadablePreset (int index, int step);
 
     PresetRecord getCurrentPreset() const;
@@ -207,7 +213,9 @@ private:
     void setCurrentPreset (const PresetRecord& record);
     bool findPresetByPath (const juce::String& path, PresetRecord& result) const;
     bool findPresetByIndex (int index, PresetRecord& result) const;
-    bool applyPreset (int index, std::vector<float>& valuesBefore);
+    bool applyPreset (int index, std::vector<float>& valuesBefore, PresetRecord& unreadable);
+    void dropUnreadablePreset (const PresetRecord& record);
+    void publishPresets (const juce::ValueTree& newTree);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);

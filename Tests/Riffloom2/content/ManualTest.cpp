@@ -1,3 +1,4 @@
+#include "../../mirel_lib/editor/notegrid/NoteGridTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "RowTestHelpers.h"
@@ -159,6 +160,7 @@ TEST (Manual, NamesOnlyControlsTheWindowShows)
     ASSERT_TRUE (row->isPopupOpen());
     auto& popup = *row->getPopup();
     addWindowTexts (popup, texts);
+    addMenuTexts (editor.pianoRoll.getNoteEditor().createEditorMenu(), texts);
     for (auto* child : popup.getChildren())
         if (auto* chooser = dynamic_cast<CustomPopup*> (child))
             addMenuTexts (popup.buildMenu (chooser), texts);
@@ -167,5 +169,79 @@ TEST (Manual, NamesOnlyControlsTheWindowShows)
     for (const auto& name : names)
         EXPECT_TRUE (everything.contains (name))
             << "the manual names \"" << name << "\", the window shows no such text";
+}
+
+namespace
+{
+    /** Whether the text holds the phrase as words of its own, not inside a longer word. */
+    bool containsWords (const juce::String& text, const juce::String& phrase)
+    {
+        for (auto at = text.indexOf (phrase); at >= 0; at = text.indexOf (at + 1, phrase))
+        {
+            const auto end = at + phrase.length();
+            if ((at == 0 || !juce::CharacterFunctions::isLetter (text[at - 1]))
+                && (end >= text.length() || !juce::CharacterFunctions::isLetter (text[end])))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** Where a note lands when its body is dragged 130 ticks with the modifier held. */
+    int startAfterDragWith (juce::ModifierKeys::Flags modifier)
+    {
+        NoteGridFixture grid (makePhrase ({makeNote (2, 960, 480)}));
+        ScopedModifiers keys ((juce::ModifierKeys (modifier)));
+        grid.hover (grid.note (0), grid.at (1100, 2));
+        grid.drag (grid.note (0), grid.at (1100, 2), {grid.at (1230, 2)},
+                   juce::ModifierKeys (modifier | juce::ModifierKeys::leftButtonModifier));
+        return grid.editor.getSequence().getNotes()[0].timestamp;
+    }
+} // namespace
+
+// The manual tells the reader which keys to hold; each key it names is held for a real drag in
+// the note grid, which must move freely exactly when the manual says so and snap otherwise.
+TEST (Manual, EveryModifierItNamesDragsNotesInTheGridAsItSays)
+{
+    juce::StringArray lines;
+    lines.addLines (getManualSource().loadFileAsString());
+    const auto text = plainText (lines.joinIntoString (" ")).toLowerCase();
+
+    // Each way the manual may name a key, and the key the framework then reads.
+    const std::pair<const char*, juce::ModifierKeys::Flags> keys[] = {
+        {"shift", juce::ModifierKeys::shiftModifier},
+        {"ctrl", juce::ModifierKeys::ctrlModifier},
+        {"control key", juce::ModifierKeys::ctrlModifier},
+        {"command key", juce::ModifierKeys::commandModifier},
+        {"alt", juce::ModifierKeys::altModifier},
+        {"option key", juce::ModifierKeys::altModifier},
+    };
+
+    // The sentences that say which key frees a drag: "... hold <key> while dragging to move freely".
+    juce::StringArray freeing;
+    const juce::String claim ("while dragging to move freely");
+    for (auto at = text.indexOf (claim); at >= 0; at = text.indexOf (at + 1, claim))
+        freeing.add (text.substring (
+            juce::jmax (text.substring (0, at).lastIndexOf (". "), text.substring (0, at).lastIndexOf ("; ")),
+            at));
+    ASSERT_FALSE (freeing.isEmpty()) << "the manual no longer says how to drag freely";
+
+    const auto snapped = startAfterDragWith ({});
+    ASSERT_EQ (snapped, 1200) << "a plain drag snaps to the grid";
+
+    int checked = 0;
+    for (const auto& [name, modifier] : keys)
+    {
+        if (!containsWords (text, name))
+            continue;
+
+        ++checked;
+        const auto saysFree = containsWords (freeing.joinIntoString (" "), name);
+        EXPECT_EQ (startAfterDragWith (modifier), saysFree ? 1090 : snapped)
+            << "the manual names \"" << name << "\""
+            << (saysFree ? " to drag freely" : " but not to drag freely");
+    }
+
+    EXPECT_GT (checked, 0);
 }
 } // namespace riffloom::test

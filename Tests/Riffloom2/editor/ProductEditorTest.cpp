@@ -2,8 +2,8 @@
 #include "ProcessorTestSupport.h"
 #include "RiffloomIds.h"
 #include "editor/EditorCommands.h"
-#include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/HeadlessWindow.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/RowColour.h"
 
 #include <gtest/gtest.h>
@@ -455,6 +455,95 @@ TEST (ProductEditor, ControllerLaneChangesAreUndoableEditsOfEveryPhrase)
     h.settle();
     EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Delete controller");
     EXPECT_EQ (e.pianoRoll.getSequence().getLanes().size(), lanesBefore);
+}
+
+namespace
+{
+/** Every phrase's lanes as "kind number/channel: point count", one text per phrase. */
+juce::StringArray lanesOfEveryPhrase (PhraseManager& phrases)
+{
+    juce::StringArray all;
+
+    for (int i = 0; i < phrases.getNumSequences(); ++i)
+    {
+        juce::StringArray lanes;
+        const auto phrase = phrases.getSequence (i); // a copy: it must outlive the loop
+
+        for (const auto& lane : phrase.getLanes())
+        {
+            const auto type = lane.getType();
+            lanes.add (
+                (type.kind == mirel::ControllerLane::PitchBend ? "PB" : "CC" + juce::String (type.number))
+                + "/" + juce::String (type.channel) + ": " + juce::String (lane.getPoints().size()));
+        }
+
+        all.add (lanes.joinIntoString (", "));
+    }
+
+    return all;
+}
+} // namespace
+
+// As in a preset whose first phrase alone has lanes while the controller types list Pitch Bend
+// and CC 1: the menu offers both on the other phrases, and either choice must give them a lane.
+TEST (ProductEditor, AddingALaneOfAListedTypeFillsThePhrasesWithoutItAndKeepsEveryCurve)
+{
+    constexpr int pitchBend = 1200, modWheel = 1001; // "Channel 1" > "Pitch Bend" / "1: Mod Wheel"
+
+    // The menu ids in the order chosen, and the lane shown after each: the new one, in its place.
+    const std::pair<std::array<int, 2>, juce::StringArray> orders[] = {
+        {{pitchBend, modWheel}, {"controller_0", "controller_1"}},
+        {{modWheel, pitchBend}, {"controller_0", "controller_0"}},
+    };
+
+    for (const auto& [order, shownLanes] : orders)
+    {
+        SCOPED_TRACE (order[0] == pitchBend ? "pitch bend first" : "CC 1 first");
+        EditorHarness h;
+        auto& roll = h.editor->pianoRoll;
+
+        juce::Array<mirel::MidiSequence> phrases;
+        auto first = h.phrases().createDefaultPhrase();
+        first.getLanes().getReference (0).getPoints().add ({0, 4000, 0.5f, 0});
+        first.getLanes().getReference (1).getPoints().add ({960, 64, 0.5f, 0});
+        first.getLanes().getReference (1).getPoints().add ({1920, 10, 0.5f, 0});
+        phrases.add (first);
+
+        for (int i = 1; i < 12; ++i)
+        {
+            auto bare = h.phrases().createDefaultPhrase();
+            bare.getLanes().clear();
+            phrases.add (bare);
+        }
+
+        h.phrases().restorePhrases (phrases, nullptr);
+        h.phrases().setCurrentIndex (1);
+        h.settle();
+        ASSERT_TRUE (roll.getSequence().getLanes().isEmpty());
+        const auto typesBefore = h.phrases().getControllerTypes();
+        const auto before = lanesOfEveryPhrase (h.phrases());
+        ASSERT_EQ (before[0], "PB/1: 1, CC1/1: 2");
+
+        for (int k = 0; k < 2; ++k)
+        {
+            roll.handleNewControllerChoice (order[(size_t)k]);
+            h.settle();
+            EXPECT_EQ (h.phrases().getUndoManager().getUndoDescription(), "Create new controller") << k;
+            EXPECT_EQ (roll.getActiveEditor(), shownLanes[k]) << k;
+        }
+
+        auto expected = before;
+        for (int i = 1; i < 12; ++i)
+            expected.set (i, "PB/1: 0, CC1/1: 0"); // in the order of the controller types
+
+        EXPECT_EQ (lanesOfEveryPhrase (h.phrases()), expected);
+        EXPECT_EQ (h.phrases().getControllerTypes(), typesBefore) << "each type is listed once";
+        EXPECT_EQ (roll.getSequence().getLanes().size(), 2) << "the shown phrase has its lanes back";
+
+        h.phrases().undo();
+        h.phrases().undo();
+        EXPECT_EQ (lanesOfEveryPhrase (h.phrases()), before);
+    }
 }
 
 TEST (ProductEditor, DeletingTheShownLaneShowsWhatIsLeft)

@@ -81,18 +81,44 @@ TEST (TopBar, AHostRestoreWithTheWindowOpenShowsTheRestoredPreset)
     }
 }
 
-TEST (TopBar, StepButtonsStepPastAPresetThatCannotBeReadAnyMore)
+TEST (TopBar, APresetThatCannotBeReadIsNamedAndLeavesTheSelectorAndTheBrowser)
 {
     EditorFixture fixture ({"Alpha", "Beta", "Gamma", "Delta"}, "topbar-broken");
     FrameTestEditor editor (*fixture.processor);
+    editor.setSize (1000, 600);
     auto& bar = editor.topBar;
     auto& presets = fixture.processor->getPresetManager();
     auto& toasts = fixture.processor->getToastManager();
     const auto folder = fixture.locations.getCommonProductFolder().getChildFile ("Presets");
 
+    const auto selectorItems = [&bar]
+    {
+        juce::StringArray items;
+        for (juce::PopupMenu::MenuItemIterator it (*bar.presetSelector.getRootMenu(), true); it.next();)
+            if (it.getItem().itemID > 0)
+                items.add (it.getItem().text);
+        return items;
+    };
+    const auto browserRows = [&editor]
+    {
+        juce::StringArray names;
+        for (const auto& record : editor.presetBrowser.presetTable.getDisplayedPresets())
+            names.add (record.name);
+        return names;
+    };
+    const auto toastTexts = [&toasts]
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < toasts.getNumToasts(); ++i)
+            texts.add (toasts.getToast (i)->getText());
+        return texts;
+    };
+
     // Sorted: Alpha 1, Beta 2, Delta 3, Gamma 4. After the scan Beta vanishes and Delta breaks.
     ASSERT_EQ (presets.getPresetByIndex (3).name, "Delta");
     presets.loadPreset (1);
+    editor.togglePresetBrowser();
+    ASSERT_EQ (browserRows(), juce::StringArray ({"Initial Patch", "Alpha", "Beta", "Delta", "Gamma"}));
     folder.getChildFile ("Beta.tpre").deleteFile();
     folder.getChildFile ("Delta.tpre").replaceWithText ("not a preset");
 
@@ -101,17 +127,29 @@ TEST (TopBar, StepButtonsStepPastAPresetThatCannotBeReadAnyMore)
 
     bar.buttonClicked (&bar.nextPresetButton);
     EXPECT_EQ (presets.getCurrentPreset().name, "Gamma");
-    EXPECT_EQ (bar.presetSelector.getSelectedId(), 5);
-    EXPECT_EQ (toasts.getNumToasts(), 2) << "each unreadable preset is reported once";
+    EXPECT_EQ (toastTexts(),
+               juce::StringArray ({"ERROR: Beta could not be read: the file is missing",
+                                   "ERROR: Delta could not be read: the file is not a valid preset"}));
 
+    const juce::StringArray left{"Initial Patch", "Alpha", "Gamma"};
+    EXPECT_EQ (selectorItems(), left);
+    EXPECT_EQ (bar.presetSelector.getText(), "Gamma");
+    EXPECT_FALSE (bar.nextPresetButton.isEnabled());
+    EXPECT_EQ (browserRows(), left);
+    EXPECT_EQ (editor.presetBrowser.presetTable.getTable().getSelectedRow(), 2);
+
+    // Stepping back over the gap meets nothing more to report.
     bar.buttonClicked (&bar.previousPresetButton);
     EXPECT_EQ (presets.getCurrentPreset().name, "Alpha");
-    EXPECT_EQ (toasts.getNumToasts(), 4);
+    EXPECT_EQ (toasts.getNumToasts(), 2);
 
-    // Nothing readable before: "Initial Patch" is loaded, as the step asks.
-    bar.buttonClicked (&bar.previousPresetButton);
-    EXPECT_EQ (presets.getCurrentPresetIndex(), 0);
-    EXPECT_FALSE (bar.previousPresetButton.isEnabled());
+    // The selector reports and drops a preset gone since, too.
+    folder.getChildFile ("Gamma.tpre").deleteFile();
+    bar.presetSelector.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (toastTexts()[2], "ERROR: Gamma could not be read: the file is missing");
+    EXPECT_EQ (selectorItems(), juce::StringArray ({"Initial Patch", "Alpha"}));
+    EXPECT_EQ (bar.presetSelector.getText(), "Alpha");
+    EXPECT_EQ (browserRows(), juce::StringArray ({"Initial Patch", "Alpha"}));
 }
 
 TEST (TopBar, RowLayoutAndSelectorWidth)

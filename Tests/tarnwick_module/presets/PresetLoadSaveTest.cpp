@@ -139,11 +139,11 @@ TEST_F (PresetLoadSaveTest, AForeignRootShowsInvalidPresetAndAppliesTheDefaultSt
     EXPECT_EQ (processor.calls, juce::StringArray ({"remember(true,false)", "load(true,false)"}));
 }
 
-TEST_F (PresetLoadSaveTest, AnUnreadableFileLeavesStateAndCurrentPresetAsTheyWere)
+TEST_F (PresetLoadSaveTest, AnUnreadableFileIsNamedWithItsReasonAndLeavesTheList)
 {
-    writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);
-    writeLevelPreset (factory.getChildFile ("B.tpre"), 20.0f);
-    writeLevelPreset (factory.getChildFile ("C.tpre"), 30.0f);
+    for (const auto* name : {"A", "B", "C", "D"})
+        writeLevelPreset (factory.getChildFile (juce::String (name) + ".tpre"), 90.0f);
+
     FrameTestProcessor processor (locations);
     auto& presets = processor.getPresetManager();
     RecordingListener listener;
@@ -153,17 +153,40 @@ TEST_F (PresetLoadSaveTest, AnUnreadableFileLeavesStateAndCurrentPresetAsTheyWer
 
     factory.getChildFile ("B.tpre").replaceWithText ("garbage <");
     factory.getChildFile ("C.tpre").deleteFile();
+    factory.getChildFile ("D.tpre").deleteFile();
+    factory.getChildFile ("D.tpre").createDirectory();
 
-    for (const int index : {2, 3})
+    const std::pair<const char*, const char*> cases[] = {
+        {"B", "the file is not a valid preset"},
+        {"C", "the file is missing"},
+        {"D", "the file cannot be opened"},
+    };
+
+    for (const auto& [name, reason] : cases)
     {
+        SCOPED_TRACE (name);
+        int index = -1;
+        for (const auto& record : presets.getPresetList())
+            if (record.name == name)
+                index = record.index;
+        ASSERT_GT (index, 0) << "still listed before the load";
+
         processor.calls.clear();
         EXPECT_FALSE (presets.loadPreset (index));
-        EXPECT_EQ (lastToast (processor), "ERROR: Invalid preset");
+        EXPECT_EQ (lastToast (processor), "ERROR: " + juce::String (name) + " could not be read: " + reason);
         EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 90.0f);
         EXPECT_EQ (presets.getCurrentPreset().name, "A");
         EXPECT_EQ (processor.calls, juce::StringArray ({"remember(true,false)"}));
+
+        for (const auto& record : presets.getPresetList())
+            EXPECT_NE (record.name, name) << "the preset left the list";
     }
 
+    // The list is numbered again and the host's program list follows it.
+    EXPECT_EQ (presets.getNumPresets(), 2);
+    EXPECT_EQ (processor.getNumPrograms(), 2);
+    EXPECT_EQ (presets.getPresetByIndex (1).name, "A");
+    EXPECT_EQ (presets.getCurrentPresetIndex(), 1);
     EXPECT_TRUE (listener.loaded.isEmpty());
     presets.removeListener (&listener);
 }

@@ -134,6 +134,23 @@ void PresetBrowser::presetLoaded (PresetRecord)
     presetTable.selectPreset (presetManager.getCurrentPresetIndex());
 }
 
+void PresetBrowser::presetListChanged()
+{
+    if (!isVisible())
+        return;
+
+    auto& treeView = presetTree.getTreeView();
+    const auto openness = treeView.getOpennessState (true);
+    presetTree.setPresetTree (presetManager.getPresetsTree());
+
+    if (openness != nullptr)
+        treeView.restoreOpennessState (*openness, true);
+
+    rebuildCategoryBadges();
+    applyFilter();
+    resized();
+}
+
 void PresetBrowser::visibilityChanged()
 {
     if (!isVisible())

@@ -29,6 +29,9 @@ public:
     void presetSaved (PresetRecord) override;
     void presetLoaded (PresetRecord) override;
 
+    /** While shown, lists the presets again, keeping the chosen folder and the open ones. */
+    void presetListChanged() override;
+
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

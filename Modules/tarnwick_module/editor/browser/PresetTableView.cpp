@@ -207,11 +207,25 @@ bool PresetTableView::keyPressed (const juce::KeyPress& key)
     if (step == 0)
         return false;
 
-    // A preset whose file vanished or broke since the scan would otherwise stop every later press.
-    for (auto target = row + step;
-         onPresetChosen && juce::isPositiveAndBelow (target, displayedPresets.size()); target += step)
+    // A preset whose file vanished or broke since the scan is reported and leaves the table;
+    // the press goes on to the next row in that direction.
+    for (auto from = row; onPresetChosen;)
+    {
+        const auto target = from + step;
+
+        if (!juce::isPositiveAndBelow (target, displayedPresets.size()))
+            break;
+
+        const auto rowsBefore = displayedPresets.size();
+
         if (onPresetChosen (displayedPresets.getReference (target).index))
             break;
+
+        if (displayedPresets.size() == rowsBefore)
+            from = target;
+        else if (target < from)
+            --from;
+    }
 
     return true;
 }

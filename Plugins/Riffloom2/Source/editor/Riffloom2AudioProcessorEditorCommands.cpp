@@ -23,6 +23,12 @@ void Riffloom2AudioProcessorEditor::installControllerCallbacks()
     {
         phrases.createController (type);
         riffloomProcessor.updateGenerationSettings();
+
+        // A lane that fills a gap takes the place of its type, which need not be the last.
+        if (const auto lane =
+                PhraseManager::findLaneOfType (phrases.getSequence (phrases.getCurrentIndex()), type);
+            lane >= 0)
+            pianoRoll.setActiveEditor ("controller_" + juce::String (lane));
     };
     pianoRoll.onControllerTypeChanged = [this, &phrases] (int lane, mirel::ControllerLane::LaneType type)
     {

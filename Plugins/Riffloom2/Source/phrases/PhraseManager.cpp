@@ -16,6 +16,36 @@ bool isSameLane (const mirel::ControllerLane::LaneType& a, const mirel::Controll
     return a.kind == b.kind && a.channel == b.channel
            && (a.kind != mirel::ControllerLane::ControllerChange || a.number == b.number);
 }
+
+int indexOfType (const juce::Array<mirel::ControllerLane::LaneType>& types,
+                 const mirel::ControllerLane::LaneType& type)
+{
+    for (int i = 0; i < types.size(); ++i)
+        if (isSameLane (types.getReference (i), type))
+            return i;
+
+    return -1;
+}
+
+/** Gives the phrase an empty lane of a listed type it lacks, before the first lane whose type comes
+    later in the list, so the phrase's lanes stay in the order of the controller types. */
+void addMissingLane (mirel::MidiSequence& phrase, const juce::Array<mirel::ControllerLane::LaneType>& types,
+                     int typeIndex)
+{
+    const auto& type = types.getReference (typeIndex);
+
+    if (PhraseManager::findLaneOfType (phrase, type) >= 0)
+        return;
+
+    auto& lanes = phrase.getLanes();
+    int insertAt = lanes.size();
+
+    for (int i = lanes.size(); --i >= 0;)
+        if (indexOfType (types, lanes.getReference (i).getType()) > typeIndex)
+            insertAt = i;
+
+    lanes.insert (insertAt, mirel::ControllerLane (type));
+}
 } // namespace
 
 PhraseManager::PhraseManager (juce::int64 randomSeed)
@@ -236,9 +266,17 @@ void PhraseManager::restoreRows (const juce::ValueTree& rowsTree)
 bool PhraseManager::createController (const LaneType& type)
 {
     const ScopedWrite write (*this);
-    for (const auto& existing : getControllerTypes())
-        if (isSameLane (existing, type))
-            return false;
+    const auto types = getControllerTypes();
+
+    // Phrases may lack lanes of listed types (presets written that way): those get one, while
+    // the lanes other phrases hold of the type keep their points.
+    if (const auto listed = indexOfType (types, type); listed >= 0)
+    {
+        undoManager.beginNewTransaction ("Create new controller");
+        applyToEveryPhrase ([&types, listed] (mirel::MidiSequence& phrase)
+                            { addMissingLane (phrase, types, listed); });
+        return undoManager.getNumActionsInCurrentTransaction() > 0;
+    }
 
     undoManager.beginNewTransaction ("Create new controller");
 
@@ -247,6 +285,17 @@ bool PhraseManager::createController (const LaneType& type)
                         { phrase.appendLanes ({mirel::ControllerLane (type)}); });
 
     return undoManager.perform (new UndoableNewController (*this, type));
+}
+
+int PhraseManager::findLaneOfType (const mirel::MidiSequence& phrase, const LaneType& type)
+{
+    const auto& lanes = phrase.getLanes();
+
+    for (int i = 0; i < lanes.size(); ++i)
+        if (isSameLane (lanes.getReference (i).getType(), type))
+            return i;
+
+    return -1;
 }
 
 void PhraseManager::renameController (int index, const juce::String& name)
@@ -361,7 +410,8 @@ void PhraseManager::restorePhrases (juce::Array<mirel::MidiSequence>& newPhrases
     clearUndoHistory();
 
     for (int i = 0; i < getNumSequences(); ++i)
-        setSequence (i, i < newPhrases.size() ? std::move (newPhrases.getReference (i)) : mirel::MidiSequence(),
+        setSequence (i,
+                     i < newPhrases.size() ? std::move (newPhrases.getReference (i)) : mirel::MidiSequence(),
                      source);
 
     newPhrases.clear();

@@ -97,9 +97,14 @@ public:
 
     //==============================================================================
     /** Adds an empty lane of the type to every phrase; transaction "Create new controller". A type
-        whose kind, channel and (for controllers) number is already in the list is refused: nothing
-        is added and no lane is touched. Returns whether the type was added. */
+        whose kind, channel and (for controllers) number is already in the list is not listed twice:
+        only the phrases without a lane of it get an empty one, placed in the order of the controller
+        types, and no existing lane or point is touched. Returns whether anything was added. */
     bool createController (const LaneType& type);
+
+    /** The index of the phrase's lane of that kind, channel and (for controllers) number; -1 when
+        it has none. Names do not count. */
+    static int findLaneOfType (const mirel::MidiSequence& phrase, const LaneType& type);
 
     /** Names lane index of every phrase and the controller type; transaction "Rename controller". */
     void renameController (int index, const juce::String& name);

@@ -424,6 +424,67 @@ TEST (RowPopup, StaysOpenWhileTheFocusMovesBetweenItsOwnControlsAndClosesWhenItL
     EXPECT_EQ (h.stored (1).name, "Lead");
 }
 
+TEST (RowPopup, ReturnInANumberBoxKeepsThePopupOpenEscapeOrAClickOutsideClosesIt)
+{
+    PopupHarness h (4, -1);
+    HeadlessWindow window (*h.editor);
+    auto& peer = *window.getPeer();
+    const auto press = [&peer] (const juce::KeyPress& key)
+    {
+        peer.handleKeyPress (key);
+        pumpMessages(); // the text box answers Return and Escape from a posted message
+    };
+    const auto type = [&press] (const juce::String& text)
+    {
+        for (const auto c : text)
+            press (juce::KeyPress (c, {}, c));
+    };
+
+    struct Closer
+    {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Closer closers[] = {
+        {"Escape in the text box",
+         [&]
+         {
+             h.row (1).getPopup()->octaveSlider.showTextBox();
+             type ("3");
+             press (juce::KeyPress (juce::KeyPress::escapeKey));
+         }},
+        {"a click outside", [&] { h.editor->pianoRoll.getNoteEditor().grabKeyboardFocus(); }},
+    };
+
+    for (const auto& closer : closers)
+    {
+        SCOPED_TRACE (closer.name);
+        click (h.row (1), 10, 5, juce::ModifierKeys::rightButtonModifier);
+        auto* popup = h.row (1).getPopup();
+        ASSERT_NE (popup, nullptr);
+
+        for (auto* slider : {&popup->transposeSlider, &popup->octaveSlider})
+        {
+            slider->showTextBox();
+            ASSERT_TRUE (slider->isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+            type ("-2");
+            press (juce::KeyPress (juce::KeyPress::returnKey));
+
+            ASSERT_EQ (h.row (1).getPopup(), popup) << "Return closed the pop-up";
+            EXPECT_TRUE (popup->hasKeyboardFocus (true))
+                << "the focus must stay so a click outside closes it";
+        }
+
+        EXPECT_EQ (h.stored (1).transpose, -2);
+        EXPECT_EQ (h.stored (1).octave, -2);
+
+        closer.close();
+        pumpMessages();
+        EXPECT_FALSE (h.row (1).isPopupOpen());
+        EXPECT_EQ (h.stored (1).octave, -2) << "Escape keeps the value that was there";
+    }
+}
+
 TEST (RowPopup, SwatchesMuteAndLockCommitAtOnceAndTellTheEditor)
 {
     PopupHarness h;

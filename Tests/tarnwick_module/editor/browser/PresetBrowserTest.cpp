@@ -138,7 +138,7 @@ TEST_F (BrowserFixture, TableClicksKeysAndMenu)
     EXPECT_EQ (launched, juce::StringArray ("xdg-open", deep.getParentDirectory().getFullPathName()));
 }
 
-TEST_F (BrowserFixture, CursorKeysStepPastPresetsThatCannotBeReadAnyMore)
+TEST_F (BrowserFixture, PresetsThatCannotBeReadAnyMoreAreSteppedPastAndLeaveTheTable)
 {
     editor->togglePresetBrowser();
     auto& table = browser().presetTable;
@@ -157,17 +157,25 @@ TEST_F (BrowserFixture, CursorKeysStepPastPresetsThatCannotBeReadAnyMore)
 
     EXPECT_TRUE (table.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (presets.getCurrentPreset().name, "Soft");
-    EXPECT_EQ (table.getTable().getSelectedRow(), 4);
+    EXPECT_EQ (listedNames(), juce::StringArray ({"Initial Patch", "Deep", "Soft"}));
+    EXPECT_EQ (table.getTable().getSelectedRow(), 2);
     EXPECT_EQ (toasts.getNumToasts(), 2);
 
     EXPECT_TRUE (table.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_EQ (presets.getCurrentPreset().name, "Deep");
     EXPECT_EQ (table.getTable().getSelectedRow(), 1);
 
-    // A click on a broken row loads nothing; the current preset stays selected.
-    table.cellClicked (3, tarnwick::PresetTableView::nameColumn, makeMouseEvent (table, 10, 10));
+    // A click on a row whose file is gone loads nothing, names it and drops the row; the
+    // folder shown stays the one the user chose.
+    browser().presetTree.getRootItem()->getSubItem (1)->setSelected (true, true);
+    ASSERT_EQ (listedNames(), juce::StringArray ({"Mine"}));
+    presets.getFolders().user.getChildFile ("Mine.tpre").deleteFile();
+    table.cellClicked (0, tarnwick::PresetTableView::nameColumn, makeMouseEvent (table, 10, 10));
     EXPECT_EQ (presets.getCurrentPreset().name, "Deep");
-    EXPECT_EQ (table.getTable().getSelectedRow(), 1);
+    EXPECT_EQ (toasts.getToast (toasts.getNumToasts() - 1)->getText(),
+               "ERROR: Mine could not be read: the file is missing");
+    EXPECT_TRUE (listedNames().isEmpty());
+    EXPECT_TRUE (browser().presetTree.getRootItem()->getSubItem (1)->isSelected());
 }
 
 TEST_F (BrowserFixture, RevealGoesThroughAnArgumentListWhateverTheFolderIsCalled)

@@ -66,6 +66,7 @@ RiffloomRowPopup::RiffloomRowPopup (RiffloomRow& rowToEdit)
         noteNames.add (juce::MidiMessage::getMidiNoteName (note, true, true, 3));
 
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     const struct
     {
@@ -160,6 +161,7 @@ RiffloomRowPopup::RiffloomRowPopup (RiffloomRow& rowToEdit)
 
 RiffloomRowPopup::~RiffloomRowPopup()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     transposeSlider.removeListener (this);
     octaveSlider.removeListener (this);
     nameEditor.removeListener (this);
@@ -354,8 +356,54 @@ void RiffloomRowPopup::focusOfChildComponentChanged (FocusChangeType)
     if (focused == this || isParentOf (focused))
         return;
 
+    // A number box closed by Return deletes itself and leaves the focus nowhere: it comes back
+    // here, so the pop-up stays open for the next edit.
+    if (std::exchange (numberBoxReturned, false) && focused == nullptr)
+    {
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<RiffloomRowPopup> (this)]
+            {
+                if (safe != nullptr && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+                    safe->grabKeyboardFocus();
+            });
+        return;
+    }
+
     commitName();
     row.requestClosePopup();
+}
+
+void RiffloomRowPopup::globalFocusChanged (juce::Component* focused)
+{
+    // A slider's number box is made anew each time it opens.
+    if (auto* numberBox = dynamic_cast<juce::TextEditor*> (focused);
+        numberBox != nullptr && numberBox != &nameEditor && isParentOf (numberBox))
+        numberBox->addKeyListener (this);
+}
+
+bool RiffloomRowPopup::keyPressed (const juce::KeyPress& key)
+{
+    if (!key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    commitName();
+    row.requestClosePopup();
+    return true;
+}
+
+bool RiffloomRowPopup::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // The number box itself still answers the key: Return keeps the typed value, Escape drops it.
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        numberBoxReturned = true;
+    }
+    else
+    {
+        keyPressed (key);
+    }
+
+    return false;
 }
 
 //==============================================================================

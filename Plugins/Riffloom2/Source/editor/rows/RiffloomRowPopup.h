@@ -34,12 +34,15 @@ private:
     Every edit goes at once into the row's settings and through RiffloomRow::commitSettings into
     the row list, without undo; only "Delete Row" is an undoable transaction. A child of the
     product editor, so it can lie over the piano roll; it closes itself (from a later message)
-    when the keyboard focus leaves it. Message thread only. */
+    when the keyboard focus leaves it or on Escape. Return in the Transpose or Octave number box
+    keeps the typed value and the pop-up open. Message thread only. */
 class RiffloomRowPopup : public juce::Component,
                          public juce::Slider::Listener,
                          public CustomPopup::Listener,
                          public juce::TextEditor::Listener,
-                         public juce::Button::Listener
+                         public juce::Button::Listener,
+                         private juce::KeyListener,
+                         private juce::FocusChangeListener
 {
 public:
     explicit RiffloomRowPopup (RiffloomRow& row);
@@ -61,6 +64,7 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void buttonClicked (juce::Button* button) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -85,5 +89,12 @@ public:
     juce::OwnedArray<mirel::IconButton> colourSwatches;
 
 private:
+    /** Keys in a slider's number box: after Return the pop-up takes the focus back and stays
+        open; Escape closes it. */
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void globalFocusChanged (juce::Component* focused) override;
+
+    bool numberBoxReturned = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiffloomRowPopup)
 };
