@@ -718,10 +718,35 @@ juce::File PresetManager::withPresetExtension (const juce::File& chosenFile)
     return juce::File (chosenFile.getFullPathName() + presetExtension);
 }
 
+namespace
+{
+    /** The text as UTF-8, every line feed that does not already follow a carriage return
+        written as CR LF. One pass over the bytes: a replace over the whole text rebuilds it
+        once per line, which froze the save of a long phrase for minutes. */
+    std::string withCrLfLineEnds (const juce::String& text)
+    {
+        const auto* bytes = text.toRawUTF8();
+        std::string converted;
+        converted.reserve (text.getNumBytesAsUTF8());
+        char previous = 0;
+
+        for (auto* c = bytes; *c != 0; ++c)
+        {
+            if (*c == '\n' && previous != '\r')
+                converted += '\r';
+
+            converted += *c;
+            previous = *c;
+        }
+
+        return converted;
+    }
+} // namespace
+
 juce::Result PresetManager::writePresetText (const juce::File& file, const juce::String& text) const
 {
-    // Every line feed that does not already follow a carriage return becomes CR LF.
-    return fileWriter.writeText (file, text.replace ("\r\n", "\n").replace ("\n", "\r\n"));
+    const auto converted = withCrLfLineEnds (text);
+    return fileWriter.write (file, converted.data(), converted.size());
 }
 
 void PresetManager::setFileWriter (SafeFileWriter writer) { fileWriter = std::move (writer); }

@@ -80,7 +80,7 @@ TEST (LargeImport, AMidiFileOfTwoHundredThousandNotesImportsWholeInBoundedMemory
 
     resetPeakResident();
     const auto peakBefore = peakResidentKb();
-    ASSERT_TRUE (importMidiFileAsCurrentPhrase (file, phrases));
+    ASSERT_TRUE (importMidiFileAsCurrentPhrase (file, phrases).read);
     expectBoundedPeakGrowth (peakBefore);
 
     std::vector<Note> expected;

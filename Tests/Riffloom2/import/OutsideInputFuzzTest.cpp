@@ -363,7 +363,7 @@ TEST_F (OutsideInputFuzz, MidiFiles)
             if (const auto phrase = readMidiFileAsSequence (file))
                 expectPlayable (*phrase);
 
-            const auto imported = importMidiFileAsCurrentPhrase (file, phrases);
+            const auto imported = importMidiFileAsCurrentPhrase (file, phrases).read;
             expectPlayable (phrases.getSequence (0));
             phrases.clearUndoHistory();
             return imported;

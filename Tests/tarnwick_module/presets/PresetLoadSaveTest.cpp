@@ -307,6 +307,54 @@ TEST_F (PresetLoadSaveTest, SavingWritesTheFileMakesItCurrentAndTellsEveryone)
     presets.removeListener (&listener);
 }
 
+// The line ends of a saved preset are made in one pass; the bytes must be those the save always
+// wrote: the writer's text with its lone line feeds turned into CR LF, nothing else.
+TEST_F (PresetLoadSaveTest, SavedBytesAreTheWritersTextWithCrLfLineEnds)
+{
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    ASSERT_TRUE (presets.ensureUserPresetFolder());
+
+    const auto marked =
+        juce::String::fromUTF8 ("<b>R\xc3\xa9sum\xc3\xa9</b> & \"\xe6\x97\xa5\xe6\x9c\xac\"\n'x'\r\nz\r");
+    juce::ValueTree rows ("rows");
+    rows.appendChild (juce::ValueTree ("row", {{"name", marked}}), nullptr);
+    processor.getValueTreeState().state.appendChild (rows, nullptr);
+
+    const auto target = user.getChildFile ("Marked.tpre");
+    presets.setSaveFileChooser (
+        [&target] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (target); });
+    presets.savePreset ("Marked", marked, marked + ", b", marked);
+
+    const auto written = presets.createPresetXml ("Marked", marked, marked + ", b", marked)->toString();
+    const auto bytesOf = [] (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes));
+        return bytes.toString().toStdString();
+    };
+    EXPECT_EQ (bytesOf (target), written.replace ("\r\n", "\n").replace ("\n", "\r\n").toStdString());
+    EXPECT_EQ (
+        juce::parseXML (target)->getChildByName ("rows")->getChildElement (0)->getStringAttribute ("name"),
+        marked);
+
+    // The conversion itself, on texts the XML writer never makes.
+    const std::pair<const char*, const char*> texts[] = {
+        {"", ""},
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+        {"\n\n\r\n", "\r\n\r\n\r\n"},
+        {"lone\rcr\r\r\n", "lone\rcr\r\r\n"},
+        {"\xc3\xa9\n\xe6\x97\xa5", "\xc3\xa9\r\n\xe6\x97\xa5"}};
+
+    for (const auto& [text, lineEnds] : texts)
+    {
+        ASSERT_TRUE (presets.writePresetText (target, juce::String::fromUTF8 (text)).wasOk());
+        EXPECT_EQ (bytesOf (target), std::string (lineEnds)) << juce::String (text).quoted();
+    }
+}
+
 TEST_F (PresetLoadSaveTest, CancelledOutsideOrFailedSavesChangeNothingTheyShouldNot)
 {
     writeLevelPreset (factory.getChildFile ("A.tpre"), 90.0f);

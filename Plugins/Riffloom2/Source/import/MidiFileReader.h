@@ -8,8 +8,14 @@
     channel; the phrase takes the file's earliest time signature (4/4 without one) and the
     whole number of bars that holds every note, at least one bar.
 
-    A file that cannot be read, whose first track is empty or whose time format is SMPTE
-    gives std::nullopt. A note-on without a note-off ends at the end of the file. Any thread;
-    touches nothing but the file.
+    Times are rescaled exactly and rounded to the nearest tick. Notes are paired in the order
+    the file holds them (see StandardMidiFile); one whose note-off shares its tick is one tick
+    long, and a note-on without a note-off ends at the end of the file. Notes starting past
+    the longest phrase the model keeps are left out; when notesLeftOut is given it receives
+    how many.
+
+    A file that cannot be read, has no track or whose time format is SMPTE gives std::nullopt.
+    Any thread; touches nothing but the file.
 */
-std::optional<mirel::MidiSequence> readMidiFileAsSequence (const juce::File& file);
+std::optional<mirel::MidiSequence> readMidiFileAsSequence (const juce::File& file,
+                                                           int* notesLeftOut = nullptr);

@@ -2,13 +2,32 @@
 
 #include "import/MidiFileReader.h"
 
-bool importMidiFileAsCurrentPhrase (const juce::File& file, PhraseManager& phrases)
+juce::String MidiPhraseImport::describeLeftOut (const juce::String& fileName) const
 {
-    auto read = readMidiFileAsSequence (file);
+    const auto leftOut = notesWithoutRow + notesPastEnd;
+
+    if (leftOut == 0)
+        return {};
+
+    const auto rows = "a phrase has at most " + juce::String (PhraseManager::maxRows) + " rows";
+    const auto reason = notesPastEnd == 0      ? rows
+                        : notesWithoutRow == 0 ? juce::String ("they start past the longest phrase")
+                                               : rows + ", and " + juce::String (notesPastEnd)
+                                                     + " start past the longest phrase";
+
+    return "Couldn't import " + juce::String (leftOut) + (leftOut == 1 ? " note" : " notes")
+           + " of the MIDI file " + fileName + ": " + reason;
+}
+
+MidiPhraseImport importMidiFileAsCurrentPhrase (const juce::File& file, PhraseManager& phrases)
+{
+    MidiPhraseImport result;
+    auto read = readMidiFileAsSequence (file, &result.notesPastEnd);
 
     if (!read.has_value())
-        return false;
+        return result;
 
+    result.read = true;
     auto& phrase = *read;
     juce::Array<int> pitches;
 
@@ -20,6 +39,9 @@ bool importMidiFileAsCurrentPhrase (const juce::File& file, PhraseManager& phras
     for (auto& note : phrase.getNotes())
         note.number = pitches.indexOf (note.number);
 
+    result.notesWithoutRow =
+        phrase.getNotes().removeIf ([] (const auto& note) { return note.number >= PhraseManager::maxRows; });
+
     phrase.getLanes() = phrases.createDefaultPhrase().getLanes();
     phrase.sortAndUpdate();
 
@@ -27,5 +49,5 @@ bool importMidiFileAsCurrentPhrase (const juce::File& file, PhraseManager& phras
         phrases.createRows (pitches.size());
 
     phrases.editCurrentPhrase (std::move (phrase), nullptr);
-    return true;
+    return result;
 }

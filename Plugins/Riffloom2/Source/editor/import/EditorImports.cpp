@@ -8,9 +8,13 @@
 void Riffloom2AudioProcessorEditor::createRowsFromMidiFile (const juce::String& path)
 {
     const juce::File file (path);
+    const auto imported = importMidiFileAsCurrentPhrase (file, riffloomProcessor.getPhraseManager());
+    auto& toasts = riffloomProcessor.getToastManager();
 
-    if (!importMidiFileAsCurrentPhrase (file, riffloomProcessor.getPhraseManager()))
-        riffloomProcessor.getToastManager().showError ("Couldn't read the MIDI file " + file.getFileName());
+    if (!imported.read)
+        toasts.showError ("Couldn't read the MIDI file " + file.getFileName());
+    else if (const auto leftOut = imported.describeLeftOut (file.getFileName()); leftOut.isNotEmpty())
+        toasts.showError (leftOut);
 }
 
 void Riffloom2AudioProcessorEditor::loadVersion1Preset (const juce::String& path)
