@@ -484,7 +484,11 @@ void VelocityEditor::restackChildren()
 
     for (auto* slider : sliders)
     {
-        slider->stackedAsSelected = isSelected (*slider);
+        if (slider->stackedAsSelected != isSelected (*slider))
+        {
+            slider->stackedAsSelected = !slider->stackedAsSelected;
+            slider->updateColour();
+        }
 
         if (slider->stackedAsSelected)
             add (*slider);
@@ -745,14 +749,17 @@ void VelocityEditor::selectionChanged (NoteEditor*)
     if (!isEnabledWithParents() || !isShowing())
         return;
 
+    // Only the sliders of notes selected or unselected since they were last stacked change: their
+    // colour, and their place among the selected ones.
     juce::Array<NoteSlider*> misplaced;
 
     for (auto* slider : sliders)
     {
-        slider->updateColour();
-
         if (slider->stackedAsSelected != isSelected (*slider))
+        {
+            slider->updateColour();
             misplaced.add (slider);
+        }
     }
 
     stackSliders (misplaced);
