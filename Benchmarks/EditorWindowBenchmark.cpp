@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
@@ -125,6 +126,12 @@ struct HostWindow final : juce::Component
     void paintNow()
     {
         painted = false;
+        waitForPaint();
+    }
+
+    /** Waits until the window is on the display as painted since `painted` was last cleared. */
+    void waitForPaint()
+    {
         const auto deadline = Clock::now() + std::chrono::minutes (5);
 
         while (!painted && Clock::now() < deadline)
@@ -191,10 +198,8 @@ struct ProductSession
         return millisecondsSince (start);
     }
 
-    mirel::ScrollableNoteEditor& view()
-    {
-        return static_cast<Riffloom2AudioProcessorEditor&> (*editor).pianoRoll.getNoteEditorView();
-    }
+    mirel::PianoRoll& pianoRoll() { return static_cast<Riffloom2AudioProcessorEditor&> (*editor).pianoRoll; }
+    mirel::ScrollableNoteEditor& view() { return pianoRoll().getNoteEditorView(); }
 
     static constexpr int blockSize = 512;
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -334,6 +339,158 @@ void messageThreadWhilePlaying (benchmark::State& state)
         state.counters["message_thread_cpu_pct"] = 100.0 * cpu / wall;
     }
 }
+
+/** The edits a user makes on a long phrase, each one gesture through the product editor. */
+enum class Edit
+{
+    draw,     ///< a note drawn with the pencil over one grid cell
+    move,     ///< a selected note moved up a row with the arrow key
+    remove,   ///< a selected note deleted with the Delete key
+    velocity, ///< a note's velocity slider dragged down
+    undo      ///< Undo of such a velocity edit
+};
+
+/** The left button pressed at one point of a component, moved to another and released there. */
+void pressMoveAndRelease (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
+{
+    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto at = [&] (juce::Point<int> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), button, 1.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, from.toFloat(), now, 1,
+                                 p != from);
+    };
+
+    component.mouseDown (at (from));
+    component.mouseDrag (at (to));
+    component.mouseUp (at (to));
+}
+
+/** Which note an edit works on: one in the middle of the phrase, a different one each time, below
+    the top row (so it can move up). */
+mirel::NoteEditor::Note& noteToEdit (mirel::NoteEditor& grid, int repetition)
+{
+    const auto& notes = grid.getNoteComponents();
+    auto index = notes.size() / 2 + repetition * 37;
+
+    while (notes[index]->note->number >= numRows - 1)
+        ++index;
+
+    return *notes[index];
+}
+
+mirel::NoteSlider& sliderOf (mirel::VelocityEditor& lane, mirel::NoteEditor::Note& note)
+{
+    for (auto* slider : lane.getSliders())
+        if (&slider->getNote() == &note)
+            return *slider;
+
+    throw std::logic_error ("a note without its slider");
+}
+
+/** Carries out one edit (undo: of the velocity edit made beforehand). */
+void makeEdit (ProductSession& session, Edit edit, int repetition)
+{
+    auto& roll = session.pianoRoll();
+    auto& grid = roll.getNoteEditor();
+
+    switch (edit)
+    {
+        case Edit::draw:
+        {
+            const auto& note = *noteToEdit (grid, repetition).note;
+            const juce::Point<int> from (grid.tickToX (note.timestamp) + 1,
+                                         grid.getRowBounds (note.number).getCentreY());
+            pressMoveAndRelease (grid, from, from.translated (2, 0));
+            break;
+        }
+        case Edit::move:
+            grid.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+            break;
+        case Edit::remove:
+            grid.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+            break;
+        case Edit::velocity:
+        {
+            auto& slider = sliderOf (roll.velocityEditor, noteToEdit (grid, repetition));
+            const auto centre = slider.getLocalBounds().getCentre();
+            pressMoveAndRelease (slider, centre, centre.translated (0, 10));
+            break;
+        }
+        case Edit::undo:
+            session.processor.getPhraseManager().undo();
+            break;
+    }
+}
+
+/** What an edit needs before it: the tool, the selected note, the velocity edit to undo. */
+void prepareEdit (ProductSession& session, Edit edit, int repetition)
+{
+    auto& roll = session.pianoRoll();
+    auto& grid = roll.getNoteEditor();
+    roll.setCursorMode (edit == Edit::draw ? mirel::NoteEditor::Pencil : mirel::NoteEditor::Cursor);
+
+    if (edit == Edit::move || edit == Edit::remove)
+        grid.setSelection (&noteToEdit (grid, repetition), false);
+
+    if (edit == Edit::undo)
+        makeEdit (session, Edit::velocity, repetition);
+
+    // All of it, so that the timing starts with nothing left to paint (and something is painted).
+    session.editor->repaint();
+    session.window.paintNow();
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/** One edit on the open editor, five times over, each undone afterwards (the undo edit: redone)
+    so that every one starts from the same phrase. "edit_ms" runs from the gesture until the
+    message queue is empty, "shown_ms" until the window has painted it as well; both the median of
+    the five. Arguments: the edit, the notes. */
+void editOnLongPhrase (benchmark::State& state)
+{
+    prepareDisplay();
+    const auto edit = (Edit)state.range (0);
+    const auto numNotes = (int)state.range (1);
+    constexpr int repetitions = 5;
+
+    for (auto _ : state)
+    {
+        ProductSession session (numNotes);
+        session.open();
+        auto& phrases = session.processor.getPhraseManager();
+        std::vector<double> edits, shown;
+
+        for (int repetition = 0; repetition < repetitions; ++repetition)
+        {
+            prepareEdit (session, edit, repetition);
+            session.window.painted = false; // the message loop may paint it before the wait
+            const auto start = Clock::now();
+            makeEdit (session, edit, repetition);
+            pumpMessages();
+            edits.push_back (millisecondsSince (start));
+            session.window.waitForPaint();
+            shown.push_back (millisecondsSince (start));
+
+            if (edit == Edit::undo)
+                phrases.redo();
+            else
+                phrases.undo();
+
+            pumpMessages();
+        }
+
+        session.close();
+        state.SetIterationTime (median (shown) / 1000.0);
+        state.counters["edit_ms"] = median (edits);
+        state.counters["shown_ms"] = median (shown);
+    }
+}
 } // namespace
 
 BENCHMARK (openPaintScrollAndClose)
@@ -351,6 +508,15 @@ BENCHMARK (messageThreadWhilePlaying)
     ->ArgName ("notes")
     ->Arg (0)
     ->Arg (32768)
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK (editOnLongPhrase)
+    ->ArgNames ({"edit", "notes"})
+    ->ArgsProduct ({{(int)Edit::draw, (int)Edit::move, (int)Edit::remove, (int)Edit::velocity,
+                     (int)Edit::undo},
+                    {1024, 32768}})
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);

@@ -371,7 +371,14 @@ bool MidiSequence::isEqualTo (const MidiSequence& other) const
         if (notes.getReference (i).isNotEqualTo (other.notes.getReference (i)))
             return false;
 
-    return toValueTree().toXmlString() == other.toValueTree().toXmlString();
+    // The notes are equal: the rest of the saved form decides.
+    const auto savedWithoutNotes = [] (MidiSequence copy)
+    {
+        copy.notes.clearQuick();
+        return copy.toValueTree().toXmlString();
+    };
+
+    return savedWithoutNotes (*this) == savedWithoutNotes (other);
 }
 
 //==============================================================================

@@ -102,6 +102,17 @@ SequenceNote SequenceNote::fromValueTree (const juce::ValueTree& tree)
 
 bool SequenceNote::isEqualTo (const SequenceNote& other) const
 {
-    return toValueTree().toXmlString() == other.toValueTree().toXmlString();
+    // Field by field what the saved tree holds: phrases are compared at every edit, and printing
+    // each of a long phrase's notes twice took longer than the rest of the edit.
+    const auto savedFields = [] (const SequenceNote& n)
+    {
+        const auto savedChance = juce::jmin (n.chance, 100);
+        const auto active = n.repeat.isActive();
+        return std::make_tuple (n.number, n.velocityMin, n.velocityMax, n.timestamp, n.length, n.channel,
+                                savedChance, n.transposeMin, n.transposeMax, n.octaveMin, n.octaveMax,
+                                active ? n.repeat.style : 0, active ? n.repeat.count : 0);
+    };
+
+    return savedFields (*this) == savedFields (other);
 }
 } // namespace mirel

@@ -25,9 +25,19 @@ NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int
     setPaintingIsUnclipped (true);
     setRepaintsOnMouseActivity (true);
 
-    const auto& data = lanes::noteData (noteToShow);
     twoValue = owner.isRangeMode() && mode != VelocityEditor::Chance;
+    readNote();
+    getProperties().set (sliderProperty, true);
+    lanes::setNoteHighlighted (noteToShow, false);
+    updateColour();
+}
 
+void NoteSlider::readNote()
+{
+    if (note == nullptr)
+        return;
+
+    const auto& data = lanes::noteData (*note);
     const auto pair = [&]() -> juce::Range<int>
     {
         switch (mode)
@@ -49,10 +59,6 @@ NoteSlider::NoteSlider (NoteEditor::Note& noteToShow, VelocityEditor& owner, int
                             juce::dontSendNotification);
     else
         setValue (pair.getStart(), juce::dontSendNotification);
-
-    getProperties().set (sliderProperty, true);
-    lanes::setNoteHighlighted (noteToShow, false);
-    updateColour();
 }
 
 NoteSlider::~NoteSlider() = default;
@@ -336,7 +342,8 @@ namespace
         return bar.constrainedWithin ({0, 0, b.width, b.height});
     }
 
-    void drawBar (juce::Graphics& g, const juce::Component& slider, const BarValues& b, RoundedBoxImages* images)
+    void drawBar (juce::Graphics& g, const juce::Component& slider, const BarValues& b,
+                  RoundedBoxImages* images)
     {
         const auto bar = barBounds (b);
         const auto colour = juce::Colour ((juce::uint32)slider.getProperties()

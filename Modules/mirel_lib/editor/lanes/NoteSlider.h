@@ -44,6 +44,12 @@ public:
     /** Writes the slider's value into its note's fields for the slider's mode. */
     void commitToNote();
 
+    /** Takes the values from the note's fields for the slider's mode; sends no notification. */
+    void readNote();
+
+    /** Whether the lane last stacked it among the selected notes' sliders. */
+    bool stackedAsSelected = false;
+
     /** Start of the current group drag. */
     void storeDragStart (bool twoValue);
     double dragStartValue = 0.0;

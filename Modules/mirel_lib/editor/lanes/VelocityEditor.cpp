@@ -44,24 +44,8 @@ namespace
         return true;
     }
 
-    /** Whether the lane's children are in the order resized gives them: the background, then the
-        sliders of unselected notes in reverse note order. Moving each one back costs a pass over
-        all children, so resized moves them only when they are not. */
-    bool unselectedSlidersLieAtTheBack (const juce::Component& lane, const juce::Component& background,
-                                        const juce::OwnedArray<NoteSlider>& sliders)
-    {
-        if (lane.getChildComponent (0) != &background)
-            return false;
-
-        int index = 1;
-
-        for (int i = sliders.size(); --i >= 0;)
-            if (!lanes::isNoteSelected (sliders.getUnchecked (i)->getNote()))
-                if (lane.getChildComponent (index++) != sliders.getUnchecked (i))
-                    return false;
-
-        return true;
-    }
+    /** Whether a note's slider lies among the selected ones, which lie in front of the rest. */
+    bool isSelected (const NoteSlider& slider) { return lanes::isNoteSelected (slider.getNote()); }
 } // namespace
 
 VelocityEditor::VelocityEditor()
@@ -210,18 +194,33 @@ bool VelocityEditor::isEnabledWithParents() const { return isEnabled(); }
 
 void VelocityEditor::retireSliders()
 {
-    if (sliders.isEmpty())
-        return;
-
     for (auto* slider : sliders)
         slider->detach();
 
-    for (int i = getNumChildComponents(); --i >= 0;)
-        if (dynamic_cast<NoteSlider*> (getChildComponent (i)) != nullptr)
-            quiet::removeChild (*this, i);
+    retireDetachedSliders();
+}
 
-    while (!sliders.isEmpty())
-        retiredSliders.add (sliders.removeAndReturn (sliders.size() - 1));
+void VelocityEditor::retireDetachedSliders()
+{
+    juce::Array<NoteSlider*> detached;
+
+    for (auto* slider : sliders)
+        if (!slider->isAttached())
+            detached.add (slider);
+
+    if (detached.isEmpty())
+        return;
+
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* slider = dynamic_cast<NoteSlider*> (getChildComponent (i)))
+            if (!slider->isAttached())
+                quiet::removeChild (*this, i);
+
+    const juce::Array<NoteSlider*> all (sliders.begin(), sliders.size());
+    sliders.clearQuick (false);
+
+    for (auto* slider : all)
+        (slider->isAttached() ? sliders : retiredSliders).add (slider);
 
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<VelocityEditor> (this)]
@@ -278,14 +277,226 @@ void VelocityEditor::rebuildSliders()
     playhead.toFront (false);
 
     for (auto* slider : sliders)
-        if (lanes::isNoteSelected (slider->getNote()))
+    {
+        slider->stackedAsSelected = isSelected (*slider);
+
+        if (slider->stackedAsSelected)
             addAndMakeVisible (slider);
+    }
 
     for (auto* top : std::initializer_list<juce::Component*>{&overhangBox, &pencilOverlay, &lineOverlay})
         top->toFront (false);
 
     background.repaint();
     resized();
+}
+
+void VelocityEditor::updateSliders()
+{
+    if (!isEnabledWithParents() || noteEditor == nullptr)
+        return;
+
+    const auto& notes = lanes::noteComponents (*noteEditor);
+    std::unordered_map<const NoteEditor::Note*, NoteSlider*> byNote;
+    byNote.reserve ((size_t)sliders.size());
+
+    for (auto* slider : sliders)
+        byNote.emplace (&slider->getNote(), slider);
+
+    // Per note its slider, or null for a new note; what is left in byNote lost its note.
+    juce::Array<NoteSlider*> kept;
+    kept.ensureStorageAllocated (notes.size());
+    auto newNotes = 0;
+
+    for (auto* note : notes)
+    {
+        if (const auto found = byNote.find (note); found != byNote.end())
+        {
+            kept.add (found->second);
+            byNote.erase (found);
+        }
+        else
+        {
+            kept.add (nullptr);
+            ++newNotes;
+        }
+    }
+
+    // Past this many, placing each new slider among the others costs more than making them all anew.
+    if (newNotes + (int)byNote.size() > 256)
+    {
+        rebuildSliders();
+        return;
+    }
+
+    if (noteEditor->getTimeSignature() != getTimeSignature())
+    {
+        setTimeSignature (noteEditor->getTimeSignature());
+        background.repaint();
+    }
+
+    for (auto& gone : byNote)
+        gone.second->detach();
+
+    retireDetachedSliders();
+    sliders.clearQuick (false);
+    juce::Array<NoteSlider*> misplaced;
+
+    for (int i = 0; i < notes.size(); ++i)
+    {
+        auto* slider = kept.getUnchecked (i);
+
+        if (slider == nullptr)
+        {
+            slider = new NoteSlider (*notes.getUnchecked (i), *this, mode);
+            slider->setBounds (boundsOf (*slider));
+            slider->setVisible (true);
+            misplaced.add (slider);
+        }
+        else
+        {
+            slider->readNote();
+            slider->updateColour();
+
+            if (slider->stackedAsSelected != isSelected (*slider))
+                misplaced.add (slider);
+        }
+
+        sliders.add (slider);
+    }
+
+    stackSliders (misplaced);
+    resized();
+}
+
+void VelocityEditor::stackSliders (const juce::Array<NoteSlider*>& misplaced)
+{
+    // Each placing searches the children; past a few it is cheaper to stack them all again.
+    if (misplaced.size() <= 64)
+    {
+        for (auto* slider : misplaced)
+            if (slider->getParentComponent() == this)
+                quiet::removeChild (*this, *slider);
+
+        for (auto* slider : misplaced)
+            placeSlider (*slider);
+    }
+
+    if (!isInStackingOrder())
+        restackChildren();
+}
+
+void VelocityEditor::placeSlider (NoteSlider& slider)
+{
+    // Unselected sliders lie in reverse note order, selected ones in note order: the slider goes
+    // right in front of the nearest one of its kind lying behind it, or else right behind the
+    // nearest one in front of it. Sliders still waiting for their place do not count.
+    const auto selected = isSelected (slider);
+    const auto index = sliders.indexOf (&slider);
+    const auto towardsBack = selected ? -1 : 1;
+    const auto nearest = [&] (int step) -> juce::Component*
+    {
+        for (auto i = index + step; juce::isPositiveAndBelow (i, sliders.size()); i += step)
+        {
+            auto* other = sliders.getUnchecked (i);
+
+            if (isSelected (*other) == selected && other->getParentComponent() == this)
+                return other;
+        }
+
+        return nullptr;
+    };
+
+    int zOrder = 1;
+
+    if (auto* behind = nearest (towardsBack))
+        zOrder = getIndexOfChildComponent (behind) + 1;
+    else if (auto* inFront = nearest (-towardsBack))
+        zOrder = getIndexOfChildComponent (inFront);
+    else if (selected)
+        zOrder = getIndexOfChildComponent (&overhangBox);
+
+    slider.setVisible (true);
+    addChildComponent (slider, zOrder);
+    slider.stackedAsSelected = selected;
+}
+
+bool VelocityEditor::isInStackingOrder() const
+{
+    // As rebuildSliders adds them; the playhead comes to the front at every move, so it may lie
+    // anywhere above the background.
+    auto child = 0;
+    const auto next = [&]
+    {
+        if (getChildComponent (child) == &playhead && child > 0)
+            ++child;
+
+        return getChildComponent (child++);
+    };
+
+    if (next() != &background)
+        return false;
+
+    for (int i = sliders.size(); --i >= 0;)
+        if (!isSelected (*sliders.getUnchecked (i)) && next() != sliders.getUnchecked (i))
+            return false;
+
+    for (auto* slider : sliders)
+        if (isSelected (*slider) && next() != slider)
+            return false;
+
+    for (auto* top :
+         std::initializer_list<const juce::Component*>{&overhangBox, &pencilOverlay, &lineOverlay})
+        if (next() != top)
+            return false;
+
+    return next() == nullptr;
+}
+
+void VelocityEditor::restackChildren()
+{
+    // Taken off from the back and added at the end, so that no step moves the other children.
+    // Sliders are always shown; the others keep whether they were.
+    std::set<juce::Component*> shown{sliders.begin(), sliders.end()};
+
+    for (int i = getNumChildComponents(); --i >= 0;)
+    {
+        if (auto* child = getChildComponent (i); child != &background)
+        {
+            if (child->isVisible())
+                shown.insert (child);
+
+            quiet::removeChild (*this, i);
+        }
+    }
+
+    const auto add = [this, &shown] (juce::Component& child)
+    {
+        child.setVisible (shown.count (&child) > 0);
+        addChildComponent (child);
+    };
+
+    for (int i = sliders.size(); --i >= 0;)
+        if (!isSelected (*sliders.getUnchecked (i)))
+            add (*sliders.getUnchecked (i));
+
+    add (playhead);
+
+    for (auto* slider : sliders)
+    {
+        if (slider->stackedAsSelected != isSelected (*slider))
+        {
+            slider->stackedAsSelected = !slider->stackedAsSelected;
+            slider->updateColour();
+        }
+
+        if (slider->stackedAsSelected)
+            add (*slider);
+    }
+
+    add (overhangBox);
+    add (pencilOverlay);
+    add (lineOverlay);
 }
 
 void VelocityEditor::setCursorMode (int tool)
@@ -370,15 +581,8 @@ void VelocityEditor::resized()
 
     background.setBounds (getLocalBounds());
 
-    const auto reorder = !unselectedSlidersLieAtTheBack (*this, background, sliders);
-
     for (auto* slider : sliders)
-    {
         quiet::setBounds (*slider, boundsOf (*slider));
-
-        if (reorder && !lanes::isNoteSelected (slider->getNote()))
-            slider->toBack();
-    }
 
     background.toBack();
 
@@ -394,6 +598,9 @@ void VelocityEditor::resized()
     pencilOverlay.toFront (false);
     lineOverlay.setBounds (getLocalBounds());
     lineOverlay.toFront (false);
+
+    if (!isInStackingOrder())
+        restackChildren();
 }
 
 void VelocityEditor::paint (juce::Graphics&) {}
@@ -534,7 +741,7 @@ void VelocityEditor::sliderDragEnded (NoteSlider*)
 void VelocityEditor::noteEditorChanged (NoteEditor*, int changeKind)
 {
     if (changeKind != 1)
-        rebuildSliders();
+        updateSliders();
 }
 
 void VelocityEditor::selectionChanged (NoteEditor*)
@@ -542,16 +749,20 @@ void VelocityEditor::selectionChanged (NoteEditor*)
     if (!isEnabledWithParents() || !isShowing())
         return;
 
+    // Only the sliders of notes selected or unselected since they were last stacked change: their
+    // colour, and their place among the selected ones.
+    juce::Array<NoteSlider*> misplaced;
+
     for (auto* slider : sliders)
     {
-        slider->updateColour();
-
-        if (lanes::isNoteSelected (slider->getNote()))
-            slider->toFront (false);
+        if (slider->stackedAsSelected != isSelected (*slider))
+        {
+            slider->updateColour();
+            misplaced.add (slider);
+        }
     }
 
-    pencilOverlay.toFront (false);
-    lineOverlay.toFront (false);
+    stackSliders (misplaced);
 }
 
 void VelocityEditor::noteHoverChanged (NoteEditor*)
@@ -571,5 +782,5 @@ void VelocityEditor::notesDragged (NoteEditor*)
 
 void VelocityEditor::gridSizeChanged (NoteEditor*) { background.repaint(); }
 
-void VelocityEditor::sequenceLoaded (NoteEditor*) { rebuildSliders(); }
+void VelocityEditor::sequenceLoaded (NoteEditor*) { updateSliders(); }
 } // namespace mirel

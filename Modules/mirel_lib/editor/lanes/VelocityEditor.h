@@ -53,6 +53,11 @@ public:
     /** Replaces every slider by a new one per note of the note editor. */
     void rebuildSliders();
 
+    /** Brings the sliders in line with the note editor's notes as rebuildSliders would make them,
+        keeping the slider of every note that is still there (re-reading its values and colour)
+        and making new ones only for new notes. */
+    void updateSliders();
+
     /** 1 Cursor, 2 Pencil (pencil overlay shown), 3 Line (line overlay shown). */
     void setCursorMode (int tool);
 
@@ -113,6 +118,17 @@ private:
     bool isEnabledWithParents() const;
     juce::Rectangle<int> boundsOf (NoteSlider&) const;
     void retireSliders();
+    void retireDetachedSliders();
+
+    /** Puts sliders that are new or changed selection where rebuildSliders would have added them. */
+    void stackSliders (const juce::Array<NoteSlider*>& misplaced);
+    void placeSlider (NoteSlider&);
+
+    /** Whether the children lie as rebuildSliders adds them: the background, the unselected
+        notes' sliders in reverse note order, the selected ones in note order, the overhang box
+        and the overlays. */
+    bool isInStackingOrder() const;
+    void restackChildren();
     void applyToNote (SequenceNote& note, int minimum, int maximum) const;
 
     juce::OwnedArray<NoteSlider> sliders;

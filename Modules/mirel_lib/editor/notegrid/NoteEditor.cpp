@@ -6,6 +6,20 @@ namespace
 
     int noteEnd (const SequenceNote& note) { return note.timestamp + note.length; }
 
+    /** Whether two notes are the same in every field (a field added to notes belongs here too:
+        a reload keeps the component of a note that compares the same). */
+    bool isSameNote (const SequenceNote& a, const SequenceNote& b)
+    {
+        const auto fields = [] (const SequenceNote& n)
+        {
+            return std::tie (n.timestamp, n.number, n.length, n.channel, n.velocityMin, n.velocityMax,
+                             n.chance, n.transposeMin, n.transposeMax, n.octaveMin, n.octaveMax,
+                             n.repeat.style, n.repeat.count);
+        };
+
+        return fields (a) == fields (b) && a.repeat.rate == b.repeat.rate;
+    }
+
     /** Rounds down to a multiple of step (towards minus infinity). */
     int floorToMultiple (int value, int step)
     {
@@ -60,9 +74,7 @@ void NoteEditor::setSequence (MidiSequence newSequence)
 
     selectedNotes.clear();
     marqueeHits.clear();
-
-    while (!notes.isEmpty())
-        retire (notes.removeAndReturn (notes.size() - 1));
+    adoptPhraseNotes();
 
     while (!loopRegions.isEmpty())
         retire (loopRegions.removeAndReturn (loopRegions.size() - 1));
@@ -78,9 +90,6 @@ void NoteEditor::setSequence (MidiSequence newSequence)
 
     background.repaint();
     noteBodies.clear();
-
-    for (const auto& data : sequence.getNotes())
-        notes.add (createNoteComponent (data));
 
     // Index = row, so the per-row children start at row 0 whatever the range says.
     const auto rowCount = juce::jlimit (0, MidiSequence::numRows, rowRange.getEnd());
@@ -125,6 +134,71 @@ std::pair<int, int> NoteEditor::getUsedRowRange() const
     return {(*lowest)->note->number, (*highest)->note->number};
 }
 
+void NoteEditor::adoptPhraseNotes()
+{
+    // The components in start order, as every commit leaves them (a drag may have moved some since).
+    std::vector<Note*> old (notes.begin(), notes.end());
+    const auto byStart = [] (const Note* a, const Note* b)
+    { return a->note->timestamp < b->note->timestamp; };
+
+    if (!std::is_sorted (old.begin(), old.end(), byStart))
+        std::stable_sort (old.begin(), old.end(), byStart);
+
+    notes.clearQuick (false);
+    size_t first = 0;
+
+    // A component already showing a note exactly as the phrase has it keeps showing it: an Undo
+    // that changed one note of a long phrase replaces one component. Used ones become null.
+    for (const auto& data : sequence.getNotes())
+    {
+        while (first < old.size() && (old[first] == nullptr || old[first]->note->timestamp < data.timestamp))
+            ++first;
+
+        Note* kept = nullptr;
+
+        for (auto i = first; i < old.size(); ++i)
+        {
+            if (old[i] == nullptr)
+                continue;
+
+            if (old[i]->note->timestamp != data.timestamp)
+                break;
+
+            if (isSameNote (*old[i]->note, data))
+            {
+                kept = std::exchange (old[i], nullptr);
+                break;
+            }
+        }
+
+        if (kept != nullptr && kept->selected)
+        {
+            kept->selected = false;
+            kept->repaint();
+        }
+
+        notes.add (kept != nullptr ? kept : createNoteComponent (data));
+    }
+
+    old.erase (std::remove (old.begin(), old.end(), nullptr), old.end());
+    std::sort (old.begin(), old.end());
+
+    // One pass over the children from the back, where a phrase's notes were added.
+    for (int i = getNumChildComponents(); --i >= 0 && !old.empty();)
+    {
+        auto* child = getChildComponent (i);
+        const auto found = std::lower_bound (old.begin(), old.end(), child,
+                                             [] (const Note* a, const juce::Component* b) { return a < b; });
+
+        if (found != old.end() && *found == child)
+        {
+            quiet::removeChild (*this, i);
+            deleteLater (child);
+            old.erase (found);
+        }
+    }
+}
+
 void NoteEditor::syncSequenceNotes()
 {
     auto& sequenceNotes = sequence.getNotes();
@@ -161,6 +235,11 @@ void NoteEditor::retire (juce::Component* component)
 
     component->setVisible (false);
     quiet::removeChild (*this, *component);
+    deleteLater (component);
+}
+
+void NoteEditor::deleteLater (juce::Component* component)
+{
     retired.add (component);
 
     if (!purgeScheduled)

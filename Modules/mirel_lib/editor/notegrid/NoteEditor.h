@@ -267,6 +267,10 @@ private:
     void updateSelectionMarks();
     void syncSequenceNotes();
     void retire (juce::Component* component);
+    /** Deletes a component that is no longer a child once the current event has returned. */
+    void deleteLater (juce::Component* component);
+    /** Gives each of the phrase's notes a component, in the phrase's order, and retires the rest. */
+    void adoptPhraseNotes();
     void retireNote (Note* note);
     void showEditorMenu();
     Note* createNoteComponent (const SequenceNote& data);

@@ -363,13 +363,18 @@ TEST_F (VelocityEditorTest, ASizelessLaneNeverDividesByZero)
 
 TEST_F (VelocityEditorTest, AReloadInsideASlidersOwnDragKeepsThatSliderAliveUntilItReturns)
 {
-    // A listener that reloads the notes on every value commit, as a host taking the phrase back would.
+    // A listener that reloads the notes on every value commit, as a host taking the phrase back
+    // would, with the first note changed on the way so that its slider is replaced.
     struct Reloader : public mirel::NoteEditor::Listener
     {
         void noteEditorChanged (mirel::NoteEditor* editor, int kind) override
         {
-            if (kind == 1)
-                editor->setSequence (editor->getSequence());
+            if (kind != 1)
+                return;
+
+            auto phrase = editor->getSequence();
+            phrase.getNotes().getReference (0).channel = 2;
+            editor->setSequence (phrase);
         }
     } reloader;
 

@@ -347,7 +347,9 @@ TEST (NoteEditorMenus, ResultsForANoteThatWentAwayWhileTheMenuWasOpenAreDropped)
     auto deleteLater = std::exchange (f.editor.lastCallback, nullptr);
     f.listener.changes.clear();
 
-    f.editor.setSequence (f.editor.getSequence()); // rebuilt while the menus were open
+    auto changed = f.editor.getSequence();
+    changed.getNotes().getReference (0).channel = 2;
+    f.editor.setSequence (changed); // the note changed while the menus were open
     f.editor.selectAll();
     flattenLater (Editor::flattenRepeatsId);
     pumpMessages(); // the old component is gone now

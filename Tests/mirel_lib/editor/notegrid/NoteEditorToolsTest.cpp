@@ -246,7 +246,13 @@ TEST (NoteEditorNotes, AListenerMayReplaceThePhraseInsideANoteRelease)
 
     struct Reloader : public Editor::Listener
     {
-        void noteEditorChanged (Editor* editor, int) override { editor->setSequence (editor->getSequence()); }
+        void noteEditorChanged (Editor* editor, int) override
+        {
+            // Changed on the way back, so that the note gets a new component.
+            auto phrase = editor->getSequence();
+            phrase.getNotes().getReference (0).channel = 2;
+            editor->setSequence (phrase);
+        }
     } reloader;
     f.editor.addListener (&reloader);
 
