@@ -60,8 +60,23 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
     constexpr int wraps = 200;
     constexpr int numBlocks = wraps * passSamples / blockSize + 2;
     constexpr int keyswitchEvery = numBlocks / 50;
-    std::atomic<int> blocksDone{0};
+    constexpr int numEdits = 50, numRestores = 10;
+    std::atomic<int> blocksDone{0}, edits{0}, restores{0};
     std::atomic<long long> perBlockWorst{0}, totalMade{0};
+
+    // How many edits and restores the message thread is due to have made before block b; the
+    // audio thread waits for them, so a slow message thread cannot let the play run past them.
+    const auto editsDueBefore = [&] (int b)
+    { return std::min (numEdits, (b * numEdits + numBlocks - 1) / numBlocks); };
+    const auto restoresDueBefore = [&] (int b)
+    {
+        int due = 0;
+
+        while (due < numRestores && due * numBlocks / numRestores + numBlocks / 20 < b)
+            ++due;
+
+        return due;
+    };
 
     std::thread audio (
         [&]
@@ -73,6 +88,9 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
 
             for (int b = 0; b < numBlocks; ++b)
             {
+                while (edits.load() < editsDueBefore (b) || restores.load() < restoresDueBefore (b))
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
                 midi.clear();
 
                 if (b == 0)
@@ -120,19 +138,17 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
         });
 
     // The message thread edits and restores while the audio thread plays.
-    int edits = 0, restores = 0;
-
     while (blocksDone.load() < numBlocks)
     {
         const auto done = blocksDone.load();
 
-        if (edits < 50 && done >= edits * numBlocks / 50)
+        if (edits < numEdits && done >= edits * numBlocks / numEdits)
         {
             manager.editPhrase (edits % 12, busyPhrase (100 + edits), nullptr);
             ++edits;
         }
 
-        if (restores < 10 && done >= restores * numBlocks / 10 + numBlocks / 20)
+        if (restores < numRestores && done >= restores * numBlocks / numRestores + numBlocks / 20)
         {
             p.setStateInformation (restoredChunk.getData(), (int)restoredChunk.getSize());
             ++restores;
@@ -144,8 +160,8 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
 
     audio.join();
 
-    EXPECT_EQ (edits, 50);
-    EXPECT_EQ (restores, 10);
+    EXPECT_EQ (edits.load(), numEdits);
+    EXPECT_EQ (restores.load(), numRestores);
     EXPECT_EQ (totalMade.load(), 0) << "worst block: " << perBlockWorst.load();
     EXPECT_GE (numBlocks * blockSize / passSamples, wraps);
 #endif
