@@ -324,7 +324,10 @@ void MidiMessageSequencePlayer::restart()
     loopsPlayedShared.store (0);
 
     if (applyPendingSequence())
+    {
         carriedEvents.clearQuick();
+        nextEventIndex = -1;
+    }
 }
 
 void MidiMessageSequencePlayer::setSampleRate (double newSampleRate)
@@ -695,7 +698,9 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     lastEndPpq = w.endPpq;
 
-    if (w.jumped || eventAt (m) == nullptr || a >= 0)
+    // Only an index that is lost is looked for again: a window used up before the block's end has
+    // played what lies at the block's start already (an event on the last block's end is carried).
+    if (w.jumped || nextEventIndex < 0 || a >= 0)
         locate (l);
 
     const auto limit = (hostType == juce::PluginHostType::AppleLogic && n > 1) ? n - 1 : n;

@@ -11,8 +11,22 @@ void TransportClock::setSampleRate (double newSampleRate)
 void TransportClock::reset()
 {
     expectedStartTick = -1.0;
-    continuedStartTick = -1.0;
+    runStartTick = -1.0;
+    runTicksPerSample = 0.0;
+    runSamples = 0;
     wasPlaying = true;
+}
+
+void TransportClock::beginRun (double tick, double ticksPerSample) noexcept
+{
+    runStartTick = tick;
+    runTicksPerSample = ticksPerSample;
+    runSamples = 0;
+}
+
+double TransportClock::tickAfterRun (juce::int64 samples) const noexcept
+{
+    return runStartTick + (double)samples * runTicksPerSample;
 }
 
 double TransportClock::getJumpTolerance (double ticksPerSample) const noexcept
@@ -58,6 +72,8 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
     const auto playing = position.getIsPlaying();
     const auto hostEndTick = w.endTick;
 
+    auto continues = false;
+
     if (playing && !wasPlaying)
     {
         w.jumped = true;
@@ -69,16 +85,20 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
 
         // A block that reads a little off where the last one ended goes on from there: a
         // steady host plays every note in full and on time, and nothing at the seam plays twice.
-        const auto offset = continuedStartTick - w.startTick;
-
-        if (!w.jumped && std::abs (offset) <= tolerance)
-        {
-            w.startTick += offset;
-            w.endTick += offset;
-            w.ppqPosition += offset / ticksPerQuarter;
-            w.endPpq += offset / ticksPerQuarter;
-        }
+        continues = !w.jumped && runStartTick != -1.0
+                    && std::abs (tickAfterRun (runSamples) - w.startTick) <= tolerance;
     }
+
+    if (!continues)
+        beginRun (w.startTick, w.ticksPerSample);
+    else if (w.ticksPerSample != runTicksPerSample)
+        beginRun (tickAfterRun (runSamples), w.ticksPerSample);
+
+    w.startTick = tickAfterRun (runSamples);
+    runSamples += numSamples;
+    w.endTick = tickAfterRun (runSamples);
+    w.ppqPosition = w.startTick / ticksPerQuarter;
+    w.endPpq = w.endTick / ticksPerQuarter;
 
     const auto loopPoints = position.getLoopPoints();
 
@@ -101,7 +121,6 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
 
     wasPlaying = playing;
     expectedStartTick = hostEndTick;
-    continuedStartTick = w.endTick;
 
     if (w.wrapsInBlock)
     {
@@ -113,7 +132,7 @@ TransportWindow TransportClock::getBlockWindow (int numSamples,
         w.ppqPosition -= loopPoints->ppqEnd - loopPoints->ppqStart;
         w.endPpq -= loopPoints->ppqEnd - loopPoints->ppqStart;
         expectedStartTick = hostEndTick - loopTicks;
-        continuedStartTick = w.endTick;
+        beginRun (w.endTick, w.ticksPerSample);
     }
 
     w.ticksPerQuarter = ticksPerQuarter;

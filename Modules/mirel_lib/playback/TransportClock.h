@@ -38,6 +38,11 @@ struct TransportWindow
     the host loop end is described as if the host had already jumped back, so its
     start tick lies before the loop start.
 
+    A run of blocks that goes on from where the last one ended is placed by its sample count
+    from where the run began, not by adding block after block: the window of a sample is then
+    the same whatever the block size, and it does not drift from the host's in a long run of
+    tiny blocks. A tempo change begins a new run where the last block ended.
+
     A plain value with no locking: one thread at a time (the audio thread, or a
     thread holding the owning player's lock).
 */
@@ -75,10 +80,15 @@ public:
     static constexpr double jumpToleranceSamples = 4.0;
 
 private:
+    void beginRun (double tick, double ticksPerSample) noexcept;
+    double tickAfterRun (juce::int64 samples) const noexcept;
+
     double sampleRate = 44100.0;
     int ticksPerQuarter = 960;
-    double expectedStartTick = -1.0;  // where the host should be next, from its own last position
-    double continuedStartTick = -1.0; // where the last window ended
+    double expectedStartTick = -1.0; // where the host should be next, from its own last position
+    double runStartTick = -1.0;      // where the run of continued blocks began; -1.0 = none yet
+    double runTicksPerSample = 0.0;
+    juce::int64 runSamples = 0; // samples of the run so far: where the last window ended
     bool wasPlaying = true;
 };
 } // namespace mirel

@@ -114,6 +114,38 @@ TEST (TransportClock, SteadyHostOnItsOwnTickGridNeverJumpsNorStepsBack)
     }
 }
 
+TEST (TransportClock, LongRunsOfTinyBlocksStayOnTheHostsTicks)
+{
+    // Five seconds at 120 bpm, then five at 90, from a host that gives each block's position from
+    // its sample count: a window that went on by adding block after block would fall behind by the
+    // rounding of every addition.
+    constexpr juce::int64 tempoChange = 220500;
+    const auto hostPpq = [] (juce::int64 sample)
+    {
+        return sample < tempoChange ? (double)sample * 2.0 / 44100.0
+                                    : 10.0 + (double)(sample - tempoChange) * 1.5 / 44100.0;
+    };
+
+    for (const auto blockSize : {1, 7})
+    {
+        mirel::TransportClock clock;
+        double previousEnd = 0.0;
+        double worst = 0.0;
+
+        for (juce::int64 sample = 0; sample < 2 * tempoChange; sample += blockSize)
+        {
+            const auto w = clock.getBlockWindow (
+                blockSize, playingAt (hostPpq (sample), sample < tempoChange ? 120.0 : 90.0));
+            ASSERT_FALSE (w.jumped) << "sample " << sample;
+            ASSERT_EQ (w.startTick, previousEnd) << "sample " << sample;
+            worst = juce::jmax (worst, std::abs (w.startTick - hostPpq (sample) * 960.0));
+            previousEnd = w.endTick;
+        }
+
+        EXPECT_LT (worst, 1.0e-9) << blockSize;
+    }
+}
+
 TEST (TransportClock, BlockAcrossTheHostLoopEndIsMovedBackOneLoop)
 {
     mirel::TransportClock clock;
