@@ -632,6 +632,27 @@ private:
         return true;
     }
 
+    /** A drag of the note's middle by steps grid steps and onto the middle of row, as pointer
+        points in the grid; none when the note is so narrow that its middle is an edge. */
+    std::optional<std::pair<juce::Point<float>, juce::Point<float>>>
+    bodyDrag (mirel::NoteEditor::Note& component, const ModelNote& model, int steps, int row)
+    {
+        auto& ne = noteEditor();
+        const auto from = component.getBounds().getCentre().toFloat();
+        const auto to =
+            from
+            + juce::Point<float> (
+                (float)(ne.tickToX (model.start + steps * grid) - ne.tickToX (model.start)),
+                (float)(ne.getRowBounds (row).getCentreY() - ne.getRowBounds (model.row).getCentreY()));
+
+        const auto local = component.getLocalPoint (&ne, from);
+        component.mouseMove (mouseAt (component, local, local, {}));
+        if (component.resizeEdge != 0)
+            return std::nullopt;
+
+        return std::make_pair (from, to);
+    }
+
     bool dragNote()
     {
         selectTool (editor->cursorButton);
@@ -645,18 +666,11 @@ private:
         const auto row = random.nextInt (numRows());
 
         auto& ne = noteEditor();
-        const auto from = component->getBounds().getCentre().toFloat();
-        const auto to =
-            from
-            + juce::Point<float> (
-                (float)(ne.tickToX (model.start + steps * grid) - ne.tickToX (model.start)),
-                (float)(ne.getRowBounds (row).getCentreY() - ne.getRowBounds (model.row).getCentreY()));
+        const auto points = bodyDrag (*component, model, steps, row);
+        if (!points)
+            return false;
 
-        const auto local = component->getLocalPoint (&ne, from);
-        component->mouseMove (mouseAt (*component, local, local, {}));
-        if (component->resizeEdge != 0)
-            return false; // so narrow that its middle is an edge
-
+        const auto [from, to] = *points;
         const auto before = state;
         Gesture gesture (*component, ne, from);
         gesture.to (to);
@@ -891,12 +905,22 @@ private:
         return true;
     }
 
-    /** Indices of the group's notes in the shown phrase, in selection order. */
+    /** Indices of the group's notes in the shown phrase, in selection order; two alike (a note
+        brushed over its twin) are two notes. */
     std::vector<size_t> indicesOf (const std::vector<ModelNote>& group)
     {
+        const auto& notes = current().notes;
         std::vector<size_t> indices;
+
         for (const auto& n : group)
-            indices.push_back (find (current(), n));
+        {
+            size_t i = 0;
+            while (i < notes.size()
+                   && (!(notes[i] == n) || std::find (indices.begin(), indices.end(), i) != indices.end()))
+                ++i;
+            indices.push_back (i);
+        }
+
         return indices;
     }
 
@@ -945,9 +969,63 @@ private:
         return group;
     }
 
+    /** A note lying over another one on its row (brushed notes do), or null. */
+    mirel::NoteEditor::Note* pickOverlappingNote()
+    {
+        juce::Array<mirel::NoteEditor::Note*> candidates;
+        const auto& notes = noteEditor().getNoteComponents();
+        for (auto* a : notes)
+            for (auto* b : notes)
+                if (a != b && a->isVisible() && a->note->number == b->note->number
+                    && a->note->number < numRows()
+                    && a->note->timestamp < b->note->timestamp + b->note->length
+                    && b->note->timestamp < a->note->timestamp + a->note->length)
+                {
+                    candidates.add (a);
+                    break;
+                }
+
+        return candidates.isEmpty() ? nullptr : candidates[random.nextInt (candidates.size())];
+    }
+
+    /** A marquee around a note, preferably one lying over another: it selects every note it
+        touches and commits nothing, so selected notes may overlap. Returns the selected notes in
+        the editor's selection order, or none (and nothing selected) when fewer than two. */
+    std::vector<ModelNote> selectByMarquee()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        auto* component = pickOverlappingNote();
+        if (component == nullptr)
+            component = pickNote();
+        if (component == nullptr)
+            return {};
+
+        auto& ne = noteEditor();
+        const auto bounds = component->getBounds().toFloat().expanded (3.0f);
+        Gesture marquee (ne, ne, bounds.getTopLeft());
+        marquee.to (bounds.getBottomRight());
+        marquee.release();
+
+        std::vector<ModelNote> group;
+        for (auto* note : ne.getSelectedNotes())
+            group.push_back (modelOf (*note));
+
+        if (group.size() < 2
+            || !std::all_of (group.begin(), group.end(),
+                             [this] (const ModelNote& n) { return n.row < numRows(); }))
+        {
+            deselect();
+            return {};
+        }
+
+        ++counts["marquee selection"];
+        return group;
+    }
+
     bool moveGroupByKey()
     {
-        const auto group = selectGroup();
+        const auto group = random.nextBool() ? selectGroup() : selectByMarquee();
         if (group.empty())
             return false;
 
@@ -998,7 +1076,7 @@ private:
 
     bool dragGroup()
     {
-        const auto group = selectGroup();
+        const auto group = random.nextBool() ? selectGroup() : selectByMarquee();
         if (group.empty())
             return false;
 
@@ -1015,20 +1093,14 @@ private:
         const auto steps =
             random.nextInt ({-grabbed.start / grid - 1, (shownLength - grabbed.end()) / grid + 2});
         const auto row = random.nextInt (numRows());
-        const auto from = component->getBounds().getCentre().toFloat();
-        const auto to =
-            from
-            + juce::Point<float> (
-                (float)(ne.tickToX (grabbed.start + steps * grid) - ne.tickToX (grabbed.start)),
-                (float)(ne.getRowBounds (row).getCentreY() - ne.getRowBounds (grabbed.row).getCentreY()));
-
-        const auto local = component->getLocalPoint (&ne, from);
-        component->mouseMove (mouseAt (*component, local, local, {}));
-        if (component->resizeEdge != 0)
+        const auto points = bodyDrag (*component, grabbed, steps, row);
+        if (!points)
         {
             deselect();
             return false;
         }
+
+        const auto [from, to] = *points;
 
         const auto before = state;
         Gesture gesture (*component, ne, from);
