@@ -796,12 +796,14 @@ void PresetManager::completeSave (const juce::File& chosen, const juce::String& 
     // another preset that exists.
     if (presetFile != chosen && presetFile.existsAsFile() && replaceConfirmation != nullptr)
     {
-        replaceConfirmation (presetFile,
-                             [this, presetFile, presetText] (bool replace)
-                             {
-                                 if (replace)
-                                     writeChosenPreset (presetFile, presetText);
-                             });
+        // The box may still be open when the plug-in is removed; its answer then finds no owner.
+        replaceConfirmation (
+            presetFile,
+            [owner = juce::WeakReference<PresetManager> (this), presetFile, presetText] (bool replace)
+            {
+                if (replace && owner != nullptr)
+                    owner->writeChosenPreset (presetFile, presetText);
+            });
         return;
     }
 

@@ -242,6 +242,7 @@ private:
     std::unique_ptr<juce::FileChooser> saveChooser;
     juce::ListenerList<Listener> listeners;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
 } // namespace tarnwick

@@ -4,6 +4,7 @@
 #include "../../mirel_lib/editor/notegrid/NoteGridTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ProcessorTestSupport.h"
+#include "editor/EditorCommands.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/rows/RiffloomRowEditor.h"
 #include "editor/rows/RiffloomRowPopup.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -55,6 +57,7 @@ struct ModelPhrase
     std::vector<ModelLane> lanes;
     std::vector<std::pair<int, int>> loops; // one per row of the phrase, (-1, -1) = none
     int length = barTicks;
+    juce::String name;
 
     ModelPhrase sorted() const
     {
@@ -66,7 +69,8 @@ struct ModelPhrase
     bool operator== (const ModelPhrase& other) const
     {
         const auto a = sorted(), b = other.sorted();
-        return a.notes == b.notes && a.lanes == b.lanes && a.loops == b.loops && a.length == b.length;
+        return a.notes == b.notes && a.lanes == b.lanes && a.loops == b.loops && a.length == b.length
+               && a.name == b.name;
     }
 
     /** The shown length: the phrase or its content, rounded up to whole bars. */
@@ -112,6 +116,7 @@ struct HistoryEntry
 {
     ModelState before, after;
     RowOp rowOp;
+    int phraseMove = -1; // the left phrase of a swapped pair
 };
 
 std::string describe (const ModelNote& n)
@@ -122,7 +127,7 @@ std::string describe (const ModelNote& n)
 
 std::string describe (const ModelPhrase& p)
 {
-    std::string text = "notes";
+    std::string text = "'" + p.name.toStdString() + "' notes";
     for (const auto& n : p.sorted().notes)
         text += " " + describe (n);
     text += " | lanes";
@@ -151,6 +156,7 @@ ModelPhrase readPhrase (const mirel::MidiSequence& sequence)
 {
     ModelPhrase phrase;
     phrase.length = sequence.getLength();
+    phrase.name = sequence.getName();
 
     for (const auto& n : sequence.getNotes())
         phrase.notes.push_back ({n.number, n.timestamp, n.length, n.velocityMin});
@@ -185,6 +191,10 @@ public:
         : random (seed)
     {
         editor = std::make_unique<Riffloom2AudioProcessorEditor> (harness.processor);
+
+        // The window's tick runs only in settle(), so an edit can land between a keyswitch and it.
+        editor->stopTimer();
+        harness.playHead.play();
         settle();
         phrases().clearUndoHistory();
 
@@ -281,6 +291,31 @@ public:
         if (!(readPhrase (noteEditor().getSequence()).sorted().notes == current().sorted().notes))
             return "the note grid shows another phrase";
 
+        // The grid and every lane span what the stored phrase reaches.
+        const auto shownLength = current().shownLength();
+        const std::pair<const char*, int> lengths[] = {
+            {"note grid", noteEditor().getLengthInTicks()},
+            {"curve lane", editor->pianoRoll.curveEditor.getLengthInTicks()},
+            {"value lane", editor->pianoRoll.velocityEditor.getLengthInTicks()},
+        };
+        for (const auto& [part, length] : lengths)
+            if (length != shownLength)
+                return std::string ("the ") + part + " shows " + std::to_string (length)
+                       + " ticks, the phrase " + std::to_string (shownLength);
+        ++counts["lengths"];
+
+        const auto& types = state.types;
+        for (auto t = types.begin(); t != types.end(); ++t)
+            if (std::any_of (t + 1, types.end(),
+                             [&t] (const ModelLane& other) {
+                                 return other.kind == t->kind && other.number == t->number
+                                        && other.channel == t->channel;
+                             }))
+            {
+                ++counts["two lanes of one controller"];
+                break;
+            }
+
         return {};
     }
 
@@ -310,11 +345,14 @@ public:
     std::string recent;
     bool trimmed = false;
 
+    /** How often each of the rarer situations was reached and checked. */
+    std::map<std::string, int> counts;
+
 private:
     //==============================================================================
     PhraseManager& phrases() { return harness.processor.getPhraseManager(); }
     mirel::NoteEditor& noteEditor() { return editor->pianoRoll.getNoteEditor(); }
-    ModelPhrase& current() { return state.phrases[(size_t)phrases().getCurrentIndex()]; }
+    ModelPhrase& current() { return state.phrases[(size_t)shownPhrase]; }
     int numRows() const { return (int)state.rowIds.size(); }
 
     void settle()
@@ -322,6 +360,9 @@ private:
         pumpMessages();
         editor->timerCallback();
         pumpMessages();
+
+        // The tick has shown the player's phrase.
+        shownPhrase = phrases().getCurrentIndex();
     }
 
     ModelState readState (std::vector<int> rowIds)
@@ -336,7 +377,7 @@ private:
     }
 
     /** Records a transaction when the model changed, as the phrase manager does. */
-    void record (const ModelState& before, RowOp op = {})
+    void record (const ModelState& before, RowOp op = {}, int phraseMove = -1)
     {
         const auto kept = (size_t)phrases().getUndoManager().getUndoDescriptions().size();
 
@@ -345,7 +386,7 @@ private:
         if (before == state && kept != history.size() + 1)
             return;
 
-        history.push_back ({before, state, op});
+        history.push_back ({before, state, op, phraseMove});
         future.clear();
 
         // The undo manager drops its oldest transactions once it holds too much; the model
@@ -360,19 +401,34 @@ private:
     //==============================================================================
     // Notes
 
-    /** The commit's overlap rule for one selected note: the others on its row yield. */
-    static void resolve (ModelPhrase& phrase, size_t selected)
+    /** The commit's overlap rule, for each selected note in selection order: the unselected notes
+        on its row yield; selected notes never cut each other, and of two selected notes with one
+        span the one selected first stays. */
+    static void resolveSelection (ModelPhrase& phrase, const std::vector<size_t>& selected)
     {
-        const auto e = phrase.notes[selected];
-        std::vector<ModelNote> kept;
+        auto& notes = phrase.notes;
+        std::vector<bool> isSelected (notes.size()), removed (notes.size());
+        for (auto i : selected)
+            isSelected[i] = true;
 
-        for (size_t i = 0; i < phrase.notes.size(); ++i)
+        for (auto ei : selected)
         {
-            auto h = phrase.notes[i];
+            const auto e = notes[ei];
 
-            if (i != selected && h.row == e.row)
+            for (size_t hi = 0; hi < notes.size(); ++hi)
             {
-                if (h.start < e.start && h.end() > e.start)
+                auto& h = notes[hi];
+                if (hi == ei || h.row != e.row)
+                    continue;
+
+                const auto sameSpan = h.start == e.start && h.end() == e.end();
+
+                if (isSelected[hi])
+                {
+                    if (sameSpan && !removed[ei])
+                        removed[hi] = true;
+                }
+                else if (h.start < e.start && h.end() > e.start)
                     h.length = e.start - h.start;
                 else if (h.start >= e.start && h.start < e.end() && h.end() > e.end())
                 {
@@ -380,15 +436,19 @@ private:
                     h.start = e.end();
                     h.length = end - h.start;
                 }
-                else if (h.start >= e.start && h.end() <= e.end())
-                    continue;
+                else if (h.start >= e.start && h.end() <= e.end() && !(sameSpan && removed[ei]))
+                    removed[hi] = true;
             }
-
-            kept.push_back (h);
         }
 
-        phrase.notes = kept;
+        std::vector<ModelNote> kept;
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (!removed[i])
+                kept.push_back (notes[i]);
+        notes = kept;
     }
+
+    static void resolve (ModelPhrase& phrase, size_t selected) { resolveSelection (phrase, {selected}); }
 
     static size_t find (const ModelPhrase& phrase, const ModelNote& note)
     {
@@ -408,15 +468,84 @@ private:
         return {n.number, n.timestamp, n.length, n.velocityMin};
     }
 
-    /** A note the user can see and take: on a shown row, one the model holds. */
-    mirel::NoteEditor::Note* pickNote()
+    /** A note the user can see and take: on a shown row, one the model holds; with shorterThan,
+        one of those shorter than that when there is any. */
+    mirel::NoteEditor::Note* pickNote (bool unselected = false, int shorterThan = 0)
     {
-        juce::Array<mirel::NoteEditor::Note*> candidates;
+        juce::Array<mirel::NoteEditor::Note*> candidates, shortOnes;
         for (auto* note : noteEditor().getNoteComponents())
-            if (note->isVisible() && note->note->number < numRows() && isPlainNote (*note->note))
+            if (note->isVisible() && note->note->number < numRows() && isPlainNote (*note->note)
+                && !(unselected && note->selected))
+            {
                 candidates.add (note);
+                if (note->note->length < shorterThan)
+                    shortOnes.add (note);
+            }
 
-        return candidates.isEmpty() ? nullptr : candidates[random.nextInt (candidates.size())];
+        const auto& from = shortOnes.isEmpty() ? candidates : shortOnes;
+        return from.isEmpty() ? nullptr : from[random.nextInt (from.size())];
+    }
+
+    /** The note grid's pixel to tick (the grid's xToTick): x rounded, across the shown length,
+        truncated; snapped to the nearest grid line within the grid. Worked out from the pixel,
+        not asked of the grid. */
+    int tickAt (float x, bool snap)
+    {
+        const auto shownLength = current().shownLength();
+        auto tick =
+            (int)(((float)juce::roundToInt (x) / (float)noteEditor().getWidth()) * (float)shownLength);
+        if (!snap)
+            return tick;
+
+        tick += grid / 2;
+        tick -= tick % grid;
+        return juce::jlimit (0, shownLength, tick);
+    }
+
+    static int floorToGrid (int tick)
+    {
+        return tick >= 0 ? tick - tick % grid : -((grid - 1 - tick) / grid) * grid;
+    }
+
+    /** The tick delta of a body drag from the pixels: the grabbed note's start snaps to the
+        nearest grid line, then the delta shrinks until every dragged note lies in the shown length. */
+    int dragDelta (juce::Point<float> from, juce::Point<float> to, const ModelNote& grabbed,
+                   const std::vector<ModelNote>& dragged)
+    {
+        const auto shownLength = current().shownLength();
+        const auto width = (float)noteEditor().getWidth();
+        const auto pressTick = (int)((float)shownLength * ((float)juce::roundToInt (from.x) / width));
+        const auto nowTick = (int)((float)shownLength * (to.x / width));
+        const auto snapped = floorToGrid (nowTick - pressTick + grabbed.start + grid / 2);
+        auto delta = juce::jlimit (0, shownLength, snapped) - grabbed.start;
+
+        for (size_t pass = 0; pass <= dragged.size(); ++pass)
+        {
+            auto changed = false;
+            for (const auto& n : dragged)
+            {
+                if (n.start + delta < 0)
+                {
+                    delta = -n.start;
+                    changed = true;
+                }
+                else if (n.end() + delta > shownLength)
+                {
+                    delta = shownLength - n.end();
+                    changed = true;
+                }
+            }
+            if (!changed)
+                break;
+        }
+
+        return delta;
+    }
+
+    void deselect()
+    {
+        // As a click on empty grid does.
+        noteEditor().setSelection (nullptr, false);
     }
 
     juce::Point<float> cellCentre (int row, int start) const
@@ -503,6 +632,27 @@ private:
         return true;
     }
 
+    /** A drag of the note's middle by steps grid steps and onto the middle of row, as pointer
+        points in the grid; none when the note is so narrow that its middle is an edge. */
+    std::optional<std::pair<juce::Point<float>, juce::Point<float>>>
+    bodyDrag (mirel::NoteEditor::Note& component, const ModelNote& model, int steps, int row)
+    {
+        auto& ne = noteEditor();
+        const auto from = component.getBounds().getCentre().toFloat();
+        const auto to =
+            from
+            + juce::Point<float> (
+                (float)(ne.tickToX (model.start + steps * grid) - ne.tickToX (model.start)),
+                (float)(ne.getRowBounds (row).getCentreY() - ne.getRowBounds (model.row).getCentreY()));
+
+        const auto local = component.getLocalPoint (&ne, from);
+        component.mouseMove (mouseAt (component, local, local, {}));
+        if (component.resizeEdge != 0)
+            return std::nullopt;
+
+        return std::make_pair (from, to);
+    }
+
     bool dragNote()
     {
         selectTool (editor->cursorButton);
@@ -516,16 +666,11 @@ private:
         const auto row = random.nextInt (numRows());
 
         auto& ne = noteEditor();
-        const auto from = component->getBounds().getCentre().toFloat();
-        const auto to =
-            from
-            + juce::Point<float> (
-                (float)(ne.tickToX (model.start + steps * grid) - ne.tickToX (model.start)),
-                (float)(ne.getRowBounds (row).getCentreY() - ne.getRowBounds (model.row).getCentreY()));
+        const auto points = bodyDrag (*component, model, steps, row);
+        if (!points)
+            return false;
 
-        const auto local = component->getLocalPoint (&ne, from);
-        component->mouseMove (mouseAt (*component, local, local, {}));
-
+        const auto [from, to] = *points;
         const auto before = state;
         Gesture gesture (*component, ne, from);
         gesture.to (to);
@@ -533,7 +678,7 @@ private:
 
         auto& phrase = current();
         const auto index = find (phrase, model);
-        phrase.notes[index].start += steps * grid;
+        phrase.notes[index].start += dragDelta (from, to, model, {model});
         phrase.notes[index].row = row;
         resolve (phrase, index);
         record (before);
@@ -548,7 +693,8 @@ private:
             return false;
 
         const auto model = modelOf (*component);
-        const auto length = (1 + random.nextInt ((current().shownLength() - model.start) / grid)) * grid;
+        const auto length =
+            (1 + random.nextInt (std::max (1, (current().shownLength() - model.start) / grid))) * grid;
         auto& ne = noteEditor();
 
         const juce::Point<int> edge (component->getWidth() - 2, component->getHeight() / 2);
@@ -564,9 +710,101 @@ private:
         gesture.to (to);
         gesture.release();
 
+        // The end snaps to the grid line nearest the pointer, at least one grid step after the start.
         auto& phrase = current();
         const auto index = find (phrase, model);
-        phrase.notes[index].length = length;
+        phrase.notes[index].length = std::max (
+            grid, std::min (tickAt (to.x, true) - model.start, current().shownLength() - model.start));
+        resolve (phrase, index);
+        record (before);
+        return true;
+    }
+
+    /** A left-edge drag: to the press point, to the note's own start or to another grid line. The
+        end stays; the start follows the snapped pointer unless that is where the press was, and
+        comes no later than one grid step (or the note's own length) before the end. */
+    bool resizeLeftEdge()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        auto* component = pickNote (false, grid);
+        if (component == nullptr)
+            return false;
+
+        const auto model = modelOf (*component);
+        const juce::Point<int> edge (1, component->getHeight() / 2);
+        component->mouseMove (mouseAt (*component, edge.toFloat(), edge.toFloat(), {}));
+        if (component->resizeEdge != -1)
+            return false; // too narrow to take by its left edge
+
+        auto& ne = noteEditor();
+        const auto from = ne.getLocalPoint (component, edge).toFloat();
+        const auto choice = random.nextInt (3);
+        const auto target = choice == 0   ? model.start
+                            : choice == 1 ? model.start + random.nextInt ({-2, 2}) * grid
+                                          : floorToGrid (random.nextInt (model.end() + 1));
+        const auto to =
+            choice == 0 && random.nextBool()
+                ? from
+                : from + juce::Point<float> ((float)(ne.tickToX (target) - ne.tickToX (model.start)), 0.0f);
+
+        const auto before = state;
+        Gesture gesture (*component, ne, from);
+        gesture.to (to);
+        gesture.release();
+
+        auto& phrase = current();
+        const auto index = find (phrase, model);
+        const auto tick = tickAt (to.x, true);
+        if (tick != tickAt (from.x, true))
+        {
+            auto& note = phrase.notes[index];
+            note.start = juce::jlimit (0, model.end() - std::min (grid, model.length), tick);
+            note.length = model.end() - note.start;
+        }
+
+        if (model.length < grid)
+            ++counts["left edge of a note shorter than the grid"];
+
+        resolve (phrase, index);
+        record (before);
+        return true;
+    }
+
+    /** A right-edge drag with shift: unsnapped, down to 30 ticks, so notes shorter than the grid
+        come about. */
+    bool resizeShort()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        auto* component = pickNote();
+        if (component == nullptr)
+            return false;
+
+        const auto model = modelOf (*component);
+        const juce::Point<int> edge (component->getWidth() - 2, component->getHeight() / 2);
+        component->mouseMove (mouseAt (*component, edge.toFloat(), edge.toFloat(), {}));
+        if (component->resizeEdge != 1)
+            return false;
+
+        auto& ne = noteEditor();
+        const auto from = ne.getLocalPoint (component, edge).toFloat();
+        const auto wanted = model.start + 30 + random.nextInt (grid - 30);
+        const auto to =
+            from + juce::Point<float> ((float)(ne.tickToX (wanted) - ne.tickToX (model.end())), 0.0f);
+
+        const auto before = state;
+        {
+            ScopedModifiers shift (shiftKey);
+            Gesture gesture (*component, ne, from, shiftLeftButton);
+            gesture.to (to);
+            gesture.release();
+        }
+
+        auto& phrase = current();
+        const auto index = find (phrase, model);
+        phrase.notes[index].length = std::max (
+            30, std::min (tickAt (to.x, false) - model.start, current().shownLength() - model.start));
         resolve (phrase, index);
         record (before);
         return true;
@@ -667,6 +905,254 @@ private:
         return true;
     }
 
+    /** Indices of the group's notes in the shown phrase, in selection order; two alike (a note
+        brushed over its twin) are two notes. */
+    std::vector<size_t> indicesOf (const std::vector<ModelNote>& group)
+    {
+        const auto& notes = current().notes;
+        std::vector<size_t> indices;
+
+        for (const auto& n : group)
+        {
+            size_t i = 0;
+            while (i < notes.size()
+                   && (!(notes[i] == n) || std::find (indices.begin(), indices.end(), i) != indices.end()))
+                ++i;
+            indices.push_back (i);
+        }
+
+        return indices;
+    }
+
+    /** A click on one note and shift-clicks on one or two more; every release commits the
+        selection so far. Returns the selected notes as they are afterwards, or none (and nothing
+        selected) when fewer than two are left. */
+    std::vector<ModelNote> selectGroup()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        std::vector<ModelNote> group;
+
+        for (int i = 0, wanted = 2 + random.nextInt (2); i < wanted; ++i)
+        {
+            auto* component = pickNote (true);
+            if (component == nullptr)
+                break;
+
+            const auto before = state;
+            group.push_back (modelOf (*component));
+            {
+                ScopedModifiers keys (i == 0 ? juce::ModifierKeys() : shiftKey);
+                Gesture (*component, noteEditor(), component->getBounds().getCentre().toFloat(),
+                         i == 0 ? leftButton : shiftLeftButton)
+                    .release();
+            }
+
+            resolveSelection (current(), indicesOf (group));
+            record (before);
+
+            // A later note with the span of an earlier one is gone.
+            std::vector<ModelNote> kept;
+            for (const auto& n : group)
+                if (std::count (current().notes.begin(), current().notes.end(), n)
+                    > std::count (kept.begin(), kept.end(), n))
+                    kept.push_back (n);
+            group = kept;
+        }
+
+        if (group.size() < 2)
+        {
+            deselect();
+            return {};
+        }
+
+        return group;
+    }
+
+    /** A note lying over another one on its row (brushed notes do), or null. */
+    mirel::NoteEditor::Note* pickOverlappingNote()
+    {
+        juce::Array<mirel::NoteEditor::Note*> candidates;
+        const auto& notes = noteEditor().getNoteComponents();
+        for (auto* a : notes)
+            for (auto* b : notes)
+                if (a != b && a->isVisible() && a->note->number == b->note->number
+                    && a->note->number < numRows()
+                    && a->note->timestamp < b->note->timestamp + b->note->length
+                    && b->note->timestamp < a->note->timestamp + a->note->length)
+                {
+                    candidates.add (a);
+                    break;
+                }
+
+        return candidates.isEmpty() ? nullptr : candidates[random.nextInt (candidates.size())];
+    }
+
+    /** A marquee around a note, preferably one lying over another: it selects every note it
+        touches and commits nothing, so selected notes may overlap. Returns the selected notes in
+        the editor's selection order, or none (and nothing selected) when fewer than two. */
+    std::vector<ModelNote> selectByMarquee()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        auto* component = pickOverlappingNote();
+        if (component == nullptr)
+            component = pickNote();
+        if (component == nullptr)
+            return {};
+
+        auto& ne = noteEditor();
+        const auto bounds = component->getBounds().toFloat().expanded (3.0f);
+        Gesture marquee (ne, ne, bounds.getTopLeft());
+        marquee.to (bounds.getBottomRight());
+        marquee.release();
+
+        std::vector<ModelNote> group;
+        for (auto* note : ne.getSelectedNotes())
+            group.push_back (modelOf (*note));
+
+        if (group.size() < 2
+            || !std::all_of (group.begin(), group.end(),
+                             [this] (const ModelNote& n) { return n.row < numRows(); }))
+        {
+            deselect();
+            return {};
+        }
+
+        ++counts["marquee selection"];
+        return group;
+    }
+
+    bool moveGroupByKey()
+    {
+        const auto group = random.nextBool() ? selectGroup() : selectByMarquee();
+        if (group.empty())
+            return false;
+
+        const int keys[] = {juce::KeyPress::leftKey, juce::KeyPress::rightKey, juce::KeyPress::upKey,
+                            juce::KeyPress::downKey};
+        const auto key = keys[random.nextInt (4)];
+        const auto all = [&group] (auto&& fits) { return std::all_of (group.begin(), group.end(), fits); };
+        const auto length = current().length;
+
+        // The group moves as one or not at all; up only while every note stays on a shown row.
+        if (key == juce::KeyPress::upKey
+            && !all ([this] (const ModelNote& n) { return n.row + 1 < numRows(); }))
+        {
+            deselect();
+            return true;
+        }
+
+        const auto before = state;
+        EXPECT_TRUE (noteEditor().keyPressed (juce::KeyPress (key)));
+
+        int ticks = 0, rows = 0;
+        if (key == juce::KeyPress::leftKey && all ([] (const ModelNote& n) { return n.start - grid >= 0; }))
+            ticks = -grid;
+        else if (key == juce::KeyPress::rightKey
+                 && all ([length] (const ModelNote& n) { return n.end() + grid <= length; }))
+            ticks = grid;
+        else if (key == juce::KeyPress::upKey)
+            rows = 1;
+        else if (key == juce::KeyPress::downKey && all ([] (const ModelNote& n) { return n.row > 0; }))
+            rows = -1;
+
+        if (ticks != 0 || rows != 0)
+        {
+            const auto indices = indicesOf (group);
+            for (auto i : indices)
+            {
+                current().notes[i].start += ticks;
+                current().notes[i].row += rows;
+            }
+            resolveSelection (current(), indices);
+            ++counts["group moved by a key"];
+        }
+
+        record (before);
+        deselect();
+        return true;
+    }
+
+    bool dragGroup()
+    {
+        const auto group = random.nextBool() ? selectGroup() : selectByMarquee();
+        if (group.empty())
+            return false;
+
+        auto& ne = noteEditor();
+        const auto grabbed = group[(size_t)random.nextInt ((int)group.size())];
+        mirel::NoteEditor::Note* component = nullptr;
+        for (auto* note : ne.getNoteComponents())
+            if (note->selected && modelOf (*note) == grabbed)
+                component = note;
+        if (component == nullptr)
+            return false;
+
+        const auto shownLength = current().shownLength();
+        const auto steps =
+            random.nextInt ({-grabbed.start / grid - 1, (shownLength - grabbed.end()) / grid + 2});
+        const auto row = random.nextInt (numRows());
+        const auto points = bodyDrag (*component, grabbed, steps, row);
+        if (!points)
+        {
+            deselect();
+            return false;
+        }
+
+        const auto [from, to] = *points;
+
+        const auto before = state;
+        Gesture gesture (*component, ne, from);
+        gesture.to (to);
+        gesture.release();
+
+        // Rows change only when every note stays inside the rows; ticks as one, as far as the
+        // whole group fits.
+        const auto rowDelta = row - grabbed.row;
+        const auto rowsFit = std::all_of (group.begin(), group.end(),
+                                          [&] (const ModelNote& n)
+                                          { return n.row + rowDelta >= 0 && n.row + rowDelta < numRows(); });
+        const auto delta = dragDelta (from, to, grabbed, group);
+        const auto indices = indicesOf (group);
+        for (auto i : indices)
+        {
+            current().notes[i].start += delta;
+            current().notes[i].row += rowsFit ? rowDelta : 0;
+        }
+
+        resolveSelection (current(), indices);
+        record (before);
+        ++counts["group dragged"];
+        deselect();
+        return true;
+    }
+
+    //==============================================================================
+    // The audio thread
+
+    /** A keyswitch in a block on another thread; now and then an edit comes before the window's
+        next tick, and must go into the phrase the window still shows. */
+    bool keyswitch()
+    {
+        const auto note = 24 + random.nextInt (numPhrases); // the default keyswitch octave, C0
+        std::thread audio (
+            [this, note] {
+                harness.process (makeBuffer ({{10, on (1, note, 100)}, {20, off (1, note)}}));
+            });
+        audio.join();
+
+        if (random.nextInt (3) == 0)
+            return true;
+
+        bool (Session::*const edits[])() = {&Session::drawNote, &Session::moveByKey, &Session::resizeNote,
+                                            &Session::setVelocity, &Session::curveEdit};
+        const auto acted = (this->*edits[random.nextInt (5)])();
+        if (acted && phrases().getCurrentIndex() != shownPhrase)
+            ++counts["edit between a keyswitch and the tick"];
+        return true;
+    }
+
     //==============================================================================
     // Value and curve lanes
 
@@ -717,6 +1203,18 @@ private:
         return index;
     }
 
+    /** The value a pixel row of a curve lane stands for: the bottom row is the range's start,
+        the top row its end, linear between, rounded. */
+    static int curveValueAt (int y, int height, int kind)
+    {
+        const auto [low, high] =
+            kind == mirel::ControllerLane::PitchBend ? std::pair (-8192, 8191) : std::pair (0, 127);
+        const auto bottom = std::max (1, height - 1);
+        const auto value =
+            low + juce::roundToInt ((double)(bottom - y) / (double)bottom * (double)(high - low));
+        return juce::jlimit (low, high, value);
+    }
+
     bool curveEdit()
     {
         const auto laneIndex = showRandomLane();
@@ -734,8 +1232,9 @@ private:
             const auto y = random.nextInt (curve.getHeight());
             Gesture (curve, curve, {(float)x, (float)y}).release();
 
-            const auto tick = (int)((float)curve.getLengthInTicks() * ((float)x / (float)curve.getWidth()));
-            points.push_back ({tick, curve.yToValue (y)});
+            const auto tick = (int)((float)current().shownLength() * ((float)x / (float)curve.getWidth()));
+            points.push_back (
+                {tick, curveValueAt (y, curve.getHeight(), state.types[(size_t)laneIndex].kind)});
         }
         else
         {
@@ -788,6 +1287,31 @@ private:
         }
 
         selectTool (editor->cursorButton);
+        record (before);
+        return true;
+    }
+
+    /** The length control set to one to three bars: notes and lane points past the end stay. */
+    bool setLength()
+    {
+        const auto bars = 1 + random.nextInt (3);
+        const auto length = bars * barTicks;
+
+        // The next note commit would cut a loop reaching past the new end; the model leaves those out.
+        for (const auto& loop : current().loops)
+            if (loop.first >= 0 && loop.second > length)
+                return false;
+
+        const auto before = state;
+        editor->lengthControl.setBarsBeatsSixteenths (bars, 0, 0);
+        editor->lengthControl.sendChangeMessage();
+        pumpMessages();
+
+        current().length = length;
+        for (auto& loop : current().loops)
+            if (loop == std::make_pair (0, length))
+                loop = {-1, -1};
+
         record (before);
         return true;
     }
@@ -872,19 +1396,12 @@ private:
         return true;
     }
 
-    bool setController()
+    /** Picks menu id (channel x 1000 + number) in the lane's controller menu; the lane's own,
+        ticked type changes nothing. */
+    void chooseController (int index, int id)
     {
-        const auto index = showRandomLane();
-        if (index < 0 || state.types[(size_t)index].kind != mirel::ControllerLane::ControllerChange)
-            return false;
-
         auto& type = state.types[(size_t)index];
-
-        // Now and then the lane's own, ticked type: that changes nothing.
-        const auto own = random.nextInt (3) == 0;
-        const auto id = own ? type.channel * 1000 + type.number : freeControllerMenuId();
-        if (id == 0)
-            return false;
+        const auto own = id == type.channel * 1000 + type.number;
 
         const auto before = state;
         editor->pianoRoll.handleControllerMenuResult (index, id);
@@ -904,6 +1421,43 @@ private:
         }
 
         record (before);
+    }
+
+    bool setController()
+    {
+        const auto index = showRandomLane();
+        if (index < 0 || state.types[(size_t)index].kind != mirel::ControllerLane::ControllerChange)
+            return false;
+
+        // Now and then the lane's own type.
+        const auto& type = state.types[(size_t)index];
+        const auto id = random.nextInt (3) == 0 ? type.channel * 1000 + type.number : freeControllerMenuId();
+        if (id == 0)
+            return false;
+
+        chooseController (index, id);
+        return true;
+    }
+
+    /** Gives a controller lane the controller of another one: two lanes then share it. */
+    bool shareController()
+    {
+        std::vector<int> lanes;
+        for (size_t i = 0; i < state.types.size(); ++i)
+            if (state.types[i].kind == mirel::ControllerLane::ControllerChange)
+                lanes.push_back ((int)i);
+
+        if (lanes.size() < 2)
+            return addLane();
+
+        const auto index = lanes[(size_t)random.nextInt ((int)lanes.size())];
+        auto other = lanes[(size_t)random.nextInt ((int)lanes.size() - 1)];
+        other = other == index ? lanes.back() : other;
+
+        editor->pianoRoll.getControllerButton (index)->triggerClick();
+        pumpMessages();
+        chooseController (index,
+                          state.types[(size_t)other].channel * 1000 + state.types[(size_t)other].number);
         return true;
     }
 
@@ -1106,6 +1660,118 @@ private:
     //==============================================================================
     // Phrases and history
 
+    /** A name typed into a row's pop-up; before Return the rows are reordered (an undo of the
+        last row move, or another move). The name lands on the row it was typed for, and only the
+        name. */
+    bool typeRowNameAcrossAReorder()
+    {
+        if (numRows() < 2)
+            return false;
+
+        const auto index = random.nextInt (numRows());
+        const auto id = state.rowIds[(size_t)index];
+        for (auto other : state.rowIds)
+            if (other != id && sameSettings (rowSettings[other], rowSettings[id]))
+                return false; // two rows alike: nothing tells which one was meant
+
+        auto* label = row (index);
+        if (label == nullptr)
+            return false;
+
+        click (*label, 10, 5, juce::ModifierKeys::rightButtonModifier);
+        auto* popup = label->getPopup();
+        if (popup == nullptr)
+            return false;
+
+        const char* names[] = {"Snare", "Clap", "Tom"};
+        const juce::String name = names[random.nextInt (3)];
+        popup->nameEditor.setText (name);
+
+        const auto lastWasRowMove = !history.empty() && history.back().rowOp.kind == RowOp::move;
+        if (!(lastWasRowMove ? undo() : moveRow()))
+        {
+            popup->textEditorReturnKeyPressed (popup->nameEditor);
+            rowSettings[id].name = name;
+            return true;
+        }
+
+        // The reload may leave a pop-up open with its text: Return commits it.
+        settle();
+        for (int i = 0; i < editor->rowEditor.getNumRows(); ++i)
+            if (auto* open = editor->rowEditor.getRow (i)->getPopup())
+                open->textEditorReturnKeyPressed (open->nameEditor);
+
+        rowSettings[id].name = name;
+        ++counts["row name typed across a reorder"];
+        return true;
+    }
+
+    static int movedTo (int index, int left)
+    {
+        return index == left ? left + 1 : index == left + 1 ? left : index;
+    }
+
+    /** "Move Right" of the phrase menu. */
+    bool movePhraseRight (int left)
+    {
+        const auto before = state;
+        editor->handlePhraseMenuResult (left, EditorCommands::moveRightItem);
+        std::swap (state.phrases[(size_t)left], state.phrases[(size_t)left + 1]);
+        record (before, {}, left);
+        return true;
+    }
+
+    bool movePhrase() { return movePhraseRight (random.nextInt (numPhrases - 1)); }
+
+    /** A name typed into a phrase button's rename field; before Return the phrases are reordered
+        (an undo of the last phrase move, or another move). The name lands on the phrase it was
+        typed for. */
+    bool typePhraseNameAcrossAReorder()
+    {
+        std::vector<int> unique;
+        for (int p = 0; p < numPhrases; ++p)
+            if (std::count (state.phrases.begin(), state.phrases.end(), state.phrases[(size_t)p]) == 1)
+                unique.push_back (p);
+        if (unique.empty())
+            return false;
+
+        const auto p = unique[(size_t)random.nextInt ((int)unique.size())];
+        editor->handlePhraseMenuResult (p, EditorCommands::renameItem);
+        auto& label = editor->phraseButtons.getButton (p)->getRenameLabel();
+        auto* field = label.getCurrentTextEditor();
+        if (field == nullptr)
+            return false;
+
+        const char* names[] = {"Chorus", "Verse", "Bridge"};
+        const juce::String name = names[random.nextInt (3)];
+        field->setText (name, false);
+
+        auto where = p;
+        if (!history.empty() && history.back().phraseMove >= 0)
+        {
+            where = movedTo (p, history.back().phraseMove);
+            undo();
+        }
+        else
+        {
+            const auto left = random.nextInt (numPhrases - 1);
+            where = movedTo (p, left);
+            movePhraseRight (left);
+        }
+
+        // The reload may leave the field open with its text: Return commits it.
+        settle();
+        const auto before = state;
+        if (auto* open = label.getCurrentTextEditor())
+            open->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages();
+
+        state.phrases[(size_t)where].name = name;
+        record (before);
+        ++counts["phrase name typed across a reorder"];
+        return true;
+    }
+
     bool switchPhrase()
     {
         editor->phraseButtons.getButton (random.nextInt (numPhrases))->triggerClick();
@@ -1199,11 +1865,21 @@ private:
         {"delete lane", &Session::deleteLane, 1},
         {"rename lane", &Session::renameLane, 1},
         {"set controller", &Session::setController, 1},
+        {"share controller", &Session::shareController, 2},
         {"add row", &Session::addRow, 1},
         {"move row", &Session::moveRow, 1},
         {"delete row", &Session::deleteRow, 1},
         {"row pop-up", &Session::editRow, 4},
         {"phrase", &Session::switchPhrase, 2},
+        {"group key move", &Session::moveGroupByKey, 3},
+        {"group drag", &Session::dragGroup, 3},
+        {"left edge", &Session::resizeLeftEdge, 3},
+        {"short resize", &Session::resizeShort, 3},
+        {"keyswitch", &Session::keyswitch, 3},
+        {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 1},
+        {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 1},
+        {"move phrase", &Session::movePhrase, 1},
+        {"length", &Session::setLength, 1},
         {"undo", &Session::undo, 6},
         {"redo", &Session::redo, 3},
     };
@@ -1214,6 +1890,7 @@ private:
     juce::Random random;
 
     ModelState state, firstState;
+    int shownPhrase = 0; // the phrase the window was loaded from at its last tick
     std::map<int, RowSettings> rowSettings;
     int nextRowId = 0;
     std::vector<HistoryEntry> history, future;
@@ -1235,6 +1912,17 @@ void runSession (juce::int64 seed, int gestures)
 
     EXPECT_EQ (session.undoToTheStart(), "") << "seed " << seed;
     EXPECT_FALSE (session.trimmed) << "seed " << seed << ": the undo history dropped its oldest steps";
+
+    // A session of the length CI runs reaches each of these situations, and checks what followed.
+    if (gestures < 1000)
+        return;
+
+    EXPECT_GE (session.counts["lengths"], gestures + 1) << "seed " << seed << ": the lengths went unchecked";
+    for (const auto* situation :
+         {"group moved by a key", "group dragged", "left edge of a note shorter than the grid",
+          "edit between a keyswitch and the tick", "row name typed across a reorder",
+          "phrase name typed across a reorder", "two lanes of one controller"})
+        EXPECT_GT (session.counts[situation], 0) << "seed " << seed << ": " << situation;
 }
 
 int environmentCount (const char* name, int fallback)

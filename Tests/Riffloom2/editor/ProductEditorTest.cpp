@@ -1,3 +1,4 @@
+#include "../../mirel_lib/editor/notegrid/NoteGridTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "RiffloomIds.h"
@@ -776,6 +777,170 @@ TEST (ProductEditor, AKeyswitchDuringPlaybackShowsTheNewPhrase)
     EXPECT_TRUE (h.editor->phraseButtons.getButton (1)->getToggleState());
     EXPECT_FALSE (h.editor->phraseButtons.getButton (0)->getToggleState());
     EXPECT_EQ (h.editor->lengthControl.getBars(), 2);
+}
+
+/** The whole stored phrase as one line of text. */
+juce::String contentOf (const mirel::MidiSequence& phrase)
+{
+    return phrase.toValueTree().toXmlString (juce::XmlElement::TextFormat().singleLine());
+}
+
+TEST (ProductEditor, AnEditRightAfterAKeyswitchIsStoredInThePhraseItWasMadeIn)
+{
+    struct Commit
+    {
+        const char* name;
+        std::function<void (Riffloom2AudioProcessorEditor&)> make;
+    };
+
+    const Commit commits[] = {
+        {"double-click on an empty cell",
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             const juce::Point<float> cell ((float)grid.tickToX (1920 + 120),
+                                            (float)grid.getRowBounds (6).getCentreY());
+             Gesture (grid, grid, cell, leftButton, 2).release();
+         }},
+        {"arrow key on a selected note",
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             grid.setSelection (grid.getNoteComponents()[0], false);
+             grid.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+         }},
+        {"length control",
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             e.lengthControl.setBarsBeatsSixteenths (2, 0, 0);
+             e.lengthControl.sendChangeMessage();
+         }},
+        {"time signature control",
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             e.timeSignatureControl.setTimeSignature ({3, 4});
+             e.timeSignatureControl.sendChangeMessage();
+         }},
+        {"repeat box", [] (Riffloom2AudioProcessorEditor& e) { e.repeatBox.setSelectedId (7); }},
+        {"curve lane point",
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             e.pianoRoll.getControllerButton (0)->triggerClick();
+             pumpMessages();
+             auto& curve = e.pianoRoll.curveEditor;
+             Gesture (curve, curve, {(float)curve.getWidth() / 2.0f, (float)curve.getHeight() / 2.0f})
+                 .release();
+         }},
+    };
+
+    for (const auto& commit : commits)
+    {
+        EditorHarness h;
+        auto& e = *h.editor;
+        e.stopTimer(); // the window reloads only when the test says so
+        // Phrases with the default controller lanes, so the curve lane has a lane to show.
+        const auto withLanes = [&h] (mirel::MidiSequence phrase)
+        {
+            phrase.getLanes() = h.phrases().createDefaultPhrase().getLanes();
+            phrase.sortAndUpdate();
+            return phrase;
+        };
+        h.setPhrase (0, withLanes (phraseWithNotes ({0, 1})));
+        h.setPhrase (1, withLanes (phraseWithNotes ({2, 3, 4, 5}, 7680)));
+        const auto first = contentOf (h.phrases().getSequence (0));
+        const auto second = contentOf (h.phrases().getSequence (1));
+        h.settle();
+        h.playHead.play();
+
+        // Phrase 2's keyswitch arrives on the audio thread; the window still shows phrase 1.
+        std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+        audio.join();
+        ASSERT_EQ (h.phrases().getCurrentIndex(), 1);
+
+        commit.make (e);
+        pumpMessages();
+
+        EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second)
+            << commit.name << ": phrase 2 was overwritten";
+        EXPECT_NE (contentOf (h.phrases().getSequence (0)), first)
+            << commit.name << ": the edit went nowhere";
+
+        h.settle();
+        EXPECT_EQ (e.pianoRoll.getSequence().getNumNotes(), 4) << commit.name << ": the tick shows phrase 2";
+    }
+}
+
+TEST (ProductEditor, TheGridAndTheLanesShowTheStoredPhrasesLengthAfterALanePoint)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    mirel::MidiSequence phrase = h.phrases().createDefaultPhrase();
+    phrase.getNotes().add (mirel::SequenceNote (0, {100, 100}, 3840, 240, 1)); // past the phrase end
+    phrase.sortAndUpdate();
+    h.setPhrase (0, phrase);
+    h.settle();
+
+    auto& grid = e.pianoRoll.getNoteEditor();
+    auto& curve = e.pianoRoll.curveEditor;
+    ASSERT_EQ (grid.getLengthInTicks(), 7680);
+
+    // A point in bar 2, then the note that made bar 2 shown is deleted.
+    e.pianoRoll.getControllerButton (0)->triggerClick();
+    pumpMessages();
+    ASSERT_EQ (curve.getLengthInTicks(), 7680);
+    Gesture (curve, curve, {(float)curve.getWidth() * 0.75f, (float)curve.getHeight() / 2.0f}).release();
+    auto* note = grid.getNoteComponents()[0];
+    Gesture (*note, grid, note->getBounds().getCentre().toFloat(), leftButton, 2).release();
+    h.settle();
+
+    const auto stored = h.phrases().getSequence (0);
+    ASSERT_EQ (stored.getNumNotes(), 0);
+    ASSERT_EQ (stored.getLanes()[0].getPoints().size(), 1);
+    ASSERT_GT (stored.getLanes()[0].getPoints()[0].timestamp, 3840);
+    EXPECT_EQ (grid.getLengthInTicks(), 7680);
+    EXPECT_EQ (curve.getLengthInTicks(), 7680);
+    EXPECT_EQ (e.pianoRoll.velocityEditor.getLengthInTicks(), 7680);
+    EXPECT_EQ (e.pianoRoll.getNoteEditor().getSequence().getLanes()[0].getPoints().size(), 1)
+        << "the grid's copy holds the point";
+}
+
+TEST (ProductEditor, ANameTypedForAPhraseLandsOnItAfterItWasMovedAway)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    auto verse = phraseWithNotes ({0, 1});
+    verse.setName ("Verse");
+    h.setPhrase (1, verse);
+    auto fill = phraseWithNotes ({5});
+    fill.setName ("Fill");
+    h.setPhrase (2, fill);
+    HeadlessWindow window (e);
+    h.settle();
+
+    // "Verse" moved right; its rename starts there, then the move is undone under the open field.
+    e.handlePhraseMenuResult (1, EditorCommands::moveRightItem);
+    h.settle();
+    ASSERT_EQ (h.phrases().getSequence (2).getName(), "Verse");
+    e.handlePhraseMenuResult (2, EditorCommands::renameItem);
+    auto& label = e.phraseButtons.getButton (2)->getRenameLabel();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("Chorus", false);
+
+    e.undoButton.triggerClick();
+    h.settle();
+    ASSERT_EQ (h.phrases().getSequence (2).getNumNotes(), 1) << "the undo put the fill back";
+
+    // The reload may keep the field open with its text; then Return commits it.
+    if (auto* field = label.getCurrentTextEditor())
+    {
+        EXPECT_EQ (field->getText(), "Chorus");
+        field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    h.settle();
+
+    EXPECT_EQ (h.phrases().getSequence (1).getName(), "Chorus");
+    EXPECT_EQ (h.phrases().getSequence (2).getName(), "Fill");
+    EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "Chorus");
 }
 
 //==============================================================================

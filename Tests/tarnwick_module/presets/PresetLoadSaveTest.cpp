@@ -466,6 +466,29 @@ TEST_F (PresetLoadSaveTest, ANameChosenWithoutTheExtensionGetsIt)
     EXPECT_EQ (presets.getNumPresets(), 5);
 }
 
+TEST_F (PresetLoadSaveTest, AReplaceAnsweredAfterThePresetManagerIsGoneDoesNothing)
+{
+    auto processor = std::make_unique<FrameTestProcessor> (locations);
+    auto& presets = processor->getPresetManager();
+    ASSERT_TRUE (presets.ensureUserPresetFolder());
+    const auto existing = user.getChildFile ("Lead.tpre");
+    ASSERT_TRUE (existing.replaceWithText ("old preset"));
+
+    // The name is chosen without the extension, so the "Replace preset?" box is asked; the
+    // plug-in goes away while it is open.
+    presets.setSaveFileChooser ([this] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (user.getChildFile ("Lead")); });
+    std::function<void (bool)> answer;
+    presets.setReplaceConfirmation ([&answer] (const juce::File&, std::function<void (bool)> completion)
+                                    { answer = std::move (completion); });
+    presets.savePreset ("Lead", "", "", "");
+    ASSERT_TRUE (answer != nullptr);
+
+    processor.reset();
+    answer (true);
+    EXPECT_EQ (existing.loadFileAsString(), "old preset");
+}
+
 TEST_F (PresetLoadSaveTest, AnInterruptedSaveLeavesNoPresetBehind)
 {
     FrameTestProcessor processor (locations);

@@ -111,6 +111,19 @@ void NoteEditor::setSequence (MidiSequence newSequence)
     listeners.call ([this] (Listener& l) { l.sequenceLoaded (this); });
 }
 
+void NoteEditor::setLanes (const juce::Array<ControllerLane>& lanes)
+{
+    const auto shownBefore = getLengthInTicks();
+    sequence.getLanes() = lanes;
+    sequence.sortAndUpdate();
+
+    if (getLengthInTicks() != shownBefore)
+    {
+        layout();
+        background.repaint();
+    }
+}
+
 MidiSequence NoteEditor::getSequence() const
 {
     auto copy = sequence;
@@ -716,12 +729,19 @@ void NoteEditor::dragSelectedNotes (const juce::MouseEvent& event, Note* grabbed
     }
     else if (grabbed->resizeEdge == -1)
     {
+        // The pointer back where it pressed leaves every note as it was, even one whose start is
+        // off the grid; and a note shorter than the grid is never pushed longer by the minimum.
+        const auto pressTick = xToTick (juce::roundToInt (e.mouseDownPosition.x), !shift);
+
         for (auto* note : selectedNotes)
         {
             const auto originEnd = note->dragOriginStart + note->dragOriginLength;
+            const auto latest = originEnd - juce::jmin (minLength, note->dragOriginLength);
             const auto start =
-                juce::jmax (0, juce::jmin (tick + (note->dragOriginStart - grabbed->dragOriginStart),
-                                           originEnd - minLength));
+                tick == pressTick
+                    ? note->dragOriginStart
+                    : juce::jmax (
+                        0, juce::jmin (tick + (note->dragOriginStart - grabbed->dragOriginStart), latest));
             note->note->timestamp = start;
             note->note->length = originEnd - start;
         }
@@ -979,6 +999,9 @@ void NoteEditor::mouseDown (const juce::MouseEvent& e)
     const auto cellEnd = clipCellEnd (cellStart, grid > 0 ? cellStart + grid : tick);
     const auto shift = isShiftHeld();
 
+    // A press past the grid's right end has no cell: a note there would have no length.
+    const auto drawsNote = cellEnd > cellStart;
+
     if (e.mods.isRightButtonDown())
     {
         menuRow = row;
@@ -987,12 +1010,16 @@ void NoteEditor::mouseDown (const juce::MouseEvent& e)
     }
     else if (cursorMode == Brush)
     {
-        brushedCells.add ({row, cellStart, cellEnd});
-        addNote (makeNewNote (row, cellStart, cellEnd - cellStart, newNoteVelocity), true, true);
+        if (drawsNote)
+        {
+            brushedCells.add ({row, cellStart, cellEnd});
+            addNote (makeNewNote (row, cellStart, cellEnd - cellStart, newNoteVelocity), true, true);
+        }
+
         setSelection (nullptr, false);
         dragMode = 2;
     }
-    else if (cursorMode == Pencil && !shift)
+    else if (cursorMode == Pencil && !shift && drawsNote)
     {
         pencilNote.reset();
         pencilNote = std::make_unique<Note> (*this);
@@ -1007,7 +1034,7 @@ void NoteEditor::mouseDown (const juce::MouseEvent& e)
         noteMouseDown (e, pencilNote.get(), false);
         dragMode = 3;
     }
-    else if (cursorMode == Cursor && e.getNumberOfClicks() >= 2)
+    else if (cursorMode == Cursor && e.getNumberOfClicks() >= 2 && drawsNote)
     {
         addNote (makeNewNote (row, cellStart, cellEnd - cellStart, newNoteVelocity), true, true);
     }

@@ -114,6 +114,10 @@ public:
         sequenceLoaded. The per-row children are made for the row range in force now. */
     void setSequence (MidiSequence newSequence);
 
+    /** Takes the phrase's controller lanes, which count towards the shown length, without
+        rebuilding the notes; lays the grid out again when the shown length changed. */
+    void setLanes (const juce::Array<ControllerLane>& lanes);
+
     /** A copy of the editor's phrase with the notes as the components now hold them. */
     MidiSequence getSequence() const;
 

@@ -997,6 +997,17 @@ void PianoRoll::curveChanged (CurveEditor*)
 
     lanes.set (k, lane);
     sequence.sortAndUpdate();
+
+    // The grid counts the lanes in its shown length, which the value lane, the ruler and the
+    // curve follow: a point past the last bar lengthens them all.
+    auto& grid = noteEditorView.noteEditor;
+    const auto shownBefore = grid.getLengthInTicks();
+    grid.setLanes (lanes);
+
+    if (grid.getLengthInTicks() != shownBefore)
+        velocityEditor.resized();
+
     notifySequenceChanged();
+    updateLengths();
 }
 } // namespace mirel

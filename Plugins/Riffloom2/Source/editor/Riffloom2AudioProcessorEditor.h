@@ -77,7 +77,7 @@ public:
     /** The tool buttons' toggle states from the note editor's tool. */
     void updateToolButtons();
 
-    /** Regenerates the current phrase (or one aspect of it) on the unlocked rows of the row list;
+    /** Regenerates the shown phrase (or one aspect of it) on the unlocked rows of the row list;
         one undo step, no source. */
     void regenerate (consts::RegenerationMode mode);
 
@@ -87,10 +87,12 @@ public:
     /** What a phrase-menu item does for phrase index (the ids of EditorCommands). */
     void handlePhraseMenuResult (int phraseIndex, int itemId);
 
-    /** Names the phrase unless the text is what its button already showed. */
+    /** Names the phrase the rename field was opened for, unless the text is what its button
+        already showed. The phrases may have been reordered under the open field (an undo, a host
+        restore): the name then goes where that phrase is now, or nowhere when none is. */
     void renamePhrase (int phraseIndex, const juce::String& newName);
 
-    /** The repeat box changed: stores the chosen loop count as an edit of the current phrase. */
+    /** The repeat box changed: stores the chosen loop count as an edit of the shown phrase. */
     void repeatBoxChanged();
 
     //==============================================================================
@@ -188,6 +190,18 @@ public:
 
 private:
     EditorSettings settings;
+
+    /** The phrase the piano roll was loaded from: every edit of the window is stored there. The
+        player's current phrase may already be another one (a keyswitch on the audio thread) until
+        the next timer tick reloads the window. */
+    int shownPhraseIndex = 0;
+
+    /** The phrase as it was when its rename field opened; invalid while no rename is open. */
+    juce::ValueTree renamedPhrase;
+
+    /** Where the phrase being renamed lies now: phraseIndex while it is still there, -1 when no
+        phrase is that one any more. */
+    int findRenamedPhrase (int phraseIndex) const;
 
     void postRefresh();
 

@@ -70,7 +70,7 @@ void Riffloom2AudioProcessorEditor::updateToolButtons()
 void Riffloom2AudioProcessorEditor::regenerate (consts::RegenerationMode mode)
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
-    const auto index = phrases.getCurrentIndex();
+    const auto index = shownPhraseIndex;
 
     // The row list says which rows exist and which are locked, whether or not the row column
     // has been laid out.
@@ -107,7 +107,10 @@ void Riffloom2AudioProcessorEditor::handlePhraseMenuResult (int phraseIndex, int
     {
         case EditorCommands::renameItem:
             if (auto* button = phraseButtons.getButton (phraseIndex))
+            {
+                renamedPhrase = phrases.getSequence (phraseIndex).toValueTree();
                 button->showEditor();
+            }
             break;
         case EditorCommands::moveLeftItem:
             phrases.movePhraseLeft (phraseIndex);
@@ -132,11 +135,33 @@ void Riffloom2AudioProcessorEditor::handlePhraseMenuResult (int phraseIndex, int
     }
 }
 
+int Riffloom2AudioProcessorEditor::findRenamedPhrase (int phraseIndex) const
+{
+    if (!renamedPhrase.isValid())
+        return phraseIndex;
+
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    const auto isRenamed = [&] (int i)
+    { return phrases.getSequence (i).toValueTree().isEquivalentTo (renamedPhrase); };
+
+    if (isRenamed (phraseIndex))
+        return phraseIndex;
+
+    for (int i = 0; i < phrases.getNumSequences(); ++i)
+        if (isRenamed (i))
+            return i;
+
+    return -1;
+}
+
 void Riffloom2AudioProcessorEditor::renamePhrase (int phraseIndex, const juce::String& newName)
 {
+    const auto target = findRenamedPhrase (phraseIndex);
+    renamedPhrase = {};
+
     // Escape gives back the old caption, which for an unnamed phrase is its number: no rename.
-    if (newName != riffloomProcessor.getPhraseDisplayName (phraseIndex))
-        riffloomProcessor.getPhraseManager().renamePhrase (phraseIndex, newName);
+    if (target >= 0 && newName != riffloomProcessor.getPhraseDisplayName (target))
+        riffloomProcessor.getPhraseManager().renamePhrase (target, newName);
 
     // The rename field is still closing; the captions come back afterwards.
     juce::MessageManager::callAsync (
@@ -171,11 +196,11 @@ void Riffloom2AudioProcessorEditor::handleChangeBroadcast (juce::ChangeBroadcast
         if (newLength != pianoRoll.getLength())
             pianoRoll.setLength (newLength);
 
-        phrases.editCurrentPhrase (pianoRoll.getSequence(), &pianoRoll);
+        phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), &pianoRoll);
     }
     else if (source == &timeSignatureControl)
     {
         pianoRoll.setTimeSignature (timeSignatureControl.getTimeSignature());
-        phrases.editCurrentPhrase (pianoRoll.getSequence(), &pianoRoll);
+        phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), &pianoRoll);
     }
 }

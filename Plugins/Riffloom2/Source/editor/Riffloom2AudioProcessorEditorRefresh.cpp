@@ -17,7 +17,8 @@ void Riffloom2AudioProcessorEditor::postRefresh()
 void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
-    auto phrase = phrases.getSequence (phrases.getCurrentIndex());
+    shownPhraseIndex = phrases.getCurrentIndex();
+    auto phrase = phrases.getSequence (shownPhraseIndex);
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
@@ -87,7 +88,7 @@ void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
     auto& phrases = riffloomProcessor.getPhraseManager();
 
     // The editor is the source, so the change notice does not reload the piano roll.
-    phrases.editPhrase (phrases.getCurrentIndex(), pianoRoll.getSequence(), this);
+    phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), this);
     updateLengthAndTimeSignature();
 }
 

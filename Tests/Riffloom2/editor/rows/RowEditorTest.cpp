@@ -599,6 +599,81 @@ TEST (RowPopup, UndoOfARowMoveOrDeleteKeepsTheSettingsEditedSince)
     EXPECT_EQ (h.stored (2).channel, 4);
 }
 
+TEST (RowPopup, ANameTypedWhileTheRowsChangeLandsOnlyOnItsOwnRow)
+{
+    // Rows {0, 1, 2, 3} moved to {1, 2, 3, 0}; the pop-up of the row now third (value 3) gets
+    // "Snare" typed, and then the move is undone (the row goes back to the top) or a host
+    // restore replaces every row, before Return is pressed.
+    struct Case
+    {
+        const char* name;
+        bool restore;
+    };
+
+    for (const auto& c : {Case{"undo of the move", false}, Case{"host restore", true}})
+    {
+        PopupHarness h (4, -1);
+        HeadlessWindow window (*h.editor);
+        auto& phrases = h.processor.getPhraseManager();
+        phrases.moveRow (0, 3);
+        settle (h);
+
+        // The row that comes to lie under the typing has settings of its own.
+        auto clap = phrases.getRow (1);
+        clap.name = "Clap";
+        clap.transpose = 7;
+        phrases.setRow (1, clap);
+        auto kick = phrases.getRow (2);
+        kick.name = "Kick";
+        kick.channel = 9;
+        phrases.setRow (2, kick);
+        h.editor->refreshFromCurrentPhrase();
+
+        click (h.row (2), 10, 5, juce::ModifierKeys::rightButtonModifier);
+        auto* popup = h.row (2).getPopup();
+        ASSERT_NE (popup, nullptr);
+        popup->nameEditor.grabKeyboardFocus();
+        ASSERT_TRUE (popup->nameEditor.hasKeyboardFocus (false));
+        popup->nameEditor.setText ("Snare");
+
+        PhraseManager::RowList restored;
+        if (c.restore)
+        {
+            for (int i = 0; i < 4; ++i)
+                restored.add (pitchRow (10 + i, 2));
+            phrases.setRows (restored);
+            h.editor->adoptProcessorTrees();
+        }
+        else
+        {
+            h.editor->undoButton.triggerClick();
+        }
+        settle (h);
+
+        // Still open after the reload: Return commits what was typed.
+        for (int i = 0; i < h.editor->rowEditor.getNumRows(); ++i)
+            if (auto* open = h.row (i).getPopup())
+                open->textEditorReturnKeyPressed (open->nameEditor);
+        settle (h);
+
+        if (c.restore)
+        {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE (phrases.getRow (i).toValueTree().isEquivalentTo (restored[i].toValueTree()))
+                    << c.name << ": restored row " << i << " was written";
+            continue;
+        }
+
+        ASSERT_EQ (phrases.getRow (3).value, 3) << c.name;
+        EXPECT_EQ (phrases.getRow (3).name, "Snare") << c.name;
+        EXPECT_EQ (phrases.getRow (3).channel, 9) << c.name;
+        EXPECT_EQ (phrases.getRow (2).value, 2) << c.name;
+        EXPECT_EQ (phrases.getRow (2).name, "Clap") << c.name;
+        EXPECT_EQ (phrases.getRow (2).transpose, 7) << c.name;
+        EXPECT_EQ (phrases.getRow (2).channel, 1) << c.name;
+    }
+}
+
 TEST (RowPopup, Screenshot)
 {
     PopupHarness h (6, 2);

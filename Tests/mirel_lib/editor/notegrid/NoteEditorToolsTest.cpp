@@ -150,6 +150,68 @@ TEST (NoteEditorCursor, ResizesSnapWithoutShiftAndGoDownToThirtyTicksWithIt)
     }
 }
 
+TEST (NoteEditorCursor, LeftEdgeResizesKeepTheEndAndNeverGrowANoteMoreThanTheDrag)
+{
+    struct Case
+    {
+        const char* what;
+        Spans notes;
+        int grabTick, releaseTick;
+        bool shift;
+        Spans expected;
+    };
+    // The last note is grabbed 1 pixel inside its left edge (10 ticks).
+    const Case cases[] = {
+        {"1/32 notes, onto its own start",
+         {{3, 1800, 120}, {3, 1920, 120}},
+         1930,
+         1920,
+         false,
+         {{3, 1800, 120}, {3, 1920, 120}}},
+        {"1/32 notes, released where pressed",
+         {{3, 1800, 120}, {3, 1920, 120}},
+         1930,
+         1930,
+         false,
+         {{3, 1800, 120}, {3, 1920, 120}}},
+        {"1/32 note, towards its end", {{3, 1920, 120}}, 1930, 2030, false, {{3, 1920, 120}}},
+        {"1/32 note, one step left", {{3, 1920, 120}}, 1930, 1690, false, {{3, 1680, 360}}},
+        {"1/32 note, shift towards its end", {{3, 1920, 120}}, 1930, 2030, true, {{3, 2010, 30}}},
+        {"off the grid, released where pressed", {{3, 1730, 200}}, 1740, 1740, false, {{3, 1730, 200}}},
+    };
+
+    for (const auto& k : cases)
+    {
+        mirel::MidiSequence phrase = makePhrase ({});
+        for (const auto& [row, start, length] : k.notes)
+            phrase.getNotes().add (makeNote (row, start, length));
+        phrase.sortAndUpdate();
+
+        NoteGridFixture f (phrase);
+        ScopedModifiers keys (k.shift ? shiftKey : juce::ModifierKeys());
+        auto& grabbed = f.note ((int)k.notes.size() - 1);
+        f.hover (grabbed, f.at (k.grabTick, 3));
+        ASSERT_EQ (grabbed.resizeEdge, -1) << k.what;
+
+        f.drag (grabbed, f.at (k.grabTick, 3), {f.at (k.releaseTick, 3)});
+        EXPECT_EQ (f.spans(), k.expected) << k.what;
+    }
+}
+
+TEST (NoteEditorTools, APressPastTheGridsRightEndDrawsNoNote)
+{
+    const juce::Point<float> pastTheEnd (390.0f, NoteGridFixture::at (0, 5).y);
+
+    for (const auto mode : {Editor::Cursor, Editor::Pencil, Editor::Brush})
+    {
+        NoteGridFixture f;
+        f.editor.setCursorMode (mode);
+        f.drag (f.editor, pastTheEnd, {pastTheEnd + juce::Point<float> (5.0f, 0.0f)}, leftButton,
+                mode == Editor::Cursor ? 2 : 1);
+        EXPECT_EQ (f.spans(), Spans()) << "mode " << mode;
+    }
+}
+
 TEST (NoteEditorPencil, DrawsOneNoteFromThePressedCellToTheSnappedPointer)
 {
     NoteGridFixture f (makePhrase ({makeNote (3, 1200, 960)}));

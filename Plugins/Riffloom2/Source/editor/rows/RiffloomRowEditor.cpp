@@ -33,7 +33,8 @@ RiffloomRow::RiffloomRow (Riffloom2AudioProcessor& p, const RowSettings& rowSett
     setRepaintsOnMouseActivity (true);
 }
 
-RiffloomRow::~RiffloomRow() = default;
+// A rebuild of the rows deletes this row under an open pop-up: what was typed is kept.
+RiffloomRow::~RiffloomRow() { closePopup(); }
 
 void RiffloomRow::commitSettings()
 {
@@ -43,6 +44,32 @@ void RiffloomRow::commitSettings()
     // record while it is being written.
     if (rowIndex >= 0 && rowIndex < phrases.getNumRows())
         phrases.setRow (rowIndex, settings);
+
+    repaint();
+}
+
+void RiffloomRow::commitName (const juce::String& name)
+{
+    auto& phrases = processor.getPhraseManager();
+    const auto rows = phrases.getRows();
+    const auto own = settings.toValueTree();
+    const auto isThisRow = [&rows, &own] (int i)
+    { return rows.getReference (i).toValueTree().isEquivalentTo (own); };
+
+    auto target = juce::isPositiveAndBelow (rowIndex, rows.size()) && isThisRow (rowIndex) ? rowIndex : -1;
+
+    for (int i = 0; target < 0 && i < rows.size(); ++i)
+        if (isThisRow (i))
+            target = i;
+
+    settings.name = name;
+
+    if (target >= 0 && rows.getReference (target).name != name)
+    {
+        auto stored = rows[target];
+        stored.name = name;
+        phrases.setRow (target, stored);
+    }
 
     repaint();
 }
@@ -70,6 +97,8 @@ void RiffloomRow::closePopup()
 {
     if (popup != nullptr)
     {
+        popup->commitName();
+
         if (auto* parent = popup->getParentComponent())
             parent->removeChildComponent (popup.get());
 

@@ -37,11 +37,17 @@ public:
         the phrase manager's listeners; a row beyond the list writes nothing. */
     void commitSettings();
 
+    /** Names the row and writes only the name, into the row of the list this row stands for: the
+        one at its number while that still holds this row's settings, else the one that does (the
+        rows were reordered under it); none when no row does (a restore replaced them). */
+    void commitName (const juce::String& name);
+
     /** Opens the settings pop-up over the product editor; outside a product editor nothing
         happens. */
     void openPopup();
 
-    /** Removes and deletes the pop-up. Not from the pop-up's own callbacks: requestClosePopup. */
+    /** Stores the name typed into the pop-up, then removes and deletes it. Not from the pop-up's
+        own callbacks: requestClosePopup. */
     void closePopup();
 
     /** Closes the pop-up from a later message, so the pop-up is never deleted inside one of its

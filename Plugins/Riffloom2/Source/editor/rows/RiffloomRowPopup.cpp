@@ -313,11 +313,7 @@ void RiffloomRowPopup::sliderValueChanged (juce::Slider* slider)
     row.commitSettings();
 }
 
-void RiffloomRowPopup::commitName()
-{
-    row.settings.name = nameEditor.getText();
-    row.commitSettings();
-}
+void RiffloomRowPopup::commitName() { row.commitName (nameEditor.getText()); }
 
 void RiffloomRowPopup::textEditorFocusLost (juce::TextEditor& editor)
 {
@@ -336,7 +332,11 @@ void RiffloomRowPopup::buttonClicked (juce::Button* button)
     // The phrase manager's change notice reloads the editor, whose rebuild deletes this row and
     // its pop-up from a later message.
     if (button == &deleteButton)
+    {
+        // A name typed for the deleted row must not find another row when the pop-up closes.
+        nameEditor.setText (row.settings.name, false);
         row.processor.getPhraseManager().deleteRow (row.rowIndex);
+    }
 }
 
 void RiffloomRowPopup::selectColour (int k)

@@ -71,7 +71,8 @@ public:
     /** Selects colour k alone and stores it. */
     void selectColour (int k);
 
-    /** Stores the name editor's text as the row's name. */
+    /** Stores the name editor's text as the name of the row it was typed for, and nothing else
+        (RiffloomRow::commitName). */
     void commitName();
 
     RiffloomRow& row;
