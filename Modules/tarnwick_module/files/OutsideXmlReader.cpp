@@ -113,8 +113,9 @@ namespace
                                               [] (char c) { return c == ' ' || (c >= 9 && c <= 13); });
 
             if (!isBlank && !open.empty())
-                open.back().children.push_back (std::unique_ptr<juce::XmlElement> (
-                    juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int)text.size()))));
+                open.back().children.push_back (
+                    std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (
+                        juce::String::fromUTF8 (text.data(), (int)text.size()))));
 
             text.clear();
         }
@@ -184,7 +185,8 @@ namespace
                 of (userData).text.append (data, (size_t)length);
         }
 
-        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                                          int)
         {
             of (userData).fail ("a DOCTYPE");
         }
@@ -199,7 +201,8 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
     };
 
-    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size, juce::String* refusal = nullptr)
+    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size,
+                                                 juce::String* refusal = nullptr)
     {
         // Expat wants the XML declaration first; the framework's parser let space come before it.
         while (size > 0 && (*utf8 == ' ' || *utf8 == '\t' || *utf8 == '\r' || *utf8 == '\n'))

@@ -33,9 +33,8 @@ bool FrameSettingsFile::reload()
         const auto* child = value->getFirstChildElement();
 
         if (name.isNotEmpty())
-            getAllProperties().set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat()
-                                                                                  .singleLine()
-                                                                                  .withoutHeader())
+            getAllProperties().set (name, child != nullptr ? child->toString (
+                                              juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                                            : value->getStringAttribute ("val"));
     }
 

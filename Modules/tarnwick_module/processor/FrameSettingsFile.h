@@ -11,10 +11,12 @@ namespace tarnwick
 
     The file has the framework's properties layout, but is read through OutsideXmlReader,
     never by the framework's parser: a DOCTYPE in it could otherwise pull in any file it
-    names. Every change of a stored value sends a change message. Every save (the delayed one, saveNow and the one on destruction) goes
-    through SafeFileWriter, so a full disk or a write error never leaves a truncated
-    file behind; a failed save keeps the old file, logs why and, when a toast manager
-    was given, shows an error toast with the reason.
+    names. Every change of a stored value sends a change message.
+
+    Every save (the delayed one, saveNow and the one on destruction) goes through
+    SafeFileWriter, so a full disk or a write error never leaves a truncated file behind;
+    a failed save keeps the old file, logs why and, when a toast manager was given, shows
+    an error toast with the reason.
 
     Message thread only; values are guarded by the file's own lock.
 */

@@ -223,7 +223,8 @@ void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,
 
         // Stored as a number in range, so the framework never reads the text itself: its reader
         // overflows on some exponents.
-        child.setProperty (valueProperty, juce::jlimit ((double)range.start, (double)range.end, value), nullptr);
+        child.setProperty (valueProperty, juce::jlimit ((double)range.start, (double)range.end, value),
+                           nullptr);
     }
 }
 

@@ -214,7 +214,7 @@ namespace
         std::string replaceANumber (std::string text)
         {
             static const char* const numbers[] = {
-                "-2147483648", "2147483647", "99999999999",          "-1",           "nan", "inf",
+                "-2147483648", "2147483647", "99999999999",          "-1",           "nan",           "inf",
                 "-1e308",      "0",          "0.E01500000152736902", "1e4294967297", "1e-99999999999"};
             const auto start = text.find_first_of ("0123456789", position (text.size() + 1));
 

@@ -1,5 +1,5 @@
-#include "TestEnvironment.h"
 #include "import/Version1PresetReader.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

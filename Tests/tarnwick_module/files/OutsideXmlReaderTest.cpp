@@ -189,7 +189,8 @@ TEST (OutsideXmlReader, ReadsWhatOtherXmlToolsWrite)
         "  <PARAM value='0.5' id='level'/>\r\n</riffloom2>\r\n",
         "\n  <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- made elsewhere --><riffloom2>"
         "<name><![CDATA[a <b> & c]]></name><PARAM id=\"x\" value=\"&#x41;&#66;&lt;\"></PARAM></riffloom2>",
-        "<riffloom2 name=\"\xe2\x99\xab caf\xc3\xa9 &lt;b&gt;&amp;&quot;&apos;\"><a/><a></a>text<!--c--></riffloom2>",
+        "<riffloom2 name=\"\xe2\x99\xab caf\xc3\xa9 "
+        "&lt;b&gt;&amp;&quot;&apos;\"><a/><a></a>text<!--c--></riffloom2>",
     };
 
     for (const auto* text : texts)
@@ -326,7 +327,8 @@ TEST (OutsideXmlReader, AnInstructionBeforeTextReadsPromptlyFromChunksAndPresets
 TEST (OutsideXmlReader, AttributesFullOfReferencesReadInTimeLinearInTheirSize)
 {
     const auto ampersands = 16 * 1024 * 1024 / 5;
-    const auto chunk = chunkOf ("<riffloom2 x=\"" + juce::String::repeatedString ("&amp;", ampersands) + "\"/>");
+    const auto chunk =
+        chunkOf ("<riffloom2 x=\"" + juce::String::repeatedString ("&amp;", ampersands) + "\"/>");
 
     const auto lines = 15 * 1024 * 1024 / 6;
     const auto locations = riffloom::test::makeFrameLocations ("references");

@@ -309,7 +309,7 @@ TEST_F (TarnwickProcessorTest, ParameterValuesWithHugeExponentsReadWithoutOverfl
         const char* text;
         float level;
     } cases[] = {
-        {"0.E01500000152736902", 0.0f}, {"1e4294967297", 100.0f},  {"-1e4294967297", 0.0f},
+        {"0.E01500000152736902", 0.0f}, {"1e4294967297", 100.0f},     {"-1e4294967297", 0.0f},
         {"1e-4294967297", 0.0f},        {"  +7.5e+0 trailing", 7.5f}, {"5E1", 50.0f},
     };
 
