@@ -1,6 +1,9 @@
 # Third-party packages, all from Debian (see scripts/setup.sh).
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 
+# Outside XML (host chunks, presets, settings) is read with expat, made for untrusted input.
+find_package(EXPAT REQUIRED)
+
 if(RIFFLOOM_BUILD_TESTS)
     find_package(GTest REQUIRED)
 endif()

@@ -8,6 +8,7 @@ packages=(
     juce-modules-source juce-tools
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libcurl4-gnutls-dev
+    libexpat1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     groff img2pdf poppler-utils
     xvfb xauth

@@ -30,6 +30,7 @@
 //==============================================================================
 // sequence
 #include "sequence/MirelIds.h"
+#include "sequence/OutsideNumber.h"
 #include "sequence/NoteLength.h"
 #include "sequence/NoteRepeat.h"
 #include "sequence/RowLoop.h"

@@ -5,5 +5,6 @@
 #include "sequence/MidiSequence.cpp"
 #include "sequence/NoteLength.cpp"
 #include "sequence/NoteRepeat.cpp"
+#include "sequence/OutsideNumber.cpp"
 #include "sequence/SequenceNote.cpp"
 #include "sequence/TimeSignature.cpp"

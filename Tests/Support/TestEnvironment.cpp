@@ -1,7 +1,11 @@
 #include "TestEnvironment.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace riffloom::test
 {
@@ -42,5 +46,22 @@ juce::File makeTemporaryFolder (const juce::String& prefix)
     auto folder = getTestHome().getChildFile ("tmp").getNonexistentChildFile (prefix, {}, false);
     folder.createDirectory();
     return folder;
+}
+
+void runWithHangGuard (int seconds, const juce::String& what, std::function<void()> job)
+{
+    std::packaged_task<void()> task (std::move (job));
+    auto done = task.get_future();
+    std::thread worker (std::move (task));
+
+    if (done.wait_for (std::chrono::seconds (seconds)) != std::future_status::ready)
+    {
+        std::fprintf (stderr, "%s did not return within %d s: it hangs.\n", what.toRawUTF8(), seconds);
+        std::fflush (stderr);
+        std::_Exit (1);
+    }
+
+    worker.join();
+    done.get();
 }
 } // namespace riffloom::test

@@ -9,8 +9,7 @@ namespace
 
     float readCurve (const juce::var& stored)
     {
-        auto curve = (float)(double)stored;
-        return std::isfinite (curve) ? juce::jlimit (0.0f, 1.0f, curve) : 0.0f;
+        return (float)juce::jlimit (0.0, 1.0, OutsideNumber::toDouble (stored, 0.0));
     }
 } // namespace
 

@@ -62,11 +62,11 @@ void TarnwickEditor::stateTreeRedirected (juce::ValueTree&) {}
 //==============================================================================
 float TarnwickEditor::getSettingsScale (FrameSettingsFile& settings)
 {
-    const auto scale = (float)settings.getScale();
+    const auto scale = settings.getScale();
 
     // A hand-edited file may hold anything; a zero, negative or endless factor would make
     // the window vanish or its transform degenerate.
-    return std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
+    return scale > 0.0 && scale <= std::numeric_limits<float>::max() ? (float)scale : 1.0f;
 }
 
 void TarnwickEditor::setScaleFactor (float newScale)

@@ -1,3 +1,11 @@
+#include <expat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 namespace tarnwick
 {
 namespace
@@ -5,332 +13,221 @@ namespace
     /** The framework's binary chunk header: "VC2!" little-endian, then the text's length. */
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
-    /** Walks the UTF-8 text as the framework's parser would, but in a loop with a depth
-        count instead of recursion, and stops at the first thing plain XML never needs.
-        Anything the parser might read differently is refused rather than guessed at, so the
-        depth counted here is never below the depth the parser would reach. */
-    class XmlShapeCheck
+    /** Builds the framework's tree from expat's callbacks. Each open element keeps its
+        children in a list until it closes and then takes them all at once, front to back:
+        appending to the framework's child list walks it, which would make a wide element
+        quadratic. Text and CDATA are collected in one buffer per run and become one text
+        element, as the framework's parser makes of them; runs of white space are dropped. */
+    class TreeBuilder
     {
     public:
-        explicit XmlShapeCheck (const char* utf8)
-            : p (utf8)
+        TreeBuilder()
+            : parser (XML_ParserCreate ("UTF-8"))
         {
+            if (parser == nullptr)
+                return;
+
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, startElement, endElement);
+            XML_SetCharacterDataHandler (parser, characters);
+            XML_SetStartDoctypeDeclHandler (parser, startDoctype);
+            XML_SetEntityDeclHandler (parser, entityDeclaration);
         }
 
-        juce::String run()
+        ~TreeBuilder()
         {
-            if (!isValidUtf8 (p))
-                return "text that is not valid UTF-8";
-
-            if (!skipProlog())
-                return refusal;
-
-            if (*p != '<')
-                return "no root element";
-
-            if (!readStartTag())
-                return refusal;
-
-            while (depth > 0)
-                if (!readContent())
-                    return refusal;
-
-            return {};
+            if (parser != nullptr)
+                XML_ParserFree (parser);
         }
+
+        std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t size)
+        {
+            if (parser == nullptr)
+                fail ("no memory for the parser");
+            else if (size > (size_t)std::numeric_limits<int>::max())
+                fail ("text too long");
+            else if (XML_Parse (parser, utf8, (int)size, XML_TRUE) != XML_STATUS_OK)
+                fail (XML_ErrorString (XML_GetErrorCode (parser)));
+            else if (root == nullptr)
+                fail ("no root element");
+
+            if (failed())
+                return nullptr;
+
+            return std::move (root);
+        }
+
+        const juce::String& getRefusal() const { return refusal; }
 
     private:
-        const char* p;
-        int depth = 0;
+        struct OpenElement
+        {
+            std::unique_ptr<juce::XmlElement> element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
+
+        XML_Parser parser;
+        std::vector<OpenElement> open;
+        std::unique_ptr<juce::XmlElement> root;
+        std::string text;
+        std::unordered_set<std::string> names;
         juce::String refusal;
 
-        /** Strict: no overlong forms, surrogates or code points past U+10FFFF. The framework's
-            strings copy such bytes as they are and later miscount them, which overruns buffers. */
-        static bool isValidUtf8 (const char* text)
+        /** Keeps the first reason. Expat may still call back after being stopped (the end of
+            an empty element whose start failed), so every callback checks this first. */
+        void fail (const juce::String& why)
         {
-            for (auto* c = reinterpret_cast<const juce::uint8*> (text); *c != 0;)
-            {
-                if (*c < 0x80)
-                {
-                    ++c;
-                    continue;
-                }
+            if (refusal.isNotEmpty())
+                return;
 
-                const auto extra = *c >= 0xf0 ? 3 : (*c >= 0xe0 ? 2 : (*c >= 0xc0 ? 1 : -1));
-
-                if (extra < 0 || *c > 0xf4)
-                    return false;
-
-                juce::uint32 code = *c & (0x3fu >> extra);
-
-                for (int i = 1; i <= extra; ++i)
-                {
-                    if ((c[i] & 0xc0) != 0x80)
-                        return false;
-
-                    code = (code << 6) | (c[i] & 0x3fu);
-                }
-
-                static constexpr juce::uint32 smallest[] = {0, 0x80, 0x800, 0x10000};
-
-                if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-                    return false;
-
-                c += extra + 1;
-            }
-
-            return true;
-        }
-
-        bool fail (const char* why)
-        {
             refusal = why;
-            return false;
+
+            if (parser != nullptr)
+                XML_StopParser (parser, XML_FALSE);
         }
 
-        static bool isSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
+        bool failed() const { return refusal.isNotEmpty(); }
 
-        // ASCII only: the parser takes more letters into a name, which then reads as a bad tag here.
         static bool isNameChar (char c)
         {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
                    || c == '-' || c == ':' || c == '.';
         }
 
-        bool startsWith (const char* prefix) const
+        /** ASCII names only, as the framework's writer makes them. Every distinct name also
+            lands in the framework's global pool of identifiers, whose inserts are linear in
+            its size: a document may not bring more than a few hundred of its own. */
+        bool acceptName (const char* name)
         {
-            return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
+            if (!std::all_of (name, name + std::strlen (name), isNameChar))
+                fail ("a name with characters the plug-in never writes");
+            else if (names.insert (name).second && (int)names.size() > OutsideXmlReader::maxDistinctNames)
+                fail ("too many different element and attribute names");
+
+            return !failed();
         }
 
-        bool startsWithIgnoringCase (const char* prefix) const
+        void flushText()
         {
-            for (auto i = 0; prefix[i] != 0; ++i)
-                if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (juce::uint8)p[i]) != prefix[i])
-                    return false;
+            const auto isBlank = std::all_of (text.begin(), text.end(),
+                                              [] (char c) { return c == ' ' || (c >= 9 && c <= 13); });
 
-            return true;
+            if (!isBlank && !open.empty())
+                open.back().children.push_back (
+                    std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (
+                        juce::String::fromUTF8 (text.data(), (int)text.size()))));
+
+            text.clear();
         }
 
-        bool skipPast (const char* end, const char* why)
+        void start (const char* name, const char** attributes)
         {
-            const auto* found = std::strstr (p, end);
+            if (failed())
+                return;
 
-            if (found == nullptr)
-                return fail (why);
+            flushText();
 
-            p = found + std::strlen (end);
-            return true;
+            if ((int)open.size() >= OutsideXmlReader::maxDepth)
+                return fail ("elements nested too deep");
+
+            if (!acceptName (name))
+                return;
+
+            auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+            int count = 0;
+
+            for (auto** a = attributes; a[0] != nullptr; a += 2)
+            {
+                // Setting an attribute searches the ones already set.
+                if (++count > OutsideXmlReader::maxAttributesPerElement)
+                    return fail ("an element with too many attributes");
+
+                if (!acceptName (a[0]))
+                    return;
+
+                element->setAttribute (juce::Identifier (a[0]), juce::String::fromUTF8 (a[1]));
+            }
+
+            open.push_back ({std::move (element), {}});
         }
 
-        void skipSpace()
+        void end()
         {
-            while (isSpace (*p))
-                ++p;
+            if (failed())
+                return;
+
+            flushText();
+
+            auto closed = std::move (open.back());
+            open.pop_back();
+
+            for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+                closed.element->prependChildElement (child->release());
+
+            if (open.empty())
+                root = std::move (closed.element);
+            else
+                open.back().children.push_back (std::move (closed.element));
         }
 
-        bool skipProlog()
+        static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
+
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
         {
-            for (;;)
-            {
-                skipSpace();
-
-                if (startsWith ("<!--"))
-                {
-                    p += 4;
-
-                    if (!skipPast ("-->", "an unterminated comment"))
-                        return false;
-                }
-                else if (startsWith ("<?"))
-                {
-                    p += 2;
-
-                    if (!skipPast ("?>", "an unterminated processing instruction"))
-                        return false;
-                }
-                else if (startsWith ("<!"))
-                {
-                    return fail ("a DOCTYPE, ENTITY or other declaration");
-                }
-                else
-                {
-                    return true;
-                }
-            }
+            of (userData).start (name, attributes);
         }
 
-        /** One step inside an open element: a run of text, a reference or one piece of markup. */
-        bool readContent()
+        static void XMLCALL endElement (void* userData, const XML_Char*) { of (userData).end(); }
+
+        static void XMLCALL characters (void* userData, const XML_Char* data, int length)
         {
-            if (*p == 0)
-                return fail ("unclosed elements");
-
-            if (*p == '&')
-                return readReference();
-
-            if (*p != '<')
-            {
-                while (*p != 0 && *p != '<' && *p != '&')
-                    ++p;
-
-                return true;
-            }
-
-            if (startsWith ("<!--"))
-            {
-                p += 4;
-                return skipPast ("-->", "an unterminated comment");
-            }
-
-            if (startsWith ("<![CDATA["))
-            {
-                p += 9;
-                return skipPast ("]]>", "an unterminated CDATA section");
-            }
-
-            if (startsWith ("<!"))
-                return fail ("a DOCTYPE, ENTITY or other declaration");
-
-            if (startsWith ("<?"))
-            {
-                p += 2;
-                return skipPast ("?>", "an unterminated processing instruction");
-            }
-
-            if (startsWith ("</"))
-            {
-                // As the parser does: the name is not compared, the next '>' ends the tag.
-                if (!skipPast (">", "unclosed elements"))
-                    return false;
-
-                --depth;
-                return true;
-            }
-
-            return readStartTag();
+            if (!of (userData).failed())
+                of (userData).text.append (data, (size_t)length);
         }
 
-        bool readStartTag()
+        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                                          int)
         {
-            ++p;
-
-            if (!isNameChar (*p))
-                return fail ("a tag without a name");
-
-            while (isNameChar (*p))
-                ++p;
-
-            for (;;)
-            {
-                skipSpace();
-
-                if (p[0] == '/' && p[1] == '>')
-                {
-                    p += 2;
-                    return true;
-                }
-
-                if (*p == '>')
-                {
-                    ++p;
-                    return ++depth <= OutsideXmlReader::maxDepth || fail ("elements nested too deep");
-                }
-
-                if (!isNameChar (*p))
-                    return fail ("a malformed tag");
-
-                while (isNameChar (*p))
-                    ++p;
-
-                skipSpace();
-
-                if (*p != '=')
-                    return fail ("an attribute without a value");
-
-                ++p;
-                skipSpace();
-                const auto quote = *p;
-
-                if (quote != '"' && quote != '\'')
-                    return fail ("an attribute value without quotes");
-
-                ++p;
-
-                while (*p != quote)
-                {
-                    if (*p == 0)
-                        return fail ("unmatched quotes");
-
-                    if (*p == '&')
-                    {
-                        if (!readReference())
-                            return false;
-                    }
-                    else
-                    {
-                        ++p;
-                    }
-                }
-
-                ++p;
-            }
+            of (userData).fail ("a DOCTYPE");
         }
 
-        /** Only references that stand for one character: a named entity would need a DTD. */
-        bool readReference()
+        static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
+                                               const XML_Char*, const XML_Char*, const XML_Char*,
+                                               const XML_Char*)
         {
-            ++p;
-
-            for (const auto* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
-            {
-                if (startsWithIgnoringCase (name))
-                {
-                    p += std::strlen (name);
-                    return true;
-                }
-            }
-
-            if (*p != '#')
-                return fail ("an entity reference");
-
-            ++p;
-            const auto hex = *p == 'x' || *p == 'X';
-
-            if (hex)
-                ++p;
-
-            juce::int64 code = 0;
-            int digits = 0;
-
-            for (; *p != ';'; ++p)
-            {
-                const auto value =
-                    hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8)*p)
-                        : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
-
-                if (value < 0 || ++digits > (hex ? 8 : 12))
-                    return fail ("a malformed character reference");
-
-                code = code * (hex ? 16 : 10) + value;
-            }
-
-            ++p;
-            return (code >= 1 && code <= 0x10ffff) || fail ("a malformed character reference");
+            of (userData).fail ("an ENTITY declaration");
         }
+
+        JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
     };
+
+    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size,
+                                                 juce::String* refusal = nullptr)
+    {
+        // Expat wants the XML declaration first; the framework's parser let space come before it.
+        while (size > 0 && (*utf8 == ' ' || *utf8 == '\t' || *utf8 == '\r' || *utf8 == '\n'))
+            ++utf8, --size;
+
+        TreeBuilder builder;
+        auto root = builder.parse (utf8, size);
+
+        if (refusal != nullptr)
+            *refusal = builder.getRefusal();
+
+        return root;
+    }
 } // namespace
 
 juce::String OutsideXmlReader::findRefusal (const juce::String& text)
 {
-    return XmlShapeCheck (text.toRawUTF8()).run();
+    juce::String refusal;
+    parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), &refusal);
+    return refusal;
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parse (const juce::String& text)
 {
-    if (findRefusal (text).isNotEmpty())
-        return nullptr;
-
-    // From text, never from a file: the parser then has no way to open anything the document names.
-    return juce::XmlDocument (text).getDocumentElement();
+    return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parseBinary (const void* data, int sizeInBytes)
@@ -343,7 +240,9 @@ std::unique_ptr<juce::XmlElement> OutsideXmlReader::parseBinary (const void* dat
     if (length <= 0)
         return nullptr;
 
-    return parse (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    // The framework writes a terminating zero after the text; the text ends at the first zero.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto* end = std::find (text, text + juce::jmin (sizeInBytes - 8, length), '\0');
+    return parseUtf8 (text, (size_t)(end - text));
 }
 } // namespace tarnwick

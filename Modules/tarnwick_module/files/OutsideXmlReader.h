@@ -3,15 +3,16 @@
 namespace tarnwick
 {
 /**
-    The one way in for XML that comes from outside the plug-in: host chunks, preset files and
-    version-1 files. The framework's parser expands DTD entities recursively, opens files that
-    a DOCTYPE names when it reads from a file, and recurses once per nesting level, so crafted
-    text could overflow the stack, hang on a device or pull another file's text into the state.
+    The one way in for XML that comes from outside the plug-in: host chunks, preset files,
+    version-1 files and the settings file. The framework's parser was never made for such
+    text: it expands DTD entities, opens files a DOCTYPE names, recurses once per level, loops
+    on some instructions and grows values one character at a time.
 
-    Before any parser sees the text, a linear check accepts only plain well-formed XML: no
-    DOCTYPE, ENTITY or other declaration, only the predefined and numeric character
-    references, and no deeper nesting than maxDepth. Anything else reads as unreadable
-    (nullptr), like text that is not XML. The text is always parsed from memory.
+    Expat reads the text instead (streaming, no recursion, strict UTF-8 and well-formedness)
+    and the framework's tree is built from its callbacks, in time linear in the text. Plain
+    XML only: any DOCTYPE (and so every entity declaration) is refused, and so are nesting
+    deeper than maxDepth and names the plug-in never writes. Anything refused reads as
+    unreadable (nullptr), like text that is not XML. The text is always parsed from memory.
 
     Any thread; keeps no state.
 */
@@ -22,13 +23,19 @@ public:
         points, point); this leaves room for a few more without letting a parser near the stack's end. */
     static constexpr int maxDepth = 16;
 
+    /** Setting an attribute on the framework's element searches those already set, and each
+        new name goes into the framework's global name pool: both bounds keep a document of
+        millions of names from taking quadratic time. The plug-in writes a few dozen. */
+    static constexpr int maxAttributesPerElement = 256;
+    static constexpr int maxDistinctNames = 4096;
+
     /** The document's root element, or nullptr when the text is refused or not XML. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
     /** The same for the framework's binary chunk form (copyXmlToBinary): magic, length, text. */
     static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
-    /** Why the text is refused before parsing; empty when a parser may see it. */
+    /** Why the text is refused; empty when it reads. */
     static juce::String findRefusal (const juce::String& text);
 };
 } // namespace tarnwick

@@ -1,32 +1,62 @@
 namespace tarnwick
 {
 FrameSettingsFile::FrameSettingsFile (const FrameLocations& locations, ToastManager* toastManager)
-    : juce::PropertiesFile (locations.getSettingsFile(), getFileOptions())
+    : juce::PropertySet (false)
+    , file (locations.getSettingsFile())
     , toasts (toastManager)
 {
+    reload();
 }
 
 FrameSettingsFile::~FrameSettingsFile()
 {
     saveTimer.stopTimer();
-
-    // Done here, so the framework's own save in the base destructor finds nothing to do.
     saveIfUnsaved();
-    setNeedsToBeSaved (false);
 }
 
-juce::PropertiesFile::Options FrameSettingsFile::getFileOptions()
+bool FrameSettingsFile::reload()
 {
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 3000;
-    options.processLock = nullptr;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    return options;
+    if (!file.existsAsFile())
+        return !file.exists();
+
+    const auto xml = OutsideXmlReader::parse (file.loadFileAsString());
+
+    if (xml == nullptr || !xml->hasTagName ("PROPERTIES"))
+        return false;
+
+    const juce::ScopedLock sl (getLock());
+
+    // The framework's layout: a "VALUE" per key, its text in "val" or an XML value as its child.
+    for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = value->getStringAttribute ("name");
+        const auto* child = value->getFirstChildElement();
+
+        if (name.isNotEmpty())
+            getAllProperties().set (name, child != nullptr ? child->toString (
+                                              juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                           : value->getStringAttribute ("val"));
+    }
+
+    return true;
 }
 
-double FrameSettingsFile::getScale() const { return getDoubleValue (ids::scale, 1.0); }
+bool FrameSettingsFile::needsToBeSaved() const
+{
+    const juce::ScopedLock sl (getLock());
+    return unsaved;
+}
+
+void FrameSettingsFile::setNeedsToBeSaved (bool needsToBeSaved)
+{
+    const juce::ScopedLock sl (getLock());
+    unsaved = needsToBeSaved;
+}
+
+double FrameSettingsFile::getScale() const
+{
+    return mirel::OutsideNumber::toDouble (getValue (ids::scale), 1.0);
+}
 
 void FrameSettingsFile::setScale (double newScale) { setValue (ids::scale, newScale); }
 
@@ -40,7 +70,7 @@ void FrameSettingsFile::propertyChanged()
 {
     sendChangeMessage();
     setNeedsToBeSaved (true);
-    saveTimer.startTimer (getFileOptions().millisecondsBeforeSaving);
+    saveTimer.startTimer (millisecondsBeforeSaving);
 }
 
 void FrameSettingsFile::SaveTimer::timerCallback() { owner.saveIfUnsaved(); }
@@ -79,7 +109,7 @@ juce::Result FrameSettingsFile::writeSafely()
         auto* element = doc.createNewChildElement ("VALUE");
         element->setAttribute ("name", values.getAllKeys()[i]);
 
-        if (auto child = juce::parseXML (values.getAllValues()[i]))
+        if (auto child = OutsideXmlReader::parse (values.getAllValues()[i]))
             element->addChildElement (child.release());
         else
             element->setAttribute ("val", values.getAllValues()[i]);

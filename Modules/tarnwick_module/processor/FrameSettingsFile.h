@@ -9,16 +9,18 @@ namespace tarnwick
     compared with case, no inter-process lock. Read from disk on construction; a missing
     or unreadable file leaves it empty without a message.
 
-    It is a juce::PropertiesFile, so every change of a stored value sends a change
-    message. Every save (the delayed one, saveNow and the one on destruction) goes
-    through SafeFileWriter, so a full disk or a write error never leaves a truncated
-    file behind; a failed save keeps the old file, logs why and, when a toast manager
-    was given, shows an error toast with the reason. Do not call PropertiesFile::save
-    directly: it replaces the file without checking what was written.
+    The file has the framework's properties layout, but is read through OutsideXmlReader,
+    never by the framework's parser: a DOCTYPE in it could otherwise pull in any file it
+    names. Every change of a stored value sends a change message.
+
+    Every save (the delayed one, saveNow and the one on destruction) goes through
+    SafeFileWriter, so a full disk or a write error never leaves a truncated file behind;
+    a failed save keeps the old file, logs why and, when a toast manager was given, shows
+    an error toast with the reason.
 
     Message thread only; values are guarded by the file's own lock.
 */
-class FrameSettingsFile : public juce::PropertiesFile
+class FrameSettingsFile : public juce::PropertySet, public juce::ChangeBroadcaster
 {
 public:
     explicit FrameSettingsFile (const FrameLocations& locations = FrameLocations::getSystemLocations(),
@@ -27,8 +29,13 @@ public:
     /** Saves unsaved changes through the safe path. */
     ~FrameSettingsFile() override;
 
-    /** The options the file is opened with. */
-    static juce::PropertiesFile::Options getFileOptions();
+    /** Reads the file's values again over the ones held; false when it exists but is unreadable. */
+    bool reload();
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    bool needsToBeSaved() const;
+    void setNeedsToBeSaved (bool needsToBeSaved);
 
     double getScale() const;
     void setScale (double newScale);
@@ -66,8 +73,12 @@ private:
     void reportSaveFailure (const juce::Result& result) const;
     void logSaveFailure() const;
 
+    static constexpr int millisecondsBeforeSaving = 3000;
+
+    const juce::File file;
     ToastManager* toasts;
     SafeFileWriter fileWriter;
+    bool unsaved = false;
     SaveTimer saveTimer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrameSettingsFile)

@@ -212,12 +212,19 @@ void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,
         if (!child.hasType (paramType) || !child.hasProperty (valueProperty))
             continue;
 
-        if (std::isfinite ((double)child[valueProperty]))
+        const auto* parameter = parameters.getParameter (child[idProperty].toString());
+
+        if (parameter == nullptr)
             continue;
 
-        if (auto* parameter = parameters.getParameter (child[idProperty].toString()))
-            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()),
-                               nullptr);
+        const auto& range = parameter->getNormalisableRange();
+        const auto fallback = (double)parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto value = mirel::OutsideNumber::toDouble (child[valueProperty], fallback);
+
+        // Stored as a number in range, so the framework never reads the text itself: its reader
+        // overflows on some exponents.
+        child.setProperty (valueProperty, juce::jlimit ((double)range.start, (double)range.end, value),
+                           nullptr);
     }
 }
 

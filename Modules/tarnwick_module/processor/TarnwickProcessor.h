@@ -130,9 +130,10 @@ public:
     */
     void announceParameterValues (const std::vector<float>& valuesBefore);
 
-    /** Gives every parameter child ("PARAM") of a state tree about to be loaded whose value is
-        not a finite number (a chunk or preset can say "nan" or "inf") the parameter's default,
-        so that nothing downstream ever computes with it. */
+    /** Reads every parameter child's ("PARAM") value of a state tree about to be loaded with a
+        number reader that cannot overflow and stores it as a number within the parameter's
+        range; a value that is not a finite number (a chunk or preset can say "nan" or "inf")
+        gets the parameter's default, so that nothing downstream ever computes with it. */
     static void replaceNonFiniteParameterValues (juce::ValueTree& state,
                                                  juce::AudioProcessorValueTreeState& parameters);
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-// Mutated outside input (MIDI files, version-1 files, presets, host chunks) through the real
-// readers: nothing may crash, hang, read or write out of bounds (run it under the sanitizers
-// for that), and memory may not grow from one case to the next. CI runs a fixed seed;
+// Mutated outside input (MIDI files, version-1 files, presets, host chunks, the settings file)
+// through the real readers: nothing may crash, hang, read or write out of bounds (run it under
+// the sanitizers for that), and memory may not grow from one case to the next. CI runs a fixed seed;
 // RIFFLOOM_FUZZ_SEED and RIFFLOOM_FUZZ_CASES (per kind) pick other or larger runs by hand.
 
 namespace riffloom::test
@@ -72,16 +72,18 @@ namespace
         {
             for (int n = 1 + random.nextInt (2); --n >= 0;)
             {
-                const auto choice = random.nextInt (20);
+                const auto choice = random.nextInt (22);
 
                 if (choice < 2)
                     text = insertDeclaration (text);
-                else if (choice < 12)
+                else if (choice < 11)
                     text = replaceANumber (text);
-                else if (choice < 14)
+                else if (choice < 13)
                     text = nestDeeply (text);
-                else if (choice < 16)
+                else if (choice < 15)
                     text = insertReference (text);
+                else if (choice < 17)
+                    text = insertSlowShape (text);
                 else
                     text = mutateBytes (text);
             }
@@ -194,10 +196,26 @@ namespace
             return text.insert (quote != std::string::npos ? quote + 1 : 0, pick (references));
         }
 
+        /** Shapes that once hung the framework's parser or took it quadratic time: an
+            instruction before text, and values made of references. */
+        std::string insertSlowShape (std::string text)
+        {
+            const auto tagEnd = text.find ('>', position (text.size() + 1));
+            const auto at = tagEnd == std::string::npos ? text.size() : tagEnd + 1;
+
+            if (coinFlip())
+                return text.insert (at, "<?x?>y");
+
+            const auto quote = text.find ('"', position (text.size() + 1));
+            return text.insert (quote != std::string::npos ? quote + 1 : 0,
+                                repeated (coinFlip() ? "&amp;" : "x&#10;", 1 + random.nextInt (4096)));
+        }
+
         std::string replaceANumber (std::string text)
         {
-            static const char* const numbers[] = {"-2147483648", "2147483647", "99999999999", "-1",
-                                                  "nan",         "inf",        "-1e308",      "0"};
+            static const char* const numbers[] = {
+                "-2147483648", "2147483647", "99999999999",          "-1",           "nan",           "inf",
+                "-1e308",      "0",          "0.E01500000152736902", "1e4294967297", "1e-99999999999"};
             const auto start = text.find_first_of ("0123456789", position (text.size() + 1));
 
             if (start == std::string::npos)
@@ -427,6 +445,34 @@ TEST_F (OutsideInputFuzz, PresetFiles)
 
             dismissToasts (processor);
             return loaded;
+        });
+}
+
+TEST_F (OutsideInputFuzz, SettingsFiles)
+{
+    Mutator mutator (fuzzSeed() + 4);
+    const auto file = locations.getSettingsFile();
+    std::string seed;
+
+    {
+        tarnwick::FrameSettingsFile settings (locations);
+        settings.setScale (1.5);
+        settings.setTheme ("Night <&> caf\xc3\xa9");
+        juce::XmlElement window ("WINDOW");
+        window.setAttribute ("x", 120);
+        settings.setValue ("window", &window);
+        ASSERT_TRUE (settings.saveNow());
+        seed = bytesOf (file.loadFileAsString());
+    }
+
+    runCases (
+        [&]
+        {
+            const auto bytes = mutator.mutateXml (seed);
+            EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            tarnwick::FrameSettingsFile settings (locations);
+            EXPECT_TRUE (std::isfinite (settings.getScale()));
+            return settings.getTheme() != "Default";
         });
 }
 

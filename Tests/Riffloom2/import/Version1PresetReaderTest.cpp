@@ -1,4 +1,5 @@
 #include "import/Version1PresetReader.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,13 @@ TEST (Version1PresetReader, FillFlagComesFromTheFillAttribute)
     EXPECT_FALSE (readText ("<PARAM id=\"fill\" value=\"1\"/>").fill);
     EXPECT_TRUE (readText ("<PARAM id=\"fill\" fill=\"yes\"/>").fill);
     EXPECT_TRUE (readText ("").fill);
+}
+
+// The framework's parser went back to the instruction for ever.
+TEST (Version1PresetReader, AnInstructionBeforeTextReadsPromptly)
+{
+    runWithHangGuard (120, "Reading a version-1 file with an instruction before text",
+                      [] { EXPECT_TRUE (readText ("<?x?>y").valid); });
 }
 
 TEST (Version1PresetReader, SpeedCodesAndBadTimesGiveSafePhrases)

@@ -7,6 +7,7 @@
 #include <thread>
 
 using riffloom::test::FrameTestProcessor;
+using riffloom::test::runWithHangGuard;
 using riffloom::test::writePresetFile;
 
 namespace
@@ -17,20 +18,35 @@ juce::String nested (const juce::String& tag, int levels)
            + juce::String::repeatedString ("</" + tag + ">", levels);
 }
 
-juce::MemoryBlock chunkOf (const juce::String& xmlText)
+juce::MemoryBlock chunkOf (const std::string& bytes)
 {
     // The framework's binary form, with text it would never write itself.
     juce::MemoryBlock chunk;
     juce::MemoryOutputStream out (chunk, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int)xmlText.getNumBytesAsUTF8());
-    out << xmlText;
+    out.writeInt ((int)bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
+    out.flush();
     return chunk;
 }
 
+juce::MemoryBlock chunkOf (const juce::String& xmlText) { return chunkOf (xmlText.toStdString()); }
+
 const juce::String entityLoop = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                 "<!DOCTYPE riffloom2 [<!ENTITY x \"&x;\">]>\n";
+
+constexpr int hangGuardSeconds = 120;
+
+juce::String presetNames (FrameTestProcessor& processor)
+{
+    juce::StringArray names;
+
+    for (const auto& record : processor.getPresetManager().getPresetList())
+        names.add (record.name);
+
+    return names.joinIntoString (",");
+}
 
 /** Runs the job on a thread with a small stack, as some hosts restore state on one. */
 void runOnSmallStack (std::function<void()> job)
@@ -88,7 +104,7 @@ TEST (OutsideXmlReader, RefusesDeclarationsNamedEntitiesAndDeepNestingBeforeAnyP
 TEST (OutsideXmlReader, ReadsWhatTheFrameworkWritesUpToTheDeepestLevel)
 {
     juce::XmlElement root ("riffloom2");
-    root.setAttribute ("text", "a < b & c > \"d\" 'e' \x01 caf\xc3\xa9");
+    root.setAttribute ("text", "a < b & c > \"d\" 'e' \t\r\n caf\xc3\xa9");
     auto* level = &root;
 
     for (int i = 1; i < tarnwick::OutsideXmlReader::maxDepth; ++i)
@@ -100,7 +116,9 @@ TEST (OutsideXmlReader, ReadsWhatTheFrameworkWritesUpToTheDeepestLevel)
     level->addTextElement ("text < & >");
     root.createNewChildElement ("empty");
 
-    const auto text = "<!-- a note -->\n<?tool data?>\n" + root.toString();
+    // XML allows comments and instructions after the declaration, never before it.
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a note -->\n<?tool data?>\n"
+                      + root.toString (juce::XmlElement::TextFormat().withoutHeader());
     const auto parsed = tarnwick::OutsideXmlReader::parse (text);
     ASSERT_NE (parsed, nullptr) << tarnwick::OutsideXmlReader::findRefusal (text);
     EXPECT_TRUE (parsed->isEquivalentTo (&root, false));
@@ -113,6 +131,75 @@ TEST (OutsideXmlReader, ReadsWhatTheFrameworkWritesUpToTheDeepestLevel)
     const auto fromChunk = tarnwick::OutsideXmlReader::parseBinary (chunk.getData(), (int)chunk.getSize());
     ASSERT_NE (fromChunk, nullptr);
     EXPECT_TRUE (fromChunk->isEquivalentTo (&root, false));
+}
+
+// The framework's strings miscount broken UTF-8; its element and name pool grow quadratic.
+TEST (OutsideXmlReader, RefusesBrokenUtf8AndMoreNamesThanThePluginWrites)
+{
+    const auto attributes = [] (int count)
+    {
+        std::string text = "<a";
+
+        for (int i = 0; i < count; ++i)
+            text += " n" + std::to_string (i) + "=''";
+
+        return text + "/>";
+    };
+
+    const auto manyNames = [] (int count)
+    {
+        std::string text = "<a>";
+
+        for (int i = 0; i < count; ++i)
+            text += "<e" + std::to_string (i) + "/>";
+
+        return text + "</a>";
+    };
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool reads;
+    } cases[] = {
+        {"an overlong slash", "<a b='\xc0\xaf'/>", false},
+        {"a surrogate", "<a b='\xed\xa0\x80'/>", false},
+        {"a code point past U+10FFFF", "<a b='\xf4\x90\x80\x80'/>", false},
+        {"a non-ASCII name", "<caf\xc3\xa9/>", false},
+        {"the most attributes", attributes (tarnwick::OutsideXmlReader::maxAttributesPerElement), true},
+        {"one attribute more", attributes (tarnwick::OutsideXmlReader::maxAttributesPerElement + 1), false},
+        {"the most names", manyNames (tarnwick::OutsideXmlReader::maxDistinctNames - 1), true},
+        {"one name more", manyNames (tarnwick::OutsideXmlReader::maxDistinctNames), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto chunk = chunkOf (c.bytes);
+        EXPECT_EQ (tarnwick::OutsideXmlReader::parseBinary (chunk.getData(), (int)chunk.getSize()) != nullptr,
+                   c.reads)
+            << c.what;
+    }
+}
+
+// Files rewritten by other XML tools read as the framework reads them.
+TEST (OutsideXmlReader, ReadsWhatOtherXmlToolsWrite)
+{
+    const char* const texts[] = {
+        "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\r\n<riffloom2 b='2' a=\"1\">\r\n"
+        "  <PARAM value='0.5' id='level'/>\r\n</riffloom2>\r\n",
+        "\n  <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- made elsewhere --><riffloom2>"
+        "<name><![CDATA[a <b> & c]]></name><PARAM id=\"x\" value=\"&#x41;&#66;&lt;\"></PARAM></riffloom2>",
+        "<riffloom2 name=\"\xe2\x99\xab caf\xc3\xa9 "
+        "&lt;b&gt;&amp;&quot;&apos;\"><a/><a></a>text<!--c--></riffloom2>",
+    };
+
+    for (const auto* text : texts)
+    {
+        const auto parsed = tarnwick::OutsideXmlReader::parse (juce::String::fromUTF8 (text));
+        ASSERT_NE (parsed, nullptr) << text << ": " << tarnwick::OutsideXmlReader::findRefusal (text);
+        EXPECT_TRUE (parsed->isEquivalentTo (juce::parseXML (juce::String::fromUTF8 (text)).get(), false))
+            << text;
+    }
 }
 
 TEST (OutsideXmlReader, ChunksWithEntitiesOrDeepNestingAreIgnoredEvenOnASmallStack)
@@ -135,7 +222,7 @@ TEST (OutsideXmlReader, ChunksWithEntitiesOrDeepNestingAreIgnoredEvenOnASmallSta
         EXPECT_TRUE (processor.calls.isEmpty());
     }
 
-    const auto good = chunkOf ("<riffloom2><PARAM id=\"level\" value=\"70\"/></riffloom2>");
+    const auto good = chunkOf (std::string ("<riffloom2><PARAM id=\"level\" value=\"70\"/></riffloom2>"));
     processor.setStateInformation (good.getData(), (int)good.getSize());
     EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 70.0f);
 }
@@ -204,4 +291,61 @@ TEST (OutsideXmlReader, PresetsWithEntitiesOrExternalDtdsAreNeitherListedNorLoad
     }
 
     EXPECT_EQ (names.get(), juce::StringArray ({"Good", "not loaded", "clean"}));
+}
+
+// A processing instruction before text once sent the framework's parser back to the
+// instruction for ever, from a host restore and from the scan in the constructor alike.
+TEST (OutsideXmlReader, AnInstructionBeforeTextReadsPromptlyFromChunksAndPresets)
+{
+    const juce::String shape = "<riffloom2><?x?>y</riffloom2>";
+
+    runWithHangGuard (hangGuardSeconds, "Reading an instruction before text",
+                      [&]
+                      {
+                          const auto parsed = tarnwick::OutsideXmlReader::parse (shape);
+                          ASSERT_NE (parsed, nullptr);
+                          EXPECT_EQ (parsed->getAllSubText(), "y");
+                      });
+
+    const auto locations = riffloom::test::makeFrameLocations ("instruction");
+    locations.getUserProductFolder().getChildFile ("Presets").createDirectory();
+    locations.getUserProductFolder().getChildFile ("Presets/Instruction.tpre").replaceWithText (shape);
+
+    runWithHangGuard (hangGuardSeconds, "A processor with such a preset and chunk",
+                      [&]
+                      {
+                          FrameTestProcessor processor (locations);
+                          EXPECT_TRUE (presetNames (processor).contains ("Instruction"));
+
+                          const auto chunk = chunkOf (shape);
+                          processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+                          EXPECT_TRUE (processor.getValueTreeState().state.isValid());
+                      });
+}
+
+// The framework's parser grew the value one reference at a time: minutes for these.
+TEST (OutsideXmlReader, AttributesFullOfReferencesReadInTimeLinearInTheirSize)
+{
+    const auto ampersands = 16 * 1024 * 1024 / 5;
+    const auto chunk =
+        chunkOf ("<riffloom2 x=\"" + juce::String::repeatedString ("&amp;", ampersands) + "\"/>");
+
+    const auto lines = 15 * 1024 * 1024 / 6;
+    const auto locations = riffloom::test::makeFrameLocations ("references");
+    const auto preset = locations.getUserProductFolder().getChildFile ("Presets/Lines.tpre");
+    preset.getParentDirectory().createDirectory();
+    preset.replaceWithText ("<riffloom2 version=\"2.0.2\" author=\""
+                            + juce::String::repeatedString ("x&#10;", lines) + "\"/>");
+
+    runWithHangGuard (hangGuardSeconds, "Reading attributes full of references",
+                      [&]
+                      {
+                          FrameTestProcessor processor (locations);
+                          EXPECT_TRUE (presetNames (processor).contains ("Lines"));
+
+                          processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+                          const auto value = processor.getValueTreeState().state["x"].toString();
+                          EXPECT_EQ (value.length(), ampersands);
+                          EXPECT_TRUE (value.containsOnly ("&"));
+                      });
 }

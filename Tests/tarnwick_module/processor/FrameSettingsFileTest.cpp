@@ -110,3 +110,70 @@ TEST (FrameSettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile)
     tarnwick::FrameSettingsFile reread (locations);
     EXPECT_EQ (reread.getScale(), 1.25);
 }
+
+TEST (FrameSettingsFile, ReadsWhatTheFrameworkWritesAndWritesItBackTheSame)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings-framework");
+    const auto file = locations.getSettingsFile();
+    file.getParentDirectory().createDirectory();
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    {
+        juce::PropertiesFile written (file, options);
+        written.setValue ("scale", 1.25);
+        written.setValue ("theme", "<b>&amp; \"Nacht\" 'caf\xc3\xa9'\r\nzwei");
+        juce::XmlElement window ("WINDOW");
+        window.setAttribute ("x", 10);
+        window.addTextElement ("a < b");
+        written.setValue ("window", &window);
+        ASSERT_TRUE (written.save());
+    }
+
+    juce::PropertiesFile framework (file, options);
+
+    {
+        tarnwick::FrameSettingsFile settings (locations);
+        EXPECT_EQ (settings.getAllProperties(), framework.getAllProperties());
+        EXPECT_EQ (settings.getScale(), 1.25);
+
+        settings.setValue ("theme", framework.getValue ("theme"));
+        settings.setNeedsToBeSaved (true);
+        EXPECT_TRUE (settings.saveNow());
+    }
+
+    EXPECT_EQ (juce::PropertiesFile (file, options).getAllProperties(), framework.getAllProperties());
+}
+
+// The framework's parser reads a file a DOCTYPE names, and loops on an instruction before text.
+TEST (FrameSettingsFile, ADoctypeIsRefusedAndAnInstructionBeforeTextReadsPromptly)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings-doctype");
+    const auto secret = locations.getUserProductFolder().getChildFile ("secret.txt");
+    secret.getParentDirectory().createDirectory();
+    secret.replaceWithText ("from another file");
+
+    const struct
+    {
+        juce::String text;
+        const char* theme;
+    } files[] = {
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [<!ENTITY t SYSTEM \"" + secret.getFullPathName()
+             + "\">]>\n<PROPERTIES><VALUE name=\"theme\" val=\"&t;\"/></PROPERTIES>",
+         "Default"},
+        {"<PROPERTIES><VALUE name=\"theme\" val=\"Night\"/><?x?>y</PROPERTIES>", "Night"},
+    };
+
+    for (const auto& file : files)
+    {
+        locations.getSettingsFile().replaceWithText (file.text);
+
+        riffloom::test::runWithHangGuard (120, "Reading the settings file",
+                                          [&]
+                                          {
+                                              tarnwick::FrameSettingsFile settings (locations);
+                                              EXPECT_EQ (settings.getTheme(), file.theme);
+                                          });
+    }
+}

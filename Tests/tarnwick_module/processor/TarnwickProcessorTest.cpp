@@ -298,6 +298,37 @@ TEST_F (TarnwickProcessorTest, ChunkRootIsComparedInLowerCaseAndOverlongLengthIs
     EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), 25.0f);
 }
 
+// The framework's number reader adds up an exponent's digits in an int: these wrapped
+// (1e4294967297 read as 10) and are undefined behaviour, which UBSan reports.
+TEST_F (TarnwickProcessorTest, ParameterValuesWithHugeExponentsReadWithoutOverflow)
+{
+    FrameTestProcessor processor (locations);
+
+    const struct
+    {
+        const char* text;
+        float level;
+    } cases[] = {
+        {"0.E01500000152736902", 0.0f}, {"1e4294967297", 100.0f},     {"-1e4294967297", 0.0f},
+        {"1e-4294967297", 0.0f},        {"  +7.5e+0 trailing", 7.5f}, {"5E1", 50.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.setPlainValue ("level", 20.0f);
+
+        juce::XmlElement root ("riffloom2");
+        auto* param = root.createNewChildElement ("PARAM");
+        param->setAttribute ("id", "level");
+        param->setAttribute ("value", c.text);
+
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (root, chunk);
+        processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+        EXPECT_FLOAT_EQ (processor.getPlainValue ("level"), c.level) << c.text;
+    }
+}
+
 TEST_F (TarnwickProcessorTest, ProgramsAreThePresetsGuardedForOneSecondAfterARestore)
 {
     riffloom::test::writePresetFile (factoryFolder().getChildFile ("A.tpre"));

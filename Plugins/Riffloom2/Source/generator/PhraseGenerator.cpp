@@ -23,8 +23,8 @@ constexpr int octaveLimit = 4;
 /** A fraction 0 to 1 of a lane's value range from a "cc_generator" child; outside input, so clamped. */
 float readRangeFraction (const juce::ValueTree& settings, const juce::Identifier& id, float fallback)
 {
-    const auto value = static_cast<float> (static_cast<double> (settings.getProperty (id, fallback)));
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : fallback;
+    const auto value = mirel::OutsideNumber::toDouble (settings.getProperty (id, fallback), fallback);
+    return static_cast<float> (juce::jlimit (0.0, 1.0, value));
 }
 
 juce::Range<int> laneValueBounds (const mirel::ControllerLane& lane, float rangeMin, float rangeMax)
@@ -303,7 +303,7 @@ void PhraseGenerator::generateControllers (mirel::MidiSequence& phrase)
         // A lane without settings (getChild answers an invalid tree) is not generated.
         const auto settings = generationSettings.getChild (laneIndex);
 
-        if (juce::roundToInt (static_cast<double> (settings.getProperty (RiffloomIds::Generation::enable, 0)))
+        if (juce::roundToInt (mirel::OutsideNumber::toDouble (settings[RiffloomIds::Generation::enable], 0.0))
             == 0)
             continue;
 

@@ -11,9 +11,9 @@ ControllerGenerationController::ControllerGenerationController (juce::ValueTree 
     , enableButton (BinaryData::check_svg, BinaryData::check_svgSize, 5)
 {
     const auto density = (int)settings.getProperty (ids::density, 0);
-    const auto rangeMin = (double)settings.getProperty (ids::rangeMin, 0.0);
-    const auto rangeMax = (double)settings.getProperty (ids::rangeMax, 1.0);
-    const auto enabled = juce::roundToInt ((double)settings.getProperty (ids::enable, 0)) != 0;
+    const auto rangeMin = mirel::OutsideNumber::toDouble (settings.getProperty (ids::rangeMin, 0.0), 0.0);
+    const auto rangeMax = mirel::OutsideNumber::toDouble (settings.getProperty (ids::rangeMax, 1.0), 1.0);
+    const auto enabled = juce::roundToInt (mirel::OutsideNumber::toDouble (settings[ids::enable], 0.0)) != 0;
     const auto name = settings.getProperty (RiffloomIds::State::laneName).toString();
 
     addAndMakeVisible (nameLabel);
