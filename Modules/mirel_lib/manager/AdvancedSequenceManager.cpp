@@ -157,7 +157,7 @@ void AdvancedSequenceManager::setSequence (int index, MidiSequence sequence, voi
 
     // Published before the player hears of it: a wrap on the audio thread in between already
     // renders the new phrase.
-    phrases[(size_t)index].publish (sequence);
+    phrases[(size_t)index].publish (std::move (sequence));
     playNowAndQueue (index);
 
     listeners.call ([index, source] (Listener& l) { l.sequenceManagerChanged (index, source); });

@@ -75,11 +75,14 @@ void NoteSlider::updateColour()
     if (note == nullptr || editor == nullptr)
         return;
 
-    const auto& text = editor->getColourText (note->getColour());
+    // Compared as a number: every reload recolours every slider of a long phrase, and looking the
+    // property up each time cost more than the rest of it.
+    const auto colour = note->getColour();
 
-    if (getProperties()[colourProperty].toString() != text)
+    if (shownColour != colour.getARGB())
     {
-        getProperties().set (colourProperty, text);
+        shownColour = colour.getARGB();
+        getProperties().set (colourProperty, editor->getColourText (colour));
         repaint();
     }
 }

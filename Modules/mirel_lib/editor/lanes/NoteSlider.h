@@ -124,6 +124,7 @@ private:
     double rangeStart = 0.0, rangeEnd = 1.0;
     double value = 0.0, minValue = 0.0, maxValue = 0.0;
     bool twoValue = false;
+    std::optional<juce::uint32> shownColour; // the colour property's value, once it has one
 
     // The mouse drag under way.
     bool dragging = false;

@@ -403,9 +403,12 @@ void NoteEditor::commitChanges (int changeKind)
 
     sequence.setRowLoops (loops);
 
-    // Keep the components in the phrase's note order.
-    std::stable_sort (notes.begin(), notes.end(),
-                      [] (const Note* a, const Note* b) { return a->note->timestamp < b->note->timestamp; });
+    // Keep the components in the phrase's note order; most commits leave it as it was.
+    const auto byStart = [] (const Note* a, const Note* b)
+    { return a->note->timestamp < b->note->timestamp; };
+
+    if (!std::is_sorted (notes.begin(), notes.end(), byStart))
+        std::stable_sort (notes.begin(), notes.end(), byStart);
 
     syncSequenceNotes();
     layout();
@@ -466,6 +469,14 @@ void NoteEditor::selectAll()
 
 void NoteEditor::deleteSelectedNotes()
 {
+    removeSelectedNotes();
+    syncSequenceNotes();
+    layout();
+    listeners.call ([this] (Listener& l) { l.noteEditorChanged (this, notesChanged); });
+}
+
+void NoteEditor::removeSelectedNotes()
+{
     const auto doomed = selectedNotes;
 
     for (auto* note : doomed)
@@ -473,9 +484,6 @@ void NoteEditor::deleteSelectedNotes()
             retireNote (note);
 
     selectedNotes.clearQuick();
-    syncSequenceNotes();
-    layout();
-    listeners.call ([this] (Listener& l) { l.noteEditorChanged (this, notesChanged); });
 }
 
 void NoteEditor::duplicateSelection()
@@ -1185,7 +1193,8 @@ bool NoteEditor::keyPressed (const juce::KeyPress& key)
     if (code != juce::KeyPress::deleteKey)
         return false;
 
-    deleteSelectedNotes();
+    // One commit: storing the phrase without the notes first would copy a long phrase twice.
+    removeSelectedNotes();
     commitChanges (notesChanged);
     return true;
 }

@@ -270,6 +270,7 @@ private:
     void updateMouseCursor();
     void updateSelectionMarks();
     void syncSequenceNotes();
+    void removeSelectedNotes();
     void retire (juce::Component* component);
     /** Deletes a component that is no longer a child once the current event has returned. */
     void deleteLater (juce::Component* component);

@@ -124,8 +124,10 @@ TEST (NoteEditorKeys, DeleteSelectAllDuplicateAndLoopShortcuts)
     ASSERT_EQ (f.editor.getSelectedNotes().size(), 2);
     EXPECT_EQ (f.editor.getSelectedNotes()[0]->note->timestamp, 1440);
 
+    const auto changesBeforeDelete = f.listener.changes.size();
     EXPECT_TRUE (f.editor.keyPressed (deleteKey));
     EXPECT_EQ (f.spans(), (Spans{{2, 0, 480}, {3, 960, 480}}));
+    EXPECT_EQ (f.listener.changes.size(), changesBeforeDelete + 1) << "one commit per Delete";
     EXPECT_TRUE (f.editor.getSelectedNotes().isEmpty());
 
     EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('l')));
