@@ -284,9 +284,7 @@ void VelocityEditor::rebuildSliders()
             addAndMakeVisible (slider);
     }
 
-    for (auto* top : std::initializer_list<juce::Component*>{&overhangBox, &pencilOverlay, &lineOverlay})
-        top->toFront (false);
-
+    bringTopsToFront();
     background.repaint();
     resized();
 }
@@ -510,8 +508,10 @@ void VelocityEditor::setPlayheadPosition (int tick)
     if (!isEnabledWithParents() || noteEditor == nullptr)
         return;
 
+    // In front of the sliders, behind the overhang box and the overlays: in front of those it
+    // would make the next layout move them, which repaints the whole lane.
     playhead.setBounds (noteEditor->tickToX (tick), 0, 1, getHeight());
-    playhead.toFront (false);
+    playhead.toBehind (&overhangBox);
 }
 
 int VelocityEditor::getLengthInTicks() const
@@ -593,14 +593,28 @@ void VelocityEditor::resized()
         overhangBox.setBounds (x, 1, end - x, juce::jmax (0, getHeight() - 2));
     }
 
-    overhangBox.toFront (false);
     pencilOverlay.setBounds (getLocalBounds());
-    pencilOverlay.toFront (false);
     lineOverlay.setBounds (getLocalBounds());
-    lineOverlay.toFront (false);
+    bringTopsToFront();
 
     if (!isInStackingOrder())
         restackChildren();
+}
+
+void VelocityEditor::bringTopsToFront()
+{
+    // Each move repaints the whole lane, overlays included: after the first layout they are
+    // usually in front already, and a lane of a long phrase would paint every slider twice.
+    const auto count = getNumChildComponents();
+    const auto inFront = count >= 3 && getChildComponent (count - 3) == &overhangBox
+                         && getChildComponent (count - 2) == &pencilOverlay
+                         && getChildComponent (count - 1) == &lineOverlay;
+
+    if (inFront)
+        return;
+
+    for (auto* top : std::initializer_list<juce::Component*>{&overhangBox, &pencilOverlay, &lineOverlay})
+        top->toFront (false);
 }
 
 void VelocityEditor::paint (juce::Graphics&) {}

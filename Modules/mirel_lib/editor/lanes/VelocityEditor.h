@@ -129,6 +129,9 @@ private:
         and the overlays. */
     bool isInStackingOrder() const;
     void restackChildren();
+
+    /** The overhang box and the overlays in front of everything else, in that order. */
+    void bringTopsToFront();
     void applyToNote (SequenceNote& note, int minimum, int maximum) const;
 
     juce::OwnedArray<NoteSlider> sliders;
