@@ -8,20 +8,22 @@ NoteLength::NoteLength (int denominatorToUse, int kindToUse)
 {
     ticks = denominator > 0 ? 3840 / denominator : 0;
     id = 100 + (denominator > 0 ? juce::findHighestSetBit ((juce::uint32)denominator) : 0);
-    label = "1/" + juce::String (denominator);
 
     if (kind == Dotted)
     {
         ticks += ticks / 2;
         id += 10;
-        label << "d";
     }
     else if (kind == Triplet)
     {
         ticks -= ticks / 3;
         id += 20;
-        label << "t";
     }
+}
+
+juce::String NoteLength::getLabel() const
+{
+    return "1/" + juce::String (denominator) + (kind == Dotted ? "d" : kind == Triplet ? "t" : "");
 }
 
 const juce::Array<NoteLength>& NoteLength::getAll()

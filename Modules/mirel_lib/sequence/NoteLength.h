@@ -5,7 +5,7 @@ namespace mirel
 /** A grid value and note-repeat rate: 1/1 to 1/128, straight, dotted or triplet.
 
     There are 24 values (see getAll); each has a unique id that menus and saved settings carry.
-    Plain value type, safe to use on any thread.
+    Plain value type of numbers only, safe to use on any thread.
 */
 class NoteLength
 {
@@ -28,7 +28,8 @@ public:
     int getKind() const noexcept { return kind; }
     int getId() const noexcept { return id; }
     int getTicks() const noexcept { return ticks; }
-    const juce::String& getLabel() const noexcept { return label; }
+    /** "1/16", "1/8d", "1/4t" ... */
+    juce::String getLabel() const;
 
     /** The 24 values: straight 1/1 to 1/128, then the dotted ones, then the triplets. */
     static const juce::Array<NoteLength>& getAll();
@@ -50,6 +51,7 @@ private:
     int kind = Straight;
     int id = 104;
     int ticks = 240;
-    juce::String label{"1/16"};
+    // No text member: notes carry a repeat rate each, and a phrase of tens of thousands of notes
+    // is copied at every edit, which plain numbers make a block copy.
 };
 } // namespace mirel

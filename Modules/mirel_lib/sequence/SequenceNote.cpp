@@ -1,5 +1,8 @@
 namespace mirel
 {
+// A phrase of tens of thousands of notes is copied at every edit: a note stays a block of numbers.
+static_assert (std::is_trivially_copyable_v<SequenceNote>);
+
 SequenceNote::SequenceNote (int numberToUse, juce::Range<int> velocity, int timestampToUse, int lengthToUse,
                             int channelToUse)
     : velocityMin (velocity.getStart())
