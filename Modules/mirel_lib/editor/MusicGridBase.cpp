@@ -7,9 +7,10 @@ void MusicGridBase::setTimeSignature (TimeSignature newTimeSignature) { timeSign
 
 int MusicGridBase::getLengthInTicks() const { return 960; }
 
-int MusicGridBase::tickToX (int tick) const
+int MusicGridBase::tickToX (int tick) const { return tickToX (tick, getLengthInTicks()); }
+
+int MusicGridBase::tickToX (int tick, int length) const
 {
-    const auto length = getLengthInTicks();
     const auto width = getWidth();
 
     if (length <= 0)
@@ -21,8 +22,14 @@ int MusicGridBase::tickToX (int tick) const
 
 juce::Rectangle<int> MusicGridBase::getNoteBounds (int startTick, int endTick, int row) const
 {
-    const auto x = tickToX (startTick);
-    const auto width = tickToX (endTick) - x;
+    return getNoteBounds (startTick, endTick, row, getLengthInTicks());
+}
+
+juce::Rectangle<int> MusicGridBase::getNoteBounds (int startTick, int endTick, int row,
+                                                   int lengthInTicks) const
+{
+    const auto x = tickToX (startTick, lengthInTicks);
+    const auto width = tickToX (endTick, lengthInTicks) - x;
 
     if (row < 0)
         return {x, 0, width, getHeight()};

@@ -39,8 +39,12 @@ public:
     /** width x tick / length, rounded to nearest and clamped to 0 .. width. */
     int tickToX (int tick) const;
 
+    /** tickToX for a shown length looked up once, for passes over every note of a long phrase. */
+    int tickToX (int tick, int lengthInTicks) const;
+
     /** x = tickToX (startTick), width up to tickToX (endTick); a row below 0 spans the full height. */
     juce::Rectangle<int> getNoteBounds (int startTick, int endTick, int row) const;
+    juce::Rectangle<int> getNoteBounds (int startTick, int endTick, int row, int lengthInTicks) const;
 
     /** The full-width band of a row; at least one pixel tall, so thin rows overlap rather than vanish. */
     juce::Rectangle<int> getRowBounds (int row) const;

@@ -70,13 +70,21 @@ void NoteSlider::detach()
     setInterceptsMouseClicks (false, false);
 }
 
-void NoteSlider::updateColour()
+void NoteSlider::updateColour (Colouring colouring)
 {
     if (note == nullptr || editor == nullptr)
         return;
 
-    // Compared as a number: every reload recolours every slider of a long phrase, and looking the
-    // property up each time cost more than the rest of it.
+    // Every commit and reload of a long phrase passes every slider through here, and working a
+    // colour out asks the row's settings each time.
+    const auto inputs = note->getColourInputs();
+
+    if (colouring == Colouring::ifNoteChanged && colouredFrom == inputs)
+        return;
+
+    colouredFrom = inputs;
+
+    // Compared as a number: looking the property up each time cost more than the rest of it.
     const auto colour = note->getColour();
 
     if (shownColour != colour.getARGB())

@@ -32,8 +32,16 @@ public:
     bool isAttached() const noexcept { return note != nullptr; }
     int getMode() const noexcept { return mode; }
 
+    /** Whether updateColour works the colour out again whatever changed, or only when the note's
+        colour inputs changed since it last did (its editor's row colours and the theme as they were). */
+    enum class Colouring
+    {
+        afresh,
+        ifNoteChanged
+    };
+
     /** Stores the note's current colour in "mirel_velocity_slider_colour"; repaints on a change. */
-    void updateColour();
+    void updateColour (Colouring = Colouring::ifNoteChanged);
 
     /** "Velocity: 100", "Velocity: 80 : 110", "Chance: 75%" and so on. */
     void updateTooltip();
@@ -125,6 +133,7 @@ private:
     double value = 0.0, minValue = 0.0, maxValue = 0.0;
     bool twoValue = false;
     std::optional<juce::uint32> shownColour; // the colour property's value, once it has one
+    std::optional<NoteEditor::Note::ColourInputs> colouredFrom;
 
     // The mouse drag under way.
     bool dragging = false;

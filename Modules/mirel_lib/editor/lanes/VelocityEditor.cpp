@@ -222,6 +222,24 @@ void VelocityEditor::retireDetachedSliders()
     for (auto* slider : all)
         (slider->isAttached() ? sliders : retiredSliders).add (slider);
 
+    deleteRetiredLater();
+}
+
+void VelocityEditor::retire (const juce::Array<NoteSlider*>& gone)
+{
+    for (auto* slider : gone)
+    {
+        slider->detach();
+        quiet::removeChild (*this, *slider);
+        retiredSliders.add (slider);
+    }
+
+    if (!gone.isEmpty())
+        deleteRetiredLater();
+}
+
+void VelocityEditor::deleteRetiredLater()
+{
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<VelocityEditor> (this)]
         {
@@ -241,11 +259,11 @@ const juce::String& VelocityEditor::getColourText (juce::Colour colour)
     return found->second;
 }
 
-juce::Rectangle<int> VelocityEditor::boundsOf (NoteSlider& slider) const
+juce::Rectangle<int> VelocityEditor::boundsOf (NoteSlider& slider, int shownLength) const
 {
     // Centred on its note's start, the lane's height.
     auto& note = slider.getNote();
-    const auto x = lanes::noteGrid (note).tickToX (lanes::noteData (note).timestamp);
+    const auto x = lanes::noteGrid (note).tickToX (lanes::noteData (note).timestamp, shownLength);
     return {x - 10, 0, 20, getHeight()};
 }
 
@@ -261,10 +279,12 @@ void VelocityEditor::rebuildSliders()
 
     // Each placed and shown before it has a parent, where neither asks the window system anything
     // nor repaints: the lane repaints once for all of them below.
+    const auto shown = noteEditor->getLengthInTicks();
+
     for (auto* note : lanes::noteComponents (*noteEditor))
     {
         auto* slider = sliders.add (new NoteSlider (*note, *this, mode));
-        slider->setBounds (boundsOf (*slider));
+        slider->setBounds (boundsOf (*slider, shown));
         slider->setVisible (true);
     }
 
@@ -294,30 +314,39 @@ void VelocityEditor::updateSliders()
     if (!isEnabledWithParents() || noteEditor == nullptr)
         return;
 
+    // Sliders and notes both lie in note order and an edit changes few notes: the sliders before
+    // and after the changed stretch are matched by their place, only the stretch by note.
     const auto& notes = lanes::noteComponents (*noteEditor);
+    const auto common = juce::jmin (notes.size(), sliders.size());
+    const auto showsNote = [&] (int sliderIndex, int noteIndex)
+    { return &sliders.getUnchecked (sliderIndex)->getNote() == notes.getUnchecked (noteIndex); };
+
+    auto before = 0, after = 0;
+
+    while (before < common && showsNote (before, before))
+        ++before;
+
+    while (after < common - before && showsNote (sliders.size() - 1 - after, notes.size() - 1 - after))
+        ++after;
+
     std::unordered_map<const NoteEditor::Note*, NoteSlider*> byNote;
-    byNote.reserve ((size_t)sliders.size());
 
-    for (auto* slider : sliders)
-        byNote.emplace (&slider->getNote(), slider);
+    for (int i = before; i < sliders.size() - after; ++i)
+        byNote.emplace (&sliders.getUnchecked (i)->getNote(), sliders.getUnchecked (i));
 
-    // Per note its slider, or null for a new note; what is left in byNote lost its note.
-    juce::Array<NoteSlider*> kept;
-    kept.ensureStorageAllocated (notes.size());
+    // Per note of the stretch its slider, or null for a new note; what is left in byNote lost its note.
+    juce::Array<NoteSlider*> stretch;
     auto newNotes = 0;
 
-    for (auto* note : notes)
+    for (int i = before; i < notes.size() - after; ++i)
     {
-        if (const auto found = byNote.find (note); found != byNote.end())
-        {
-            kept.add (found->second);
+        const auto found = byNote.find (notes.getUnchecked (i));
+        stretch.add (found != byNote.end() ? found->second : nullptr);
+
+        if (found != byNote.end())
             byNote.erase (found);
-        }
         else
-        {
-            kept.add (nullptr);
             ++newNotes;
-        }
     }
 
     // Past this many, placing each new slider among the others costs more than making them all anew.
@@ -333,38 +362,49 @@ void VelocityEditor::updateSliders()
         background.repaint();
     }
 
-    for (auto& gone : byNote)
-        gone.second->detach();
-
-    retireDetachedSliders();
+    // The sliders after the stretch move up or down to follow the notes.
+    juce::Array<NoteSlider*> ordered;
+    ordered.ensureStorageAllocated (notes.size());
+    ordered.addArray (sliders.begin(), before);
+    ordered.addArray (stretch);
+    ordered.addArray (sliders.begin() + (sliders.size() - after), after);
     sliders.clearQuick (false);
-    juce::Array<NoteSlider*> misplaced;
 
-    for (int i = 0; i < notes.size(); ++i)
+    juce::Array<NoteSlider*> gone;
+
+    for (auto& [note, slider] : byNote)
+        gone.add (slider);
+
+    retire (gone);
+    juce::Array<NoteSlider*> misplaced;
+    const auto shown = noteEditor->getLengthInTicks();
+
+    for (int i = 0; i < ordered.size(); ++i)
     {
-        auto* slider = kept.getUnchecked (i);
+        auto* slider = ordered.getUnchecked (i);
 
         if (slider == nullptr)
         {
-            slider = new NoteSlider (*notes.getUnchecked (i), *this, mode);
-            slider->setBounds (boundsOf (*slider));
+            slider = sliders.add (new NoteSlider (*notes.getUnchecked (i), *this, mode));
+            slider->setBounds (boundsOf (*slider, shown));
             slider->setVisible (true);
             misplaced.add (slider);
-        }
-        else
-        {
-            slider->readNote();
-            slider->updateColour();
-
-            if (slider->stackedAsSelected != isSelected (*slider))
-                misplaced.add (slider);
+            continue;
         }
 
         sliders.add (slider);
+
+        // A kept note may have been edited in place (moved, cut by another, given a value).
+        slider->readNote();
+        slider->updateColour();
+        quiet::setBounds (*slider, boundsOf (*slider, shown));
+
+        if (slider->stackedAsSelected != isSelected (*slider))
+            misplaced.add (slider);
     }
 
     stackSliders (misplaced);
-    resized();
+    layOutChildren();
 }
 
 void VelocityEditor::stackSliders (const juce::Array<NoteSlider*>& misplaced)
@@ -579,11 +619,26 @@ void VelocityEditor::resized()
     if (getWidth() == 0)
         return;
 
+    if (noteEditor != nullptr)
+    {
+        const auto shown = noteEditor->getLengthInTicks();
+
+        for (auto* slider : sliders)
+            quiet::setBounds (*slider, boundsOf (*slider, shown));
+    }
+
+    layOutChildren();
+
+    if (!isInStackingOrder())
+        restackChildren();
+}
+
+void VelocityEditor::layOutChildren()
+{
+    if (getWidth() == 0)
+        return;
+
     background.setBounds (getLocalBounds());
-
-    for (auto* slider : sliders)
-        quiet::setBounds (*slider, boundsOf (*slider));
-
     background.toBack();
 
     if (noteEditor != nullptr)
@@ -596,9 +651,6 @@ void VelocityEditor::resized()
     pencilOverlay.setBounds (getLocalBounds());
     lineOverlay.setBounds (getLocalBounds());
     bringTopsToFront();
-
-    if (!isInStackingOrder())
-        restackChildren();
 }
 
 void VelocityEditor::bringTopsToFront()
@@ -659,7 +711,7 @@ void VelocityEditor::lookAndFeelChanged()
     }
 
     for (auto* slider : sliders)
-        slider->updateColour();
+        slider->updateColour (NoteSlider::Colouring::afresh);
 
     background.repaint();
 }

@@ -116,9 +116,17 @@ public:
 
 private:
     bool isEnabledWithParents() const;
-    juce::Rectangle<int> boundsOf (NoteSlider&) const;
+    /** Where a slider goes for the note editor's shown length (looked up once per pass). */
+    juce::Rectangle<int> boundsOf (NoteSlider&, int shownLength) const;
     void retireSliders();
     void retireDetachedSliders();
+
+    /** Detaches these sliders and takes them off the lane; they are deleted later. */
+    void retire (const juce::Array<NoteSlider*>& gone);
+    void deleteRetiredLater();
+
+    /** Lays out everything but the sliders. */
+    void layOutChildren();
 
     /** Puts sliders that are new or changed selection where rebuildSliders would have added them. */
     void stackSliders (const juce::Array<NoteSlider*>& misplaced);

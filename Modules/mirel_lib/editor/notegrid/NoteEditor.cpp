@@ -69,6 +69,10 @@ NoteEditor::~NoteEditor()
 //==============================================================================
 void NoteEditor::setSequence (MidiSequence newSequence)
 {
+    // A reload repaints only what it changes: the notes it replaces, and the grid behind them
+    // when the bars shown change. Repainting all of it draws every note of a long phrase.
+    const auto shownBefore = getLengthInTicks();
+    const auto signatureBefore = sequence.getTimeSignature();
     sequence = std::move (newSequence);
     setTimeSignature (sequence.getTimeSignature());
 
@@ -76,6 +80,28 @@ void NoteEditor::setSequence (MidiSequence newSequence)
     marqueeHits.clear();
     adoptPhraseNotes();
 
+    if (pencilNote != nullptr)
+        retire (pencilNote.release());
+
+    if (getLengthInTicks() != shownBefore || sequence.getTimeSignature() != signatureBefore)
+        background.repaint();
+
+    noteBodies.clear();
+
+    // Index = row, so the per-row children start at row 0 whatever the range says. Kept while
+    // the rows stay: each spans its row, and replacing them repaints the whole grid.
+    const auto rowCount = juce::jlimit (0, MidiSequence::numRows, rowRange.getEnd());
+
+    if (loopRegions.size() != rowCount)
+        makeRowChildren (rowCount);
+
+    layout();
+    setCursorMode (cursorMode);
+    listeners.call ([this] (Listener& l) { l.sequenceLoaded (this); });
+}
+
+void NoteEditor::makeRowChildren (int rowCount)
+{
     while (!loopRegions.isEmpty())
         retire (loopRegions.removeAndReturn (loopRegions.size() - 1));
 
@@ -84,15 +110,6 @@ void NoteEditor::setSequence (MidiSequence newSequence)
 
     while (!playheadLines.isEmpty())
         retire (playheadLines.removeAndReturn (playheadLines.size() - 1));
-
-    if (pencilNote != nullptr)
-        retire (pencilNote.release());
-
-    background.repaint();
-    noteBodies.clear();
-
-    // Index = row, so the per-row children start at row 0 whatever the range says.
-    const auto rowCount = juce::jlimit (0, MidiSequence::numRows, rowRange.getEnd());
 
     for (int row = 0; row < rowCount; ++row)
     {
@@ -105,10 +122,6 @@ void NoteEditor::setSequence (MidiSequence newSequence)
         auto* line = playheadLines.add (new PlayheadLine (juce::Colours::white));
         addAndMakeVisible (line);
     }
-
-    layout();
-    setCursorMode (cursorMode);
-    listeners.call ([this] (Listener& l) { l.sequenceLoaded (this); });
 }
 
 void NoteEditor::setLanes (const juce::Array<ControllerLane>& lanes)
@@ -232,7 +245,9 @@ NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data)
     // repaints: a long phrase adds tens of thousands of notes, and the grid repaints once for all.
     note->setBounds (getNoteBounds (data.timestamp, noteEnd (data), data.number));
     note->setVisible (true);
-    addChildComponent (note);
+
+    // Behind the loop regions, like the notes that were there when the regions were made.
+    addChildComponent (note, getIndexOfChildComponent (&background) + 1);
     return note;
 }
 
@@ -933,9 +948,11 @@ void NoteEditor::layout()
     if (getWidth() == 0 || getHeight() == 0)
         return;
 
+    const auto shown = getLengthInTicks();
+
     for (auto* note : notes)
-        quiet::setBounds (*note,
-                          getNoteBounds (note->note->timestamp, noteEnd (*note->note), note->note->number));
+        quiet::setBounds (
+            *note, getNoteBounds (note->note->timestamp, noteEnd (*note->note), note->note->number, shown));
 
     const auto phraseLength = sequence.getLength();
 
@@ -944,7 +961,12 @@ void NoteEditor::layout()
         auto* region = loopRegions.getUnchecked (row);
         auto* shade = loopEndShades[row];
         const auto loop = sequence.getRowLoop (row);
-        region->range = loop;
+
+        if (region->range != loop)
+        {
+            region->range = loop;
+            region->repaint();
+        }
 
         if (loop.end != -1)
         {

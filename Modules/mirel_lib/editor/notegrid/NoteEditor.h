@@ -276,6 +276,9 @@ private:
     void deleteLater (juce::Component* component);
     /** Gives each of the phrase's notes a component, in the phrase's order, and retires the rest. */
     void adoptPhraseNotes();
+
+    /** Replaces the loop region, loop-end shade and playhead line of every row. */
+    void makeRowChildren (int rowCount);
     void retireNote (Note* note);
     void showEditorMenu();
     Note* createNoteComponent (const SequenceNote& data);

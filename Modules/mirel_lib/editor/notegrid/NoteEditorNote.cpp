@@ -49,22 +49,37 @@ bool NoteEditor::Note::isEditable() const
 }
 
 //==============================================================================
-juce::Colour NoteEditor::Note::getColour() const
+bool NoteEditor::Note::ColourInputs::operator== (const ColourInputs& other) const
+{
+    const auto fields = [] (const ColourInputs& i)
+    { return std::tie (i.row, i.velocityMin, i.velocityMax, i.chance, i.cursorMode, i.selected, i.lit); };
+
+    return fields (*this) == fields (other);
+}
+
+NoteEditor::Note::ColourInputs NoteEditor::Note::getColourInputs() const
 {
     const auto mode = editor.getCursorMode();
-    auto colour = editor.noteColourForRow != nullptr ? editor.noteColourForRow (note->number)
+    const auto lit = (mode == Cursor || mode == Pencil) && (highlighted || isMouseOver (true));
+    return {note->number, note->velocityMin, note->velocityMax, note->chance, mode, selected, lit};
+}
+
+juce::Colour NoteEditor::Note::getColour() const
+{
+    const auto inputs = getColourInputs();
+    auto colour = editor.noteColourForRow != nullptr ? editor.noteColourForRow (inputs.row)
                                                      : editor.findColour (ThemeColourIds::primaryColourId);
 
-    if (selected)
+    if (inputs.selected)
         colour = colour.brighter (0.4f).brighter (0.4f);
 
-    if ((isMouseOver (true) || highlighted) && (mode == Cursor || mode == Pencil))
+    if (inputs.lit)
         colour = colour.brighter (0.4f);
 
-    const auto velocity = (note->velocityMin + note->velocityMax) / 2;
+    const auto velocity = (inputs.velocityMin + inputs.velocityMax) / 2;
     colour = scaled (colour, 1.0f / (2.0f - (float)velocity / 127.0f));
 
-    const auto chance = (float)note->chance / 100.0f * 0.75f + 0.25f;
+    const auto chance = (float)inputs.chance / 100.0f * 0.75f + 0.25f;
     const auto alpha = chance <= 0.0f ? 0 : chance >= 1.0f ? 255 : juce::roundToInt (chance * 255.0f);
     return juce::Colour (colour.getHue(), juce::jmin (1.0f, colour.getSaturation() * chance),
                          colour.getBrightness(), (juce::uint8)alpha);

@@ -25,6 +25,19 @@ public:
     /** The note's current colour, as painted; the value lane colours its slider with it. */
     juce::Colour getColour() const;
 
+    /** Everything getColour reads besides the editor's row colours and theme: equal inputs and
+        unchanged row colours give the same colour, so a long phrase's lane recolours only the
+        sliders whose notes changed. */
+    struct ColourInputs
+    {
+        int row, velocityMin, velocityMax, chance, cursorMode;
+        bool selected, lit;
+
+        bool operator== (const ColourInputs& other) const;
+    };
+
+    ColourInputs getColourInputs() const;
+
     /** The note menu for this note and the editor's selection. */
     juce::PopupMenu createNoteMenu() const;
 

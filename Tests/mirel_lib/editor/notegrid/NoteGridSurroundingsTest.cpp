@@ -85,7 +85,7 @@ TEST (NoteEditorBackground, ShadesRowsByTheEditorsRuleUnderTheGridLines)
     EXPECT_EQ (image.getPixelAt (0, 145), juce::Colour (TestLookAndFeel::gridLine)) << "bar line on top";
 
     f.editor.isShadedRow = [] (int row) { return row % 2 == 1; };
-    f.editor.setSequence (f.editor.getSequence()); // repaints the background
+    f.editor.sendLookAndFeelChange(); // how a change of the rows' look reaches the grid
     image = renderToImage (f.editor);
     EXPECT_EQ (rowPixel (image, 5), juce::Colour (ground));
     EXPECT_EQ (rowPixel (image, 6), juce::Colour (stripe));
