@@ -311,6 +311,10 @@ void PianoRoll::setTimeSignature (TimeSignature newTimeSignature)
 
 void PianoRoll::setRowRange (juce::Range<int> newRowRange)
 {
+    // Every reload of the window asks again; the same rows need no new layout nor paint of every note.
+    if (newRowRange == noteEditorView.noteEditor.getRowRange() && newRowRange == verticalPiano.getRowRange())
+        return;
+
     noteEditorView.noteEditor.setRowRange (newRowRange);
     verticalPiano.setRowRange (newRowRange);
     noteEditorView.noteEditor.resized();

@@ -1,0 +1,149 @@
+// What one edit of a long phrase has the window repaint: the grid and the value lane show every
+// note at once when zoomed out, so repainting all of either draws thousands of notes per edit.
+
+#include "../../mirel_lib/editor/notegrid/NoteGridTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ProcessorTestSupport.h"
+#include "editor/HeadlessWindow.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+
+namespace
+{
+constexpr int numRows = 16;
+constexpr int notesPerRow = 64;
+
+/** numRows rows of 1/32 notes with a 1/32 gap after each. */
+mirel::MidiSequence gappedPhrase()
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (notesPerRow * 240);
+
+    for (int row = 0; row < numRows; ++row)
+        for (int i = 0; i < notesPerRow; ++i)
+            phrase.getNotes().add (mirel::SequenceNote (row, {100, 100}, i * 240, 120, 1));
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+/** The share of a region of the window that it was asked to repaint. */
+double repaintedShare (const juce::RectangleList<int>& repainted, juce::Rectangle<int> region)
+{
+    auto inside = repainted;
+    inside.clipTo (region);
+    double area = 0.0;
+
+    for (const auto& r : inside)
+        area += (double)r.getWidth() * (double)r.getHeight();
+
+    return area / ((double)region.getWidth() * (double)region.getHeight());
+}
+
+using Edit = std::function<void (Riffloom2AudioProcessorEditor&, PhraseManager&, mirel::NoteEditor::Note&)>;
+
+struct EditCase
+{
+    const char* name;
+    Edit prepare; // made and shown before the repaints are counted
+    Edit edit;
+};
+} // namespace
+
+TEST (EditRepaint, AnEditOfALongPhraseRepaintsLittleOfTheGridAndTheLane)
+{
+    const auto sliderOf = [] (mirel::VelocityEditor& lane,
+                              mirel::NoteEditor::Note& note) -> mirel::NoteSlider&
+    {
+        for (auto* slider : lane.getSliders())
+            if (&slider->getNote() == &note)
+                return *slider;
+
+        throw std::logic_error ("a note without its slider");
+    };
+    const auto dragVelocity = [&] (Riffloom2AudioProcessorEditor& e, mirel::NoteEditor::Note& note)
+    {
+        auto& slider = sliderOf (e.pianoRoll.velocityEditor, note);
+        const auto centre = slider.getLocalBounds().getCentre().toFloat();
+        Gesture (slider, slider, centre).to (centre.translated (0.0f, 10.0f)).release();
+    };
+
+    const Edit dragOnNote = [&] (Riffloom2AudioProcessorEditor& e, PhraseManager&,
+                                 mirel::NoteEditor::Note& note) { dragVelocity (e, note); };
+    const Edit nothing = [] (Riffloom2AudioProcessorEditor&, PhraseManager&, mirel::NoteEditor::Note&) {};
+
+    const EditCase cases[] = {
+        {"a note drawn in a gap", nothing,
+         [] (Riffloom2AudioProcessorEditor& e, PhraseManager&, mirel::NoteEditor::Note& near)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             const auto gap = near.note->timestamp + 120 + 60;
+             const juce::Point<float> cell ((float)grid.tickToX (gap),
+                                            (float)grid.getRowBounds (near.note->number).getCentreY());
+             Gesture (grid, grid, cell, leftButton, 2).release();
+         }},
+        {"a note moved up a row", nothing,
+         [] (Riffloom2AudioProcessorEditor& e, PhraseManager&, mirel::NoteEditor::Note& note)
+         {
+             e.pianoRoll.getNoteEditor().setSelection (&note, false);
+             e.pianoRoll.getNoteEditor().keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+         }},
+        {"a note deleted", nothing,
+         [] (Riffloom2AudioProcessorEditor& e, PhraseManager&, mirel::NoteEditor::Note& note)
+         {
+             e.pianoRoll.getNoteEditor().setSelection (&note, false);
+             e.pianoRoll.getNoteEditor().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+         }},
+        {"a velocity dragged", nothing, dragOnNote},
+        {"the undo of a velocity drag (a reload)", dragOnNote,
+         [] (Riffloom2AudioProcessorEditor&, PhraseManager& phrases, mirel::NoteEditor::Note&)
+         { phrases.undo(); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorHarness h;
+        juce::Array<RowSettings> rows;
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            RowSettings settings;
+            settings.value = row;
+            rows.add (settings);
+        }
+
+        h.setRows (rows);
+        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
+        Riffloom2AudioProcessorEditor e (h.processor);
+        e.stopTimer(); // reloads only when the test ticks
+        HeadlessWindow window (e);
+        auto& phrases = h.processor.getPhraseManager();
+        auto& grid = e.pianoRoll.getNoteEditor();
+        pumpMessages();
+        e.timerCallback();
+        pumpMessages();
+        ASSERT_EQ (grid.getNoteComponents().size(), numRows * notesPerRow);
+
+        // A note in the middle of the phrase, on a row below the top one.
+        auto& note = *grid.getNoteComponents()[numRows * notesPerRow / 2 + 3];
+        auto& peer = static_cast<HeadlessWindow::Peer&> (*window.getPeer());
+        c.prepare (e, phrases, note);
+        pumpMessages();
+        peer.repainted.clear();
+        c.edit (e, phrases, note);
+        pumpMessages();
+        e.timerCallback();
+        pumpMessages();
+
+        const auto gridArea =
+            window.getLocalArea (&grid, grid.getLocalBounds()).getIntersection (window.getLocalBounds());
+        const auto& lane = e.pianoRoll.velocityEditor;
+        const auto laneArea = window.getLocalArea (&lane, lane.getLocalBounds());
+        ASSERT_FALSE (peer.repainted.isEmpty()) << c.name << ": nothing shown";
+        EXPECT_LT (repaintedShare (peer.repainted, gridArea), 0.1) << c.name;
+        EXPECT_LT (repaintedShare (peer.repainted, laneArea), 0.1) << c.name;
+    }
+}
