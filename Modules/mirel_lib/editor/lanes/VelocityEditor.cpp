@@ -842,8 +842,32 @@ void VelocityEditor::noteHoverChanged (NoteEditor*)
 
 void VelocityEditor::notesDragged (NoteEditor*)
 {
-    if (isEnabledWithParents() && isShowing())
+    if (!isEnabledWithParents() || !isShowing() || noteEditor == nullptr)
+        return;
+
+    // A drag moves only the selected notes; their sliders lie at their notes' places.
+    const auto& selected = noteEditor->getSelectedNotes();
+    const auto& notes = lanes::noteComponents (*noteEditor);
+    const auto shown = noteEditor->getLengthInTicks();
+
+    if (selected.size() > 64)
+    {
         resized();
+        return;
+    }
+
+    for (auto* note : selected)
+    {
+        auto* slider = sliders[notes.indexOf (note)];
+
+        if (slider == nullptr || &slider->getNote() != note)
+        {
+            resized();
+            return;
+        }
+
+        quiet::setBounds (*slider, boundsOf (*slider, shown));
+    }
 }
 
 void VelocityEditor::gridSizeChanged (NoteEditor*) { background.repaint(); }

@@ -60,7 +60,8 @@ bool NoteEditor::Note::ColourInputs::operator== (const ColourInputs& other) cons
 NoteEditor::Note::ColourInputs NoteEditor::Note::getColourInputs() const
 {
     const auto mode = editor.getCursorMode();
-    const auto lit = (mode == Cursor || mode == Pencil) && (highlighted || isMouseOver (true));
+    const auto lit =
+        (mode == Cursor || mode == Pencil) && (highlighted || (pointerEntered && isMouseOver (true)));
     return {note->number, note->velocityMin, note->velocityMax, note->chance, mode, selected, lit};
 }
 
@@ -203,12 +204,16 @@ void NoteEditor::Note::mouseMove (const juce::MouseEvent& e)
 
 void NoteEditor::Note::mouseEnter (const juce::MouseEvent&)
 {
+    pointerEntered = true;
+
     if (isEditable())
         editor.listeners.call ([this] (Listener& l) { l.noteHoverChanged (&editor); });
 }
 
 void NoteEditor::Note::mouseExit (const juce::MouseEvent&)
 {
+    pointerEntered = false;
+
     if (isEditable())
         editor.listeners.call ([this] (Listener& l) { l.noteHoverChanged (&editor); });
 }

@@ -86,6 +86,10 @@ private:
     NoteEditor& editor;
     SequenceNote ownNote;
 
+    // Between a mouseEnter and its mouseExit: only then can the pointer be over the note, and
+    // asking the framework that of every note of a long phrase costs more than the rest of a reload.
+    bool pointerEntered = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Note)
 };
 } // namespace mirel
