@@ -743,8 +743,40 @@ void VelocityEditor::sliderDragStarted (NoteSlider* slider)
         dragStartValue = slider->getValue();
     }
 
-    for (auto* other : sliders)
+    for (auto* other : slidersOfSelectedNotes())
         other->storeDragStart (twoValue);
+}
+
+juce::Array<NoteSlider*> VelocityEditor::slidersOfSelectedNotes() const
+{
+    // A drag runs through here at every move: the selected notes' sliders lie at their notes'
+    // places, found without visiting the slider of every other note.
+    juce::Array<NoteSlider*> found;
+
+    if (noteEditor == nullptr)
+        return found;
+
+    const auto& notes = lanes::noteComponents (*noteEditor);
+
+    for (auto* note : noteEditor->getSelectedNotes())
+    {
+        auto* slider = sliders[notes.indexOf (note)];
+
+        if (slider == nullptr || &slider->getNote() != note)
+        {
+            found.clearQuick();
+
+            for (auto* other : sliders)
+                if (lanes::isNoteSelected (other->getNote()))
+                    found.add (other);
+
+            return found;
+        }
+
+        found.add (slider);
+    }
+
+    return found;
 }
 
 void VelocityEditor::sliderValueChanged (NoteSlider* slider)
@@ -752,14 +784,18 @@ void VelocityEditor::sliderValueChanged (NoteSlider* slider)
     if (slider == nullptr || !sliders.contains (slider))
         return;
 
+    // What it moves and writes: its own value and the selected notes' ones (only those changed).
+    auto group = slidersOfSelectedNotes();
+    group.addIfNotAlreadyThere (slider);
+
     if (slider->isTwoValue())
     {
         const auto dMin = juce::roundToInt (slider->getMinValue() - dragStartMinimum);
         const auto dMax = juce::roundToInt (slider->getMaxValue() - dragStartMaximum);
 
-        for (auto* other : sliders)
+        for (auto* other : group)
         {
-            if (other == slider || !other->isTwoValue() || !lanes::isNoteSelected (other->getNote()))
+            if (other == slider || !other->isTwoValue())
                 continue;
 
             // Each keeps inside the range on its own, so a pair at an end stays there.
@@ -771,22 +807,22 @@ void VelocityEditor::sliderValueChanged (NoteSlider* slider)
         }
 
         if (mode != Chance)
-            for (auto* other : sliders)
+            for (auto* other : group)
                 other->commitToNote();
     }
     else
     {
         const auto d = juce::roundToInt (slider->getValue() - dragStartValue);
 
-        for (auto* other : sliders)
-            if (other != slider && lanes::isNoteSelected (other->getNote()))
+        for (auto* other : group)
+            if (other != slider)
                 other->setValue (other->dragStartValue + d, juce::dontSendNotification);
 
-        for (auto* other : sliders)
+        for (auto* other : group)
             other->commitToNote();
     }
 
-    for (auto* other : sliders)
+    for (auto* other : group)
     {
         if (lanes::isNoteSelected (other->getNote()))
         {

@@ -141,6 +141,7 @@ private:
     /** The overhang box and the overlays in front of everything else, in that order. */
     void bringTopsToFront();
     void applyToNote (SequenceNote& note, int minimum, int maximum) const;
+    juce::Array<NoteSlider*> slidersOfSelectedNotes() const;
 
     juce::OwnedArray<NoteSlider> sliders;
 
