@@ -142,17 +142,26 @@ void AdvancedSequenceManager::clear()
 
 void AdvancedSequenceManager::setSequence (int index, MidiSequence sequence, void* source)
 {
-    if (!isValidIndex (index))
-        return;
+    setSharedSequence (index, makeSharedPhrase (std::move (sequence)), source);
+}
+
+bool AdvancedSequenceManager::setSharedSequence (int index, SharedPhrase sequence, void* source)
+{
+    if (!isValidIndex (index) || sequence == nullptr)
+        return false;
 
     const ScopedWrite write (*this);
-    sequence.setTaggedOutput (taggedOutput);
+
+    if (sequence->isTaggedOutput() != taggedOutput)
+        sequence = makeSharedPhrase (*sequence);
 
     {
         const SharedSnapshot<MidiSequence>::ScopedRead stored (phrases[(size_t)index]);
 
-        if (sequence.isEqualTo (*stored))
-            return;
+        // The very object stored already (an undo or redo that finds its phrase in place) needs
+        // no comparison.
+        if (&*stored == sequence.get() || sequence->isEqualTo (*stored))
+            return false;
     }
 
     // Published before the player hears of it: a wrap on the audio thread in between already
@@ -161,6 +170,14 @@ void AdvancedSequenceManager::setSequence (int index, MidiSequence sequence, voi
     playNowAndQueue (index);
 
     listeners.call ([index, source] (Listener& l) { l.sequenceManagerChanged (index, source); });
+    return true;
+}
+
+AdvancedSequenceManager::SharedPhrase AdvancedSequenceManager::makeSharedPhrase (MidiSequence sequence) const
+{
+    const ScopedWrite write (*this);
+    sequence.setTaggedOutput (taggedOutput);
+    return std::make_shared<const MidiSequence> (std::move (sequence));
 }
 
 void AdvancedSequenceManager::setCurrentSequence (MidiSequence sequence, void* source)
@@ -179,9 +196,7 @@ void AdvancedSequenceManager::setTaggedOutput (bool shouldTag)
 
     for (int i = 0; i < numSequences; ++i)
     {
-        auto sequence = getSequence (i);
-        sequence.setTaggedOutput (taggedOutput);
-        phrases[(size_t)i].publish (sequence);
+        phrases[(size_t)i].publish (makeSharedPhrase (getSequence (i)));
         playNowAndQueue (i);
     }
 }
@@ -213,6 +228,14 @@ MidiSequence AdvancedSequenceManager::getSequence (int index) const
         return {};
 
     return phrases[(size_t)index].get();
+}
+
+AdvancedSequenceManager::SharedPhrase AdvancedSequenceManager::getSharedSequence (int index) const
+{
+    if (!isValidIndex (index))
+        return {};
+
+    return phrases[(size_t)index].getPointer();
 }
 
 juce::String AdvancedSequenceManager::getSequenceName (int index) const

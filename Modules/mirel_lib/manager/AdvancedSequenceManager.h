@@ -71,10 +71,20 @@ public:
     /** Twelve default phrases and twelve new players. Only while no thread renders (construction). */
     void clear();
 
+    /** A stored phrase, shared with whoever else keeps it (the undo history) instead of copied. */
+    using SharedPhrase = std::shared_ptr<const MidiSequence>;
+
     /** Stores a phrase: unless it equals the stored one, it replaces phrase index, plays from the
         player's next block, gets a second rendering queued and is announced with source. Storing
         thread only; index 0 to 11, others are ignored. */
     virtual void setSequence (int index, MidiSequence sequence, void* source);
+
+    /** setSequence without copying the phrase: the stored phrase becomes this very object (a copy
+        only when its tagged-output flag is not the manager's). Returns whether it was stored. */
+    bool setSharedSequence (int index, SharedPhrase sequence, void* source);
+
+    /** The phrase, shared and flagged as setSequence would store it. Any thread but the audio thread. */
+    SharedPhrase makeSharedPhrase (MidiSequence sequence) const;
 
     /** setSequence at the player's current index. */
     virtual void setCurrentSequence (MidiSequence sequence, void* source);
@@ -95,6 +105,9 @@ public:
     /** Copies of the stored phrases; an index out of range gives a default phrase. Not the audio thread. */
     MidiSequence getCurrentSequence() const;
     MidiSequence getSequence (int index) const;
+
+    /** The stored phrase itself, not a copy; null out of range. Not the audio thread. */
+    SharedPhrase getSharedSequence (int index) const;
 
     /** The stored phrase's name, read without copying its notes; empty out of range. */
     juce::String getSequenceName (int index) const;

@@ -321,6 +321,44 @@ TEST (PhraseManager, MovingAPhraseSwapsBothPhrases)
     EXPECT_TRUE (manager.getSequence (6).isEqualTo (a));
 }
 
+TEST (PhraseManager, UndoAndRedoPutBackTheVeryPhrasesStoredAfterLaterEdits)
+{
+    PhraseManager manager (8);
+    const auto initial = manager.getSharedSequence (0);
+    std::vector<mirel::AdvancedSequenceManager::SharedPhrase> stored;
+
+    for (auto rows : {std::initializer_list<int>{1}, {1, 2}, {3}})
+    {
+        manager.editPhrase (0, phraseWithRows (manager, rows), nullptr);
+        stored.push_back (manager.getSharedSequence (0));
+    }
+
+    // Shared, not copied: each step puts back the object that was stored, untouched by later edits.
+    manager.undo();
+    manager.undo();
+    EXPECT_EQ (manager.getSharedSequence (0).get(), stored[0].get());
+    EXPECT_EQ (noteRows (*stored[0]), std::vector<int> ({1}));
+    manager.undo();
+    EXPECT_EQ (manager.getSharedSequence (0).get(), initial.get());
+    manager.redo();
+    manager.redo();
+    EXPECT_EQ (manager.getSharedSequence (0).get(), stored[1].get());
+    EXPECT_EQ (noteRows (manager.getSequence (0)), std::vector<int> ({1, 2}));
+
+    // A phrase kept from before tagging was switched on is stored tagged.
+    manager.setTaggedOutput (true);
+    manager.undo();
+    EXPECT_EQ (noteRows (manager.getSequence (0)), std::vector<int> ({1}));
+    EXPECT_TRUE (manager.getSequence (0).isTaggedOutput());
+
+    // A redo that finds its phrase stored already (here stored past the history) keeps the history.
+    manager.setSequence (0, *stored[1], nullptr);
+    manager.redo();
+    EXPECT_TRUE (manager.canUndo());
+    EXPECT_TRUE (manager.canRedo());
+    EXPECT_EQ (noteRows (manager.getSequence (0)), std::vector<int> ({1, 2}));
+}
+
 TEST (PhraseManager, ControllerEditsReachEveryPhraseAndUndo)
 {
     PhraseManager manager (8);

@@ -121,6 +121,11 @@ public:
     /** A copy of the editor's phrase with the notes as the components now hold them. */
     MidiSequence getSequence() const;
 
+    /** The editor's phrase as its last commit or load left it: what getSequence gives right after
+        a commit, without gathering and sorting the notes again. Listeners of noteEditorChanged
+        read it. */
+    const MidiSequence& getCommittedSequence() const noexcept { return sequence; }
+
     /** The lowest and highest row of the notes as the components now hold them (-1, -1 without
         notes): what getSequence().getRowRange() gives, without copying the phrase. */
     std::pair<int, int> getUsedRowRange() const;

@@ -886,8 +886,10 @@ void PianoRoll::resized()
 //==============================================================================
 void PianoRoll::noteEditorChanged (NoteEditor*, int)
 {
-    auto edited = noteEditorView.noteEditor.getSequence();
-    edited.getLanes() = sequence.getLanes();
+    // Every noteEditorChanged follows a commit, which has synced the note editor's phrase; the
+    // lanes are the piano roll's own (the note editor's may be older).
+    auto edited = noteEditorView.noteEditor.getCommittedSequence();
+    edited.getLanes().swapWith (sequence.getLanes());
     edited.sortAndUpdate();
     sequence = std::move (edited);
     notifySequenceChanged();

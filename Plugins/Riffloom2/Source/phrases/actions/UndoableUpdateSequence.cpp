@@ -4,8 +4,8 @@
 
 UndoableUpdateSequence::UndoableUpdateSequence (PhraseManager& m, int i, mirel::MidiSequence phrase, void* s)
     : index (i)
-    , oldPhrase (m.getSequence (i))
-    , newPhrase (std::move (phrase))
+    , oldPhrase (m.getSharedSequence (i))
+    , newPhrase (m.makeSharedPhrase (std::move (phrase)))
     , manager (m)
     , source (s)
 {
@@ -13,15 +13,17 @@ UndoableUpdateSequence::UndoableUpdateSequence (PhraseManager& m, int i, mirel::
 
 bool UndoableUpdateSequence::perform()
 {
-    if (oldPhrase.isEqualTo (newPhrase))
-        return false;
+    // The first perform stores over oldPhrase, so the store's own comparison refuses an equal
+    // phrase. A redo counts as done whatever it finds: a refused redo would make the undo manager
+    // drop the whole history.
+    if (manager.setSharedSequence (index, newPhrase, source))
+        performed = true;
 
-    manager.setSequence (index, newPhrase, source);
-    return true;
+    return performed;
 }
 
 bool UndoableUpdateSequence::undo()
 {
-    manager.setSequence (index, oldPhrase, nullptr);
+    manager.setSharedSequence (index, oldPhrase, nullptr);
     return true;
 }

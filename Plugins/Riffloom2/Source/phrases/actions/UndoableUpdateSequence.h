@@ -6,7 +6,8 @@
 class PhraseManager;
 
 /** Replaces one stored phrase; undo puts back the phrase that was stored when the action was made.
-    Refused (perform returns false) when the new phrase equals the old one. Message thread. */
+    Refused (perform returns false) when the new phrase equals the old one. The old and the new
+    phrase are shared with the store, never copied. Message thread. */
 class UndoableUpdateSequence : public juce::UndoableAction
 {
 public:
@@ -17,10 +18,11 @@ public:
 
 private:
     int index;
-    mirel::MidiSequence oldPhrase;
-    mirel::MidiSequence newPhrase;
+    mirel::AdvancedSequenceManager::SharedPhrase oldPhrase;
+    mirel::AdvancedSequenceManager::SharedPhrase newPhrase;
     PhraseManager& manager;
     void* source;
+    bool performed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoableUpdateSequence)
 };
