@@ -51,10 +51,13 @@ MidiSequence::MidiSequence (MidiSequence&& other)
 
 MidiSequence& MidiSequence::operator= (const MidiSequence& other)
 {
+    // Into the notes' storage already held: an editor shown a long phrase again after an edit or
+    // an undo then writes into memory it has, instead of megabytes the system must hand out anew.
     if (this != &other)
     {
-        MidiSequence copy (other);
-        swapWith (copy);
+        notes.clearQuick();
+        notes.addArray (other.notes);
+        copyAllButNotesFrom (other);
     }
 
     return *this;
@@ -371,10 +374,12 @@ bool MidiSequence::isEqualTo (const MidiSequence& other) const
         if (notes.getReference (i).isNotEqualTo (other.notes.getReference (i)))
             return false;
 
-    // The notes are equal: the rest of the saved form decides.
-    const auto savedWithoutNotes = [] (MidiSequence copy)
+    // The notes are equal: the rest of the saved form decides. Copied without the notes, which
+    // for a long phrase are megabytes.
+    const auto savedWithoutNotes = [] (const MidiSequence& sequence)
     {
-        copy.notes.clearQuick();
+        MidiSequence copy;
+        copy.copyAllButNotesFrom (sequence);
         return copy.toValueTree().toXmlString();
     };
 

@@ -67,13 +67,13 @@ NoteEditor::~NoteEditor()
 }
 
 //==============================================================================
-void NoteEditor::setSequence (MidiSequence newSequence)
+void NoteEditor::setSequence (const MidiSequence& newSequence)
 {
     // A reload repaints only what it changes: the notes it replaces, and the grid behind them
     // when the bars shown change. Repainting all of it draws every note of a long phrase.
     const auto shownBefore = getLengthInTicks();
     const auto signatureBefore = sequence.getTimeSignature();
-    sequence = std::move (newSequence);
+    sequence = newSequence;
     setTimeSignature (sequence.getTimeSignature());
 
     selectedNotes.clear();

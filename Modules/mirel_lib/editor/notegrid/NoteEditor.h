@@ -109,10 +109,11 @@ public:
     std::function<void()> onDoubleSpeed, onHalfSpeed, onLegato;
 
     //==============================================================================
-    /** Rebuilds every note, loop region, shade and playhead line from the phrase; the selection
-        is cleared without telling listeners; the cursor mode is applied again; listeners get
-        sequenceLoaded. The per-row children are made for the row range in force now. */
-    void setSequence (MidiSequence newSequence);
+    /** Shows the phrase: a note component showing a note exactly as the phrase has it stays,
+        the others are made anew; loop regions, shades and playhead lines are made for the row
+        range in force now when it has another number of rows. The selection is cleared without
+        telling listeners; the cursor mode is applied again; listeners get sequenceLoaded. */
+    void setSequence (const MidiSequence& newSequence);
 
     /** Takes the phrase's controller lanes, which count towards the shown length, without
         rebuilding the notes; lays the grid out again when the shown length changed. */

@@ -266,9 +266,9 @@ void PianoRoll::setState (juce::ValueTree newState)
     velocityEditor.setGridLength (grid);
 }
 
-void PianoRoll::setSequence (MidiSequence newSequence)
+void PianoRoll::setSequence (const MidiSequence& newSequence)
 {
-    sequence = std::move (newSequence);
+    sequence = newSequence;
     restoreActiveEditor();
     noteEditorView.noteEditor.setSequence (sequence);
     updateLengths();

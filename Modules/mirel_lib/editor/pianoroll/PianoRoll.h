@@ -63,7 +63,7 @@ public:
     juce::ValueTree getState() const { return state; }
 
     /** Shows a phrase; does not report it as an edit. */
-    void setSequence (MidiSequence newSequence);
+    void setSequence (const MidiSequence& newSequence);
     MidiSequence getSequence() const { return sequence; }
 
     /** Changes the phrase's length or time signature without reporting an edit. */

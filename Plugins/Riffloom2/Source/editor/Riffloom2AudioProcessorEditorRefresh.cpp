@@ -18,11 +18,11 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
     shownPhraseIndex = phrases.getCurrentIndex();
-    auto phrase = phrases.getSequence (shownPhraseIndex);
+    const auto phrase = phrases.getSharedSequence (shownPhraseIndex);
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
-    pianoRoll.setSequence (std::move (phrase));
+    pianoRoll.setSequence (*phrase);
     fitViewToPhrase();
 
     // The row column rebuilds its rows even when its size stayed.
