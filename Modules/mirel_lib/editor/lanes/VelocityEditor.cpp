@@ -749,32 +749,37 @@ void VelocityEditor::sliderDragStarted (NoteSlider* slider)
 
 juce::Array<NoteSlider*> VelocityEditor::slidersOfSelectedNotes() const
 {
-    // A drag runs through here at every move: the selected notes' sliders lie at their notes'
-    // places, found without visiting the slider of every other note.
     juce::Array<NoteSlider*> found;
 
     if (noteEditor == nullptr)
         return found;
 
+    // A drag runs through here at every move. A few selected notes' sliders lie at their notes'
+    // places, found without visiting every other slider; many are found in one pass over all.
+    const auto& selected = noteEditor->getSelectedNotes();
     const auto& notes = lanes::noteComponents (*noteEditor);
 
-    for (auto* note : noteEditor->getSelectedNotes())
+    if (selected.size() <= 64)
     {
-        auto* slider = sliders[notes.indexOf (note)];
-
-        if (slider == nullptr || &slider->getNote() != note)
+        for (auto* note : selected)
         {
-            found.clearQuick();
+            auto* slider = sliders[notes.indexOf (note)];
 
-            for (auto* other : sliders)
-                if (lanes::isNoteSelected (other->getNote()))
-                    found.add (other);
+            if (slider == nullptr || &slider->getNote() != note)
+                break;
 
-            return found;
+            found.add (slider);
         }
 
-        found.add (slider);
+        if (found.size() == selected.size())
+            return found;
+
+        found.clearQuick();
     }
+
+    for (auto* slider : sliders)
+        if (lanes::isNoteSelected (slider->getNote()))
+            found.add (slider);
 
     return found;
 }
@@ -881,29 +886,11 @@ void VelocityEditor::notesDragged (NoteEditor*)
     if (!isEnabledWithParents() || !isShowing() || noteEditor == nullptr)
         return;
 
-    // A drag moves only the selected notes; their sliders lie at their notes' places.
-    const auto& selected = noteEditor->getSelectedNotes();
-    const auto& notes = lanes::noteComponents (*noteEditor);
+    // A drag moves only the selected notes.
     const auto shown = noteEditor->getLengthInTicks();
 
-    if (selected.size() > 64)
-    {
-        resized();
-        return;
-    }
-
-    for (auto* note : selected)
-    {
-        auto* slider = sliders[notes.indexOf (note)];
-
-        if (slider == nullptr || &slider->getNote() != note)
-        {
-            resized();
-            return;
-        }
-
+    for (auto* slider : slidersOfSelectedNotes())
         quiet::setBounds (*slider, boundsOf (*slider, shown));
-    }
 }
 
 void VelocityEditor::gridSizeChanged (NoteEditor*) { background.repaint(); }
