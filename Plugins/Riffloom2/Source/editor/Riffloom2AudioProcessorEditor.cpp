@@ -225,8 +225,8 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     const auto size = settings.getWindowSize();
     setSize (size.getWidth(), size.getHeight());
     setResizable (true, true);
-    setResizeLimits (EditorSettings::minimumWidth, EditorSettings::minimumHeight, EditorSettings::maximumWidth,
-                     EditorSettings::maximumHeight);
+    setResizeLimits (EditorSettings::minimumWidth, EditorSettings::minimumHeight,
+                     EditorSettings::maximumWidth, EditorSettings::maximumHeight);
 
     // Loaded once the window has its size, so the notes are built once and fitted to the view.
     refreshFromCurrentPhrase();
