@@ -3,44 +3,74 @@ namespace tarnwick
 namespace
 {
     /** The programs started here, held until they have exited: asking a finished child
-        whether it runs collects its exit status, so none is left behind as a zombie. */
+        whether it runs collects its exit status, so none is left behind as a zombie. One that
+        exits with an error has its failure callback called. */
     class LaunchedProcesses : public juce::DeletedAtShutdown, private juce::Timer
     {
     public:
         ~LaunchedProcesses() override
         {
+            // Nobody is left to tell of a failure now.
+            for (auto& launched : processes)
+                launched.onFailure = nullptr;
+
             reapFinished();
             clearSingletonInstance();
         }
 
-        void add (std::unique_ptr<juce::ChildProcess> process)
+        void add (std::unique_ptr<juce::ChildProcess> process, std::function<void()> onFailure)
         {
-            processes.add (process.release());
+            processes.push_back ({std::move (process), std::move (onFailure)});
             startTimer (250);
         }
 
         JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (LaunchedProcesses)
 
     private:
+        struct Launched
+        {
+            std::unique_ptr<juce::ChildProcess> process;
+            std::function<void()> onFailure;
+        };
+
         void timerCallback() override { reapFinished(); }
 
         void reapFinished()
         {
-            for (auto i = processes.size(); --i >= 0;)
-                if (!processes.getUnchecked (i)->isRunning())
-                    processes.remove (i);
+            std::vector<std::function<void()>> failures;
 
-            if (processes.isEmpty())
+            for (auto it = processes.begin(); it != processes.end();)
+            {
+                if (it->process->isRunning())
+                {
+                    ++it;
+                    continue;
+                }
+
+                if (it->process->getExitCode() != 0 && it->onFailure)
+                    failures.push_back (std::move (it->onFailure));
+
+                it = processes.erase (it);
+            }
+
+            if (processes.empty())
                 stopTimer();
+
+            // Called last: a callback may start another program.
+            for (auto& failure : failures)
+                failure();
         }
 
-        juce::OwnedArray<juce::ChildProcess> processes;
+        std::vector<Launched> processes;
     };
 
     JUCE_IMPLEMENT_SINGLETON (LaunchedProcesses)
 } // namespace
 
-bool SystemLauncher::openFile (const juce::File& file) { return run ({"xdg-open", file.getFullPathName()}); }
+bool SystemLauncher::openFile (const juce::File& file, std::function<void()> onFailure)
+{
+    return run ({"xdg-open", file.getFullPathName()}, std::move (onFailure));
+}
 
 bool SystemLauncher::openUrl (const juce::URL& url)
 {
@@ -59,20 +89,26 @@ bool SystemLauncher::revealInFileBrowser (const juce::File& fileOrFolder)
     return run ({"xdg-open", folder.getFullPathName()});
 }
 
-bool SystemLauncher::run (const juce::StringArray& arguments)
+bool SystemLauncher::run (const juce::StringArray& arguments, std::function<void()> onFailure)
 {
+    auto started = false;
+
     if (auto& runner = getRunner())
-        return runner (arguments);
+    {
+        started = runner (arguments);
+    }
+    else if (auto process = std::make_unique<juce::ChildProcess>(); process->start (arguments, 0))
+    {
+        // Not waited for here: xdg-open usually returns as soon as it has handed over, but a
+        // viewer it runs itself may stay open for as long as the user likes.
+        LaunchedProcesses::getInstance()->add (std::move (process), onFailure);
+        started = true;
+    }
 
-    auto process = std::make_unique<juce::ChildProcess>();
+    if (!started && onFailure)
+        onFailure();
 
-    if (!process->start (arguments, 0))
-        return false;
-
-    // Not waited for here: xdg-open usually returns as soon as it has handed over, but a viewer
-    // it runs itself may stay open for as long as the user likes.
-    LaunchedProcesses::getInstance()->add (std::move (process));
-    return true;
+    return started;
 }
 
 SystemLauncher::Runner& SystemLauncher::getRunner()

@@ -75,6 +75,11 @@ void TarnwickEditor::setScaleFactor (float newScale)
         hostScale = newScale;
 
     juce::AudioProcessorEditor::setScaleFactor (getSettingsScale (processor.getSettingsFile()) * hostScale);
+
+    // A frame that scrolls the editor now shows another part of it: an open dialog moves there.
+    for (auto* child : getChildren())
+        if (auto* modal = dynamic_cast<ModalWindow*> (child); modal != nullptr && modal->isVisible())
+            modal->resized();
 }
 
 void TarnwickEditor::applyThemeFromSettings()

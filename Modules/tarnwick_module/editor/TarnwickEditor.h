@@ -47,7 +47,8 @@ public:
 
     //==============================================================================
     /** Applies the settings' GUI scale times the host scale; a positive scale is kept as
-        the host scale, anything else keeps the stored one. */
+        the host scale, anything else keeps the stored one. An open dialog is placed again in
+        what the window shows of the rescaled editor. */
     void setScaleFactor (float newScale) override;
 
     /** The GUI scale the settings ask for: "scale" when it is a positive finite number,

@@ -149,12 +149,26 @@ void TopBar::openManual()
 
     if (!manual.existsAsFile())
     {
-        editor.toasts->showError ("Sorry, we can't find the manual. Please reinstall the plugin.");
-        editor.toasts->showMessage (manual.getFullPathName());
+        showManualProblem ("Sorry, we can't find the manual. Please reinstall the plugin.", manual);
         return;
     }
 
-    SystemLauncher::openFile (manual);
+    // Without a PDF viewer the desktop's opener fails, after a while; the bar may be gone by then.
+    SystemLauncher::openFile (manual,
+                              [safe = juce::Component::SafePointer<TopBar> (this), manual]
+                              {
+                                  if (safe != nullptr)
+                                      safe->showManualProblem (
+                                          "Sorry, no program could open the manual. Please open it "
+                                          "with a PDF viewer.",
+                                          manual);
+                              });
+}
+
+void TopBar::showManualProblem (const juce::String& error, const juce::File& manual)
+{
+    editor.toasts->showError (error);
+    editor.toasts->showMessage (manual.getFullPathName());
 }
 
 void TopBar::openProductPage()

@@ -45,7 +45,8 @@ public:
     /** The maker's web-site root given at build time; empty when none was given. */
     static juce::String getWebsiteRoot();
 
-    /** Opens the user manual, or shows two toasts when it is missing. */
+    /** Opens the user manual, or shows two toasts, an error and the manual's path, when it is
+        missing or no program could open it. */
     void openManual();
 
     /** Opens the product page; does nothing without a web-site root. */
@@ -85,6 +86,8 @@ public:
     mirel::Panel background;
 
 private:
+    void showManualProblem (const juce::String& error, const juce::File& manual);
+
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     int themeClickCount = 0;
     bool updateAvailable = false;

@@ -17,11 +17,12 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour back
     holder = std::make_unique<StandalonePluginHolder> (settings, std::move (holderOptions));
     setNewContent();
 
-    const auto initial = getInitialBounds (settings, {getWidth(), getHeight()});
-    setBoundsConstrained (initial);
-
+    // Resizable before it is placed: the wider border a resizable window draws is part of the
+    // size that has to fit on the display.
     if (auto* editor = getContent() != nullptr ? getContent()->getEditor() : nullptr)
         setResizable (editor->isResizable(), false);
+
+    setBoundsConstrained (getInitialBounds (settings, {getWidth(), getHeight()}));
 }
 
 StandaloneWindow::~StandaloneWindow()

@@ -161,6 +161,24 @@ TEST (Manual, NamesOnlyControlsTheWindowShows)
     auto& popup = *row->getPopup();
     addWindowTexts (popup, texts);
     addMenuTexts (editor.pianoRoll.getNoteEditor().createEditorMenu(), texts);
+
+    // The menus of a note, of the value lanes and of every controller lane.
+    auto phrase = processor.getPhraseManager().getSequence (0);
+    phrase.getNotes().add (mirel::SequenceNote (0, {100, 100}, 0, 240, 1));
+    phrase.sortAndUpdate();
+    editor.pianoRoll.setSequence (phrase);
+    ASSERT_FALSE (editor.pianoRoll.getNoteEditor().getNoteComponents().isEmpty());
+    addMenuTexts (editor.pianoRoll.getNoteEditor().getNoteComponents()[0]->createNoteMenu(), texts);
+
+    for (auto* lane : {&editor.pianoRoll.velocityButton, &editor.pianoRoll.chanceButton})
+    {
+        lane->triggerClick();
+        pumpMessages();
+        addMenuTexts (editor.pianoRoll.velocityEditor.createMenu(), texts);
+    }
+
+    for (int lane = 0; lane < editor.pianoRoll.getSequence().getLanes().size(); ++lane)
+        addMenuTexts (editor.pianoRoll.createControllerMenu (lane), texts);
     for (auto* child : popup.getChildren())
         if (auto* chooser = dynamic_cast<CustomPopup*> (child))
             addMenuTexts (popup.buildMenu (chooser), texts);

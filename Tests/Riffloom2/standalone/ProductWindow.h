@@ -8,15 +8,46 @@
 
 namespace riffloom::test
 {
-/** The standalone window on the product's processor, devices closed; on the desktop only when
-    asked (then it is shown too). */
+/** Makes the framework answer, for the object's life, that it runs an application of its own, as
+    it does in the standalone application: what the product does only there holds here too. */
+struct ScopedStandaloneApplication
+{
+    ScopedStandaloneApplication()
+        : previous (std::exchange (juce::JUCEApplicationBase::createInstance, &createNothing))
+    {
+    }
+
+    ~ScopedStandaloneApplication() { juce::JUCEApplicationBase::createInstance = previous; }
+
+    static juce::JUCEApplicationBase* createNothing() { return nullptr; }
+
+    juce::JUCEApplicationBase::CreateInstanceFunction previous;
+};
+
+/** The standalone window on the product's processor, devices closed, as the application shows
+    it; on the desktop only when asked (then it is shown too). */
 struct ProductWindow
 {
     explicit ProductWindow (bool onDesktop = false)
+        : onDesktop (onDesktop)
     {
         if (onDesktop)
             ignoreXErrorsAsInTheApplication();
 
+        open();
+    }
+
+    /** As a quit and a new start of the application: the state and the window's place are stored
+        in the settings, and a new window is opened on them. */
+    void restart()
+    {
+        window->getHolder().storeProcessorState();
+        window = nullptr;
+        open();
+    }
+
+    void open()
+    {
         tarnwick::StandalonePluginHolder::Options options;
         options.openDevices = false;
         options.createProcessor = [this]
@@ -99,6 +130,8 @@ struct ProductWindow
         throw std::runtime_error ("no such button");
     }
 
+    bool onDesktop;
+    ScopedStandaloneApplication application;
     juce::File root = ProcessorHarness::makeFactoryFolder();
     juce::PropertySet settings;
     std::unique_ptr<tarnwick::StandaloneWindow> window;

@@ -1,5 +1,6 @@
 #include "ProductWindow.h"
 #include "ScreenCapture.h"
+#include "editor/Riffloom2AudioProcessorEditor.h"
 
 namespace riffloom::test
 {
@@ -42,6 +43,41 @@ namespace
                 GTEST_SKIP() << "needs an X server of its own (RIFFLOOM_OWN_DISPLAY)";
         }
     };
+
+    /** The editor is laid out whole: never below its least size, the note grid has room, and
+        no two of its small controls (the tool row's, the import and view buttons) lie on each other. */
+    void expectWholeEditor (ProductWindow& w, const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        auto& editor = dynamic_cast<Riffloom2AudioProcessorEditor&> (w.editor());
+        ASSERT_NE (editor.getConstrainer(), nullptr);
+        EXPECT_GE (editor.getWidth(), editor.getConstrainer()->getMinimumWidth());
+        EXPECT_GE (editor.getHeight(), editor.getConstrainer()->getMinimumHeight());
+        EXPECT_GT (editor.pianoRoll.getNoteEditorView().getHeight(), 100);
+
+        juce::Array<juce::Component*> controls;
+        for (auto* child : editor.getChildren())
+            if (child->isVisible() && child->getHeight() <= 20 && !child->getBounds().isEmpty())
+                controls.add (child);
+
+        juce::StringArray overlapping;
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                if (controls[i]->getBounds().intersects (controls[j]->getBounds()))
+                    overlapping.add (controls[i]->getBounds().toString() + " and "
+                                     + controls[j]->getBounds().toString());
+
+        EXPECT_TRUE (overlapping.isEmpty()) << overlapping.joinIntoString ("; ");
+    }
+
+    juce::ResizableBorderComponent& windowBorder (ProductWindow& w)
+    {
+        for (auto* child : w.window->getChildren())
+            if (auto* found = dynamic_cast<juce::ResizableBorderComponent*> (child))
+                return *found;
+
+        throw std::runtime_error ("the window has no border to drag");
+    }
 
     /** Lets the playhead run (as the audio callback would) while the window repaints itself. */
     void runPlaying (ProductWindow& w, int milliseconds)
@@ -138,6 +174,120 @@ TEST_F (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
         EXPECT_TRUE (area.contains (w.window->getScreenBounds())) << w.window->getScreenBounds().toString();
         EXPECT_LE (w.window->getBounds().getCentre().getDistanceFrom (display.totalArea.getCentre()), 1);
     }
+}
+
+// "Size" at every scale and a border dragged smaller never lay the editor out below its least
+// size (the frame scrolls instead), and every scale change afterwards leaves it whole too.
+TEST_F (StandaloneWindowOnScreen, SizeAndBorderDragsLeaveTheEditorWholeAtEveryScale)
+{
+    ProductWindow w (true);
+    const auto area = w.display().userArea;
+
+    for (const auto& [scale, name] : guiScales)
+    {
+        SCOPED_TRACE (juce::String (name) + " on " + sizeText (area));
+        w.setScale (scale);
+        w.transportButton ("Size").triggerClick();
+        runMessageLoopFor (100);
+        EXPECT_TRUE (area.contains (w.window->getScreenBounds())) << w.window->getScreenBounds().toString();
+        expectWholeEditor (w, "after Size");
+        captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-" + name + "-after-size");
+
+        for (const auto& [other, otherName] : guiScales)
+        {
+            w.setScale (other);
+            expectWholeEditor (w, juce::String ("then ") + otherName);
+        }
+    }
+
+    for (const auto& [scale, name] : {guiScales[2], guiScales[5]})
+    {
+        SCOPED_TRACE (juce::String (name) + " on " + sizeText (area));
+        w.setScale (scale);
+        auto& border = windowBorder (w);
+        const juce::Point<int> corner (border.getWidth() - 2, border.getHeight() - 2);
+        drag (border, corner, corner - juce::Point<int> (500, 400));
+        runMessageLoopFor (100);
+        EXPECT_TRUE (area.contains (w.window->getScreenBounds())) << w.window->getScreenBounds().toString();
+        expectWholeEditor (w, "after a border drag");
+        captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-" + name + "-after-border-drag");
+
+        w.setScale (1.0);
+        expectWholeEditor (w, "then Normal");
+    }
+}
+
+// At the first start and after a restart the whole window lies inside the work area, and a size
+// the user dragged the window to comes back with it.
+TEST_F (StandaloneWindowOnScreen, StartsInsideTheWorkAreaAndComesBackAtTheChosenSize)
+{
+    ProductWindow w (true);
+    const auto area = w.display().userArea;
+    runMessageLoopFor (100);
+    EXPECT_TRUE (area.contains (w.window->getScreenBounds()))
+        << "first start: " << w.window->getScreenBounds().toString() << " in " << area.toString();
+    captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-first-start");
+
+    w.restart();
+    runMessageLoopFor (100);
+    EXPECT_TRUE (area.contains (w.window->getScreenBounds()))
+        << "restart: " << w.window->getScreenBounds().toString() << " in " << area.toString();
+
+    // A size that fits: the window's corner dragged up and left by 100 pixels.
+    auto& border = windowBorder (w);
+    const juce::Point<int> corner (border.getWidth() - 2, border.getHeight() - 2);
+    drag (border, corner, corner - juce::Point<int> (100, 100));
+    runMessageLoopFor (100);
+    const auto chosen = w.window->getScreenBounds();
+    ASSERT_TRUE (area.contains (chosen)) << chosen.toString();
+
+    w.restart();
+    runMessageLoopFor (100);
+    EXPECT_EQ (w.window->getScreenBounds(), chosen)
+        << w.window->getScreenBounds().toString() << " after choosing " << chosen.toString();
+    captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-restarted-at-the-chosen-size");
+}
+
+// The settings window opens inside the part of the editor the window shows, wherever the frame
+// is scrolled, and stays there when the scale is changed in it: its GUI Scale box is on screen.
+TEST_F (StandaloneWindowOnScreen, SettingsOpenInsideWhatTheWindowShows)
+{
+    ProductWindow w (true);
+    const auto area = w.display().userArea;
+    auto& editor = w.editor();
+    auto& settings = editor.settingsWindow;
+    auto* viewport = editor.findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE (viewport, nullptr);
+
+    const auto openSettings = [&]
+    {
+        editor.topBar.buttonClicked (&editor.topBar.settingsButton);
+        runMessageLoopFor (50);
+        ASSERT_TRUE (settings.isVisible());
+    };
+
+    // Massive chosen in the settings window itself, as the user does.
+    openSettings();
+    settings.getScaleBox().setSelectedId (6);
+    runMessageLoopFor (100);
+    ASSERT_FLOAT_EQ (editor.getTransform().getScaleFactor(), 2.0f);
+    expectOnScreen (settings.getScaleBox(), settings.getScaleBox().getLocalBounds(), area,
+                    "GUI Scale box after choosing Massive");
+    captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-settings-after-choosing-Massive");
+    settings.setVisible (false);
+
+    // Opened again with the frame scrolled to the editor's far corner.
+    viewport->setViewPosition (viewport->getViewedComponent()->getWidth(),
+                               viewport->getViewedComponent()->getHeight());
+    openSettings();
+    expectOnScreen (settings.getScaleBox(), settings.getScaleBox().getLocalBounds(), area,
+                    "GUI Scale box opened on the scrolled editor");
+    captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-settings-on-the-scrolled-editor");
+
+    settings.getScaleBox().setSelectedId (3);
+    runMessageLoopFor (100);
+    expectOnScreen (settings.getScaleBox(), settings.getScaleBox().getLocalBounds(), area,
+                    "GUI Scale box after choosing Normal");
 }
 
 // The bar repaints in the new colours, every child of it, also behind the position digits that

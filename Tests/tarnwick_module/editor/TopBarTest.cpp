@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,78 @@ TEST (TopBar, MissingManualGivesAnErrorAndThePathLookedFor)
     manual.replaceWithText ("%PDF");
     editor.topBar.buttonClicked (&editor.topBar.manualButton);
     EXPECT_EQ (launched, juce::StringArray ("xdg-open", manual.getFullPathName()));
+    EXPECT_EQ (toasts.getNumToasts(), 2);
+}
+
+namespace
+{
+/** Puts a program named xdg-open that exits with the code first on the search path, as a
+    desktop without a program for the file would answer; the path is restored afterwards. */
+struct ScopedDesktopOpener
+{
+    explicit ScopedDesktopOpener (int exitCode)
+    {
+        folder.createDirectory();
+        const auto opener = folder.getChildFile ("xdg-open");
+        opener.replaceWithText ("#!/bin/sh\nexit " + juce::String (exitCode) + "\n", false, false, "\n");
+        opener.setExecutePermission (true);
+        setenv ("PATH", (folder.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    }
+
+    ~ScopedDesktopOpener()
+    {
+        setenv ("PATH", path.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::String path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("desktop-opener", {});
+};
+} // namespace
+
+// Where no program opens PDF files the desktop's opener fails: the bar says so and names the
+// manual's path, once the opener has exited (the message thread is not held meanwhile).
+TEST (TopBar, AManualNoProgramOpensGivesAnErrorAndItsPath)
+{
+    EditorFixture fixture ({"Alpha"}, "topbar-manual-no-viewer");
+    FrameTestEditor editor (*fixture.processor);
+    const auto manual = tarnwick::TopBar::getManualFile (fixture.locations);
+    manual.getParentDirectory().createDirectory();
+    manual.replaceWithText ("%PDF");
+    auto& toasts = fixture.processor->getToastManager();
+
+    for (const auto exitCode : {0, 3})
+    {
+        SCOPED_TRACE (exitCode);
+        ScopedDesktopOpener opener (exitCode);
+        while (toasts.getNumToasts() > 0)
+            toasts.removeToast (0);
+
+        editor.topBar.buttonClicked (&editor.topBar.manualButton);
+        EXPECT_EQ (toasts.getNumToasts(), 0) << "told before the opener has answered";
+
+        for (int waited = 0; waited < 1500 && toasts.getNumToasts() == 0; waited += 50)
+            runMessageLoopFor (50);
+
+        if (exitCode == 0)
+        {
+            EXPECT_EQ (toasts.getNumToasts(), 0);
+            continue;
+        }
+
+        ASSERT_EQ (toasts.getNumToasts(), 2);
+        EXPECT_EQ (toasts.getToast (0)->getText(),
+                   "ERROR: Sorry, no program could open the manual. Please open it with a PDF viewer.");
+        EXPECT_EQ (toasts.getToast (1)->getText(), manual.getFullPathName());
+        EXPECT_EQ (toasts.getToast (1)->getLevel(), tarnwick::ToastLevel::message);
+    }
+
+    // An opener that cannot even be started is reported at once.
+    tarnwick::SystemLauncher::ScopedRunner runner ([] (const juce::StringArray&) { return false; });
+    while (toasts.getNumToasts() > 0)
+        toasts.removeToast (0);
+    editor.topBar.buttonClicked (&editor.topBar.manualButton);
     EXPECT_EQ (toasts.getNumToasts(), 2);
 }
 

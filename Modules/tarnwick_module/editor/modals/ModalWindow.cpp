@@ -18,14 +18,32 @@ void ModalWindow::layoutPanel (int contentHeight)
 {
     const auto panelWidth = 340 + 2 * margin;
     const auto panelHeight = contentHeight + 2 * margin + headerHeight;
-    const auto x = getWidth() / 2 - panelWidth / 2;
-    auto y = 100;
+    const auto shown = getShownArea();
+    const auto x = shown.getX() + shown.getWidth() / 2 - panelWidth / 2;
+    auto y = shown.getY() + 100;
 
-    if (100 + panelHeight >= getHeight())
-        y = getHeight() / 2 - panelHeight / 2;
+    if (100 + panelHeight >= shown.getHeight())
+        y = shown.getY() + shown.getHeight() / 2 - panelHeight / 2;
 
     panelBounds = {x, y, panelWidth, panelHeight};
     panel.setBounds (panelBounds);
+}
+
+juce::Rectangle<int> ModalWindow::getShownArea() const
+{
+    auto shown = getLocalBounds();
+
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        shown = shown.getIntersection (getLocalArea (parent, parent->getLocalBounds()));
+
+    // A window scrolled out of sight altogether still gets a panel somewhere.
+    return shown.isEmpty() ? getLocalBounds() : shown;
+}
+
+void ModalWindow::visibilityChanged()
+{
+    if (isVisible())
+        resized();
 }
 
 juce::Rectangle<int> ModalWindow::getContentBounds() const

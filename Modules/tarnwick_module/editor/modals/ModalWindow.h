@@ -20,9 +20,13 @@ public:
     void setTitle (const juce::String& newTitle);
     const juce::String& getTitle() const noexcept { return title; }
 
-    /** Centres a panel 380 wide with room for that much content: at y 100, or centred
-        vertically when it would not fit below 100. */
+    /** Centres a panel 380 wide with room for that much content in the part of the window the
+        screen shows (all of it, unless a frame around the editor scrolls it): 100 below that
+        part's top, or centred vertically when it would not fit below 100. */
     void layoutPanel (int contentHeight);
+
+    /** The part of the window that its parents let through (they clip what lies outside them). */
+    juce::Rectangle<int> getShownArea() const;
 
     /** The panel without its header, inside the margin. */
     juce::Rectangle<int> getContentBounds() const;
@@ -31,6 +35,10 @@ public:
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Lays the window out again when it is shown, as what shows of it may have moved since.
+        Derived windows that override this call it first. */
+    void visibilityChanged() override;
 
     bool closeOnOutsideClick = true;
 

@@ -67,6 +67,8 @@ void SavePresetModal::resized()
 
 void SavePresetModal::visibilityChanged()
 {
+    ModalWindow::visibilityChanged();
+
     if (!isVisible())
         return;
 

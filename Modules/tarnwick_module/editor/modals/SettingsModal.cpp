@@ -91,7 +91,11 @@ void SettingsModal::resized()
     showLogButton.setBounds (x + margin + 95, y + margin + 90, 150, 20);
 }
 
-void SettingsModal::visibilityChanged() { scaleBox.toFront (false); }
+void SettingsModal::visibilityChanged()
+{
+    ModalWindow::visibilityChanged();
+    scaleBox.toFront (false);
+}
 
 void SettingsModal::buttonClicked (juce::Button*) {}
 

@@ -219,15 +219,14 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     riffloomProcessor.editorFlags.phraseSwitched = false;
     startTimer (timerIntervalMs);
 
-    // A size from a host chunk is outside input: it is clamped to the resize limits, also in the
-    // standalone application, which sets no limits of its own.
+    // A size from a host chunk is outside input: it is clamped to the resize limits. The limits
+    // hold in the standalone application too: below them the layout overlaps, and a size outside
+    // them would not come back at the next start.
     const auto size = settings.getWindowSize();
     setSize (size.getWidth(), size.getHeight());
     setResizable (true, true);
-
-    if (!juce::JUCEApplicationBase::isStandaloneApp())
-        setResizeLimits (EditorSettings::minimumWidth, EditorSettings::minimumHeight,
-                         EditorSettings::maximumWidth, EditorSettings::maximumHeight);
+    setResizeLimits (EditorSettings::minimumWidth, EditorSettings::minimumHeight,
+                     EditorSettings::maximumWidth, EditorSettings::maximumHeight);
 
     // Loaded once the window has its size, so the notes are built once and fitted to the view.
     refreshFromCurrentPhrase();
