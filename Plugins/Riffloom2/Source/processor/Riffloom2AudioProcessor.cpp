@@ -412,7 +412,7 @@ void Riffloom2AudioProcessor::sequenceManagerChanged (int index, void*)
 void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequencePlayer*)
 {
     // A keyswitch calls this on the audio thread, which must not even ask which thread it is on
-    // (that takes the message manager's lock): the timer pings.
+    // (that takes the message manager's lock): the ping is left for the thread that tells the host.
     editorFlags.phraseSwitched = true;
 
     if (!isRestoringState())
