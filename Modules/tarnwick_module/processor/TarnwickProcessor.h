@@ -215,8 +215,7 @@ protected:
 
     /** The tree the save hook writes into and the load hook reads: during a host save a copy
         of the state made for that save, during a host restore the new state not yet handed over
-        (the live tree is never written from the host's thread), otherwise the live state. With
-        the state lock held. */
+        (neither writes the live tree), otherwise the live state. With the state lock held. */
     juce::ValueTree getStateTree() const
     {
         if (stateBeingSaved.isValid())
