@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -61,6 +62,7 @@
 //==============================================================================
 // processor
 #include "processor/FrameSettingsFile.h"
+#include "processor/ParameterTree.h"
 #include "processor/TarnwickProcessor.h"
 
 //==============================================================================

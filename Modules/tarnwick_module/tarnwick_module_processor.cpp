@@ -1,4 +1,5 @@
 #include "tarnwick_module.h"
 
 #include "processor/FrameSettingsFile.cpp"
+#include "processor/ParameterTree.cpp"
 #include "processor/TarnwickProcessor.cpp"

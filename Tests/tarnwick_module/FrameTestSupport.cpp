@@ -84,6 +84,11 @@ void FrameTestProcessor::loadStateFromTree (bool forPreset, bool isInitialPatch)
     calls.add (describeCall ("load", forPreset, isInitialPatch));
 }
 
+juce::ValueTree FrameTestProcessor::readKnownStatePart (const juce::XmlElement& element)
+{
+    return element.hasTagName ("playback") ? juce::ValueTree::fromXml (element) : juce::ValueTree();
+}
+
 void FrameTestProcessor::processMidi (juce::AudioBuffer<float>&, juce::MidiBuffer&) { ++processedBlocks; }
 
 void FrameTestProcessor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -31,6 +31,9 @@ public:
     void rememberGlobalParameters (bool forPreset, bool isInitialPatch) override;
     void stateSaved (bool forPreset, bool isInitialPatch) override;
     void loadStateFromTree (bool forPreset, bool isInitialPatch) override;
+
+    /** Keeps its "playback" part. */
+    juce::ValueTree readKnownStatePart (const juce::XmlElement& element) override;
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 

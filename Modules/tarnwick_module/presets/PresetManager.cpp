@@ -492,7 +492,7 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore, Pr
         return false;
 
     xml->setTagName (xml->getTagName().toLowerCase());
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = processor.buildStateTree (*xml);
 
     if (!tree.hasType (stateType))
     {

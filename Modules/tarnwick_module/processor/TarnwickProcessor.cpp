@@ -4,7 +4,7 @@ TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameL
     : juce::AudioProcessor (buses)
     , locations (frameLocations)
     , logger (frameLocations)
-    , parameters (*this, nullptr)
+    , parameters (*this)
     , presetManager (*this, stateLoadedCallback, &toasts, frameLocations)
     , settingsFile (frameLocations, &toasts)
 {
@@ -185,21 +185,71 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (!parameters.state.hasType (xml->getTagName()))
         return;
 
+    ++restoresRunning;
     rememberGlobalParameters (false, false);
 
-    auto newState = juce::ValueTree::fromXml (*xml);
+    auto newState = buildStateTree (*xml);
 
     if (stateLoadedCallback)
         stateLoadedCallback (newState);
 
     replaceNonFiniteParameterValues (newState, parameters);
-    parameters.replaceState (newState);
 
-    presetManager.setCurrentPresetByPath (parameters.state[ids::presetPath].toString());
-    parameters.state.removeProperty (ids::presetPath, nullptr);
+    const auto presetPath = newState[ids::presetPath].toString();
+    newState.removeProperty (ids::presetPath, nullptr);
 
+    // The product reads its parts and fills in what is missing while the tree is still this
+    // thread's alone; then it replaces the state in one step.
+    stateBeingLoaded = newState;
     loadStateFromTree (false, false);
+    stateBeingLoaded = {};
+
+    parameters.replaceState (newState);
+    presetManager.setCurrentPresetByPath (presetPath);
+    --restoresRunning;
     restoreBroadcaster.sendChangeMessage();
+}
+
+juce::ValueTree TarnwickProcessor::buildStateTree (const juce::XmlElement& xml)
+{
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id");
+    juce::ValueTree state (xml.getTagName());
+
+    for (const auto& property :
+         {ids::version, ids::presetPath, ids::author, ids::description, ids::categories})
+        if (xml.hasAttribute (property.toString()))
+            state.setProperty (property, xml.getStringAttribute (property.toString()), nullptr);
+
+    std::map<juce::String, const juce::XmlElement*> lastParameterElements;
+
+    for (const auto* child : xml.getChildWithTagNameIterator (paramType.toString()))
+    {
+        const auto id = child->getStringAttribute (idProperty.toString());
+
+        if (parameters.getParameter (id) != nullptr)
+            lastParameterElements[id] = child;
+    }
+
+    for (const auto* child : xml.getChildIterator())
+    {
+        if (child->hasTagName (paramType.toString()))
+        {
+            const auto found = lastParameterElements.find (child->getStringAttribute (idProperty.toString()));
+
+            if (found != lastParameterElements.end() && found->second == child)
+                state.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+
+            continue;
+        }
+
+        // The product reads the first part of each type only.
+        const auto part = readKnownStatePart (*child);
+
+        if (part.isValid() && !state.getChildWithName (part.getType()).isValid())
+            state.appendChild (part, nullptr);
+    }
+
+    return state;
 }
 
 void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,
@@ -234,6 +284,7 @@ void TarnwickProcessor::saveStateToTree (bool, bool) {}
 void TarnwickProcessor::rememberGlobalParameters (bool, bool) {}
 void TarnwickProcessor::stateSaved (bool, bool) {}
 void TarnwickProcessor::loadStateFromTree (bool, bool) {}
+juce::ValueTree TarnwickProcessor::readKnownStatePart (const juce::XmlElement&) { return {}; }
 
 //==============================================================================
 bool TarnwickProcessor::getBoolParameter (const juce::String& parameterID) const

@@ -75,10 +75,26 @@ public:
     /**
         Restores a host chunk. A chunk that is too short, has the wrong magic or length,
         does not parse or carries another root is ignored; the 1000 ms program guard
-        starts in any case. The preset named by "preset_path" becomes current without
-        being loaded; then the restore broadcaster sends its change message.
+        starts in any case. The new state is built whole before it replaces the current one
+        (see buildStateTree; the product's load hook reads and completes it first), so no other
+        thread ever meets a state tree that this thread is still changing. The preset named by
+        "preset_path" becomes current without being loaded; then the restore broadcaster sends
+        its change message.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** True while a host state restore runs, on any thread. Nothing tells the host about a change
+        meanwhile: the host is setting the state itself. */
+    bool isRestoringState() const noexcept { return restoresRunning.load() > 0; }
+
+    /**
+        The state tree for a chunk's or preset's XML, with only the parts this product knows: the
+        root's "version", "preset_path", "author", "description" and "categories", one "PARAM"
+        child per parameter of the tree (the last one of an id wins, as it would in the
+        framework's tree) and what readKnownStatePart takes. Anything else, however much of it,
+        is never built, so a save afterwards is the size of a normal state again.
+    */
+    juce::ValueTree buildStateTree (const juce::XmlElement& xml);
 
     /** Mono/mono or stereo/stereo: equal, non-empty main buses of at most 2 channels. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -101,8 +117,14 @@ public:
     /** Called after the state was saved (host chunk, preset file or default state). */
     virtual void stateSaved (bool forPreset, bool isInitialPatch);
 
-    /** Reads the product's data back from the live state tree after it was replaced. */
+    /** Reads the product's data back from the state tree (see getStateTree): a host restore calls
+        it on the new tree before that replaces the current one, a preset load after. */
     virtual void loadStateFromTree (bool forPreset, bool isInitialPatch);
+
+    /** The state tree part for one child element of a state root other than "PARAM", as the product
+        reads it back (children it does not know left out), or an invalid tree for a part the
+        product does not know. The frame's default knows none. */
+    virtual juce::ValueTree readKnownStatePart (const juce::XmlElement& element);
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
@@ -192,11 +214,14 @@ protected:
     void initialiseState();
 
     /** The tree the save hook writes into and the load hook reads: during a host save a copy
-        of the state made for that save (the live tree is never written from the host's thread),
-        otherwise the live state. With the state lock held. */
+        of the state made for that save, during a host restore the new state not yet handed over
+        (neither writes the live tree), otherwise the live state. With the state lock held. */
     juce::ValueTree getStateTree() const
     {
-        return stateBeingSaved.isValid() ? stateBeingSaved : parameters.state;
+        if (stateBeingSaved.isValid())
+            return stateBeingSaved;
+
+        return stateBeingLoaded.isValid() ? stateBeingLoaded : parameters.state;
     }
 
     /** The millisecond counter the program guard compares with; tests may replace it. */
@@ -209,7 +234,7 @@ private:
     TarnwickLogger::SharedInstallation logger;
 
 protected:
-    juce::AudioProcessorValueTreeState parameters;
+    ParameterTree parameters;
     ToastManager toasts;
     StateLoadedCallback stateLoadedCallback;
     PresetManager presetManager;
@@ -232,7 +257,8 @@ private:
     std::shared_ptr<ParameterAnnouncer> parameterAnnouncer = std::make_shared<ParameterAnnouncer>();
     juce::CriticalSection stateLock;
     juce::ChangeBroadcaster restoreBroadcaster;
-    juce::ValueTree stateBeingSaved;
+    juce::ValueTree stateBeingSaved, stateBeingLoaded;
+    std::atomic<int> restoresRunning{0};
     juce::StringArray listenedParameterIds;
     std::atomic<bool> stateWasRestored{false};
     std::atomic<juce::uint32> lastStateRestoreTime{0};

@@ -328,7 +328,7 @@ TEST (OutsideXmlReader, AttributesFullOfReferencesReadInTimeLinearInTheirSize)
 {
     const auto ampersands = 16 * 1024 * 1024 / 5;
     const auto chunk =
-        chunkOf ("<riffloom2 x=\"" + juce::String::repeatedString ("&amp;", ampersands) + "\"/>");
+        chunkOf ("<riffloom2 author=\"" + juce::String::repeatedString ("&amp;", ampersands) + "\"/>");
 
     const auto lines = 15 * 1024 * 1024 / 6;
     const auto locations = riffloom::test::makeFrameLocations ("references");
@@ -344,7 +344,7 @@ TEST (OutsideXmlReader, AttributesFullOfReferencesReadInTimeLinearInTheirSize)
                           EXPECT_TRUE (presetNames (processor).contains ("Lines"));
 
                           processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
-                          const auto value = processor.getValueTreeState().state["x"].toString();
+                          const auto value = processor.getValueTreeState().state["author"].toString();
                           EXPECT_EQ (value.length(), ampersands);
                           EXPECT_TRUE (value.containsOnly ("&"));
                       });

@@ -72,12 +72,24 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     updateKeyswitchTable();
     updateGenerationSettings();
     initialiseState();
-    deferredRequestTimer.startTimerHz (30);
+
+    messageThreadIsHosts = isHostsMessageThread();
+    deferredRequests->owner = this;
+    deferredRequests->startTimerHz (30);
 }
 
 Riffloom2AudioProcessor::~Riffloom2AudioProcessor()
 {
-    deferredRequestTimer.stopTimer();
+    deferredRequests->stopTimer();
+
+    {
+        const juce::ScopedLock sl (deferredRequests->lock);
+        deferredRequests->owner = nullptr;
+    }
+
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        juce::MessageManager::callAsync ([timer = std::move (deferredRequests)] {});
+
     phraseManager.onControllerTypesChanged = nullptr;
     phraseManager.removeSwitchListener (this);
     phraseManager.removeListener (this);
@@ -170,6 +182,14 @@ void Riffloom2AudioProcessor::cacheParameters()
 }
 
 //==============================================================================
+void Riffloom2AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    if (!messageThreadIsHosts.load())
+        handOverHostNotifications();
+
+    TarnwickProcessor::processBlock (audio, midi);
+}
+
 void Riffloom2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     phraseManager.setSampleRate (sampleRate);
@@ -239,8 +259,9 @@ void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID,
     }
     else if (parameterID == ids::noteOutputRangeLow || parameterID == ids::noteOutputRangeHigh)
     {
-        // The clipper moves both ends in one step; the parameter it pushed along follows from
-        // the message thread, as setting it here would re-enter the framework's listener locks.
+        // The clipper moves both ends in one step; the parameter it pushed along follows later
+        // (handOverHostNotifications), as setting it here would re-enter the framework's
+        // listener locks.
         const auto note = juce::roundToInt (newValue);
 
         if (parameterID == ids::noteOutputRangeLow)
@@ -256,7 +277,26 @@ void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID,
 
 void Riffloom2AudioProcessor::handleDeferredRequests()
 {
+    messageThreadIsHosts = isHostsMessageThread();
+
+    if (messageThreadIsHosts)
+        handOverHostNotifications();
+}
+
+bool Riffloom2AudioProcessor::isHostsMessageThread()
+{
+    // The wrappers' private message thread is a thread of this module's framework; a host's run
+    // loop (or the standalone application's) runs on a thread of its own.
+    return juce::MessageManager::existsAndIsCurrentThread() && juce::Thread::getCurrentThread() == nullptr;
+}
+
+void Riffloom2AudioProcessor::handOverHostNotifications()
+{
     namespace ids = RiffloomIds::Parameters;
+
+    // Left for after the restore: the host is setting the state itself.
+    if (isRestoringState())
+        return;
 
     if (outputRangeMoved.exchange (false))
     {
@@ -273,18 +313,23 @@ void Riffloom2AudioProcessor::handleDeferredRequests()
     }
 
     if (hostPingRequested.exchange (false))
-        pingHost();
+        raiseInternal();
 }
 
 //==============================================================================
 void Riffloom2AudioProcessor::pingHost()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        hostPingRequested = true;
+    if (isRestoringState())
         return;
-    }
 
+    if (isHostsMessageThread())
+        raiseInternal();
+    else
+        hostPingRequested = true;
+}
+
+void Riffloom2AudioProcessor::raiseInternal()
+{
     auto value = internalParameter->getValue() + 0.001f;
 
     if (value >= 1.0f)
@@ -367,9 +412,11 @@ void Riffloom2AudioProcessor::sequenceManagerChanged (int index, void*)
 void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequencePlayer*)
 {
     // A keyswitch calls this on the audio thread, which must not even ask which thread it is on
-    // (that takes the message manager's lock): the timer pings.
+    // (that takes the message manager's lock): the ping is left for the thread that tells the host.
     editorFlags.phraseSwitched = true;
-    hostPingRequested = true;
+
+    if (!isRestoringState())
+        hostPingRequested = true;
 }
 
 void Riffloom2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)

@@ -63,6 +63,12 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    using tarnwick::TarnwickProcessor::processBlock;
+
+    /** Tells the host first what the other threads left for it, when the message thread is not the
+        host's (see handleDeferredRequests); then the frame's block. Audio thread. */
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
     /** The per-block MIDI road; the block's output replaces its input. Audio thread. */
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
@@ -88,20 +94,34 @@ public:
 
     void stateSaved (bool forPreset, bool isInitialPatch) override;
 
+    /** "sequences" (its first 12 children), "riffloom_rows", "controller_types", "playback" with
+        "key_signature" and "swing", "settings" with the properties of "piano_roll" and
+        "editor_settings", "generation" with "generation". */
+    juce::ValueTree readKnownStatePart (const juce::XmlElement& element) override;
+
     //==============================================================================
     // Requests of the editor and the rest of the product.
 
     /** Raises "internal" by 0.001 (back to 0 when it would reach 1), so the host marks the
-        project as changed. Any thread but the audio thread: off the message thread it only
-        raises a flag and the message thread pings (see handleDeferredRequests). The audio
-        thread raises that flag itself, as asking which thread it is on takes the message
-        manager's lock. */
+        project as changed. On the message thread while the host's run loop drives it, at once;
+        on any other thread but the audio thread, it leaves the ping for the thread that tells
+        the host (see handleDeferredRequests). Nothing during a host restore: the host is setting
+        the state itself. */
     void pingHost();
 
-    /** What the audio thread and the parameter callbacks leave for the message thread: a host
-        ping, and moving an output-range parameter that the other one pushed along (the clipper
-        has both ends at once; no parameter callback sets another parameter). A timer calls it
-        about 30 times a second; tests may call it directly. Message thread. */
+    /**
+        Hands the host what the audio thread, the parameter callbacks and the host's own threads
+        left for it: a ping, and moving an output-range parameter that the other one pushed along
+        (the clipper has both ends at once; no parameter callback sets another parameter).
+
+        Only while a host's run loop drives the message thread (its editor is open, or this is
+        the standalone application). Until a host attaches one, the framework's wrappers run the
+        message thread on a private thread of their own, on which nothing may call into the host:
+        the host may be restoring or destroying the instance right then. The audio thread hands
+        these over instead, at the start of its next block, so the host hears them as that block's
+        parameter changes. A timer calls it about 30 times a second; tests may call it directly.
+        Message thread.
+    */
     void handleDeferredRequests();
 
     /** The ends the output-range clipper applies, low first. Any thread. */
@@ -300,23 +320,35 @@ private:
     juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
     juce::MidiBuffer keyswitchScratch;
 
+    void handOverHostNotifications();
+    void raiseInternal();
+    static bool isHostsMessageThread();
+
     std::atomic<bool> hostPingRequested{false};
     std::atomic<bool> outputRangeMoved{false};
 
-    struct DeferredRequestTimer final : juce::Timer
+    // Whether the message thread was the host's at the timer's last call: the audio thread must
+    // not ask (that takes the message manager's lock).
+    std::atomic<bool> messageThreadIsHosts{false};
+
+    /** The timer behind handleDeferredRequests. A callback may be running on the message thread
+        while the host destroys the processor on its own: the destructor waits for it under the
+        lock and leaves the timer itself to be deleted on the message thread, after it. */
+    struct DeferredRequests final : juce::Timer
     {
-        explicit DeferredRequestTimer (Riffloom2AudioProcessor& p)
-            : owner (p)
+        void timerCallback() override
         {
+            const juce::ScopedLock sl (lock);
+
+            if (owner != nullptr)
+                owner->handleDeferredRequests();
         }
 
-        void timerCallback() override { owner.handleDeferredRequests(); }
-
-        Riffloom2AudioProcessor& owner;
+        juce::CriticalSection lock;
+        Riffloom2AudioProcessor* owner = nullptr;
     };
 
-    // Last, so that it stops before anything it reaches is destroyed.
-    DeferredRequestTimer deferredRequestTimer{*this};
+    std::shared_ptr<DeferredRequests> deferredRequests = std::make_shared<DeferredRequests>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Riffloom2AudioProcessor)
 };

@@ -10,6 +10,23 @@ int clampPhraseIndex (int index) noexcept
 {
     return juce::jlimit (0, Riffloom2AudioProcessor::numPhrases - 1, index);
 }
+
+/** A node of the given type holding the first child element of each of these types, or an invalid
+    tree when the element is not of that type. */
+juce::ValueTree keepChildren (const juce::XmlElement& element, const juce::Identifier& type,
+                              std::initializer_list<juce::Identifier> childTypes)
+{
+    if (!element.hasTagName (type.toString()))
+        return {};
+
+    juce::ValueTree node (type);
+
+    for (const auto& childType : childTypes)
+        if (const auto* child = element.getChildByName (childType.toString()))
+            node.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+
+    return node;
+}
 } // namespace
 
 void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
@@ -27,6 +44,42 @@ void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
 
     // Notes snapped to the old key would not be released by note-offs snapped to the new one.
     pendingOutputReset = 2;
+}
+
+juce::ValueTree Riffloom2AudioProcessor::readKnownStatePart (const juce::XmlElement& element)
+{
+    namespace ids = RiffloomIds::State;
+
+    // Their readers take them as they are, and every save writes them anew from the model.
+    for (const auto& whole : {RiffloomIds::Rows::riffloomRows, RiffloomIds::Controllers::controllerTypes})
+        if (element.hasTagName (whole.toString()))
+            return juce::ValueTree::fromXml (element);
+
+    if (element.hasTagName (ids::sequences.toString()))
+    {
+        // One child per phrase, in phrase order; more are never read.
+        auto sequences = juce::ValueTree::fromXml (element);
+
+        while (sequences.getNumChildren() > numPhrases)
+            sequences.removeChild (sequences.getNumChildren() - 1, nullptr);
+
+        return sequences;
+    }
+
+    if (auto playback = keepChildren (element, ids::playback, {RiffloomIds::Keys::keySignature, ids::swing});
+        playback.isValid())
+        return playback;
+
+    if (auto generation = keepChildren (element, ids::generation, {ids::generation}); generation.isValid())
+        return generation;
+
+    auto settings = keepChildren (element, ids::settings, {ids::pianoRoll, ids::editorSettings});
+
+    // The settings trees hold properties only.
+    for (auto child : settings)
+        child.removeAllChildren (nullptr);
+
+    return settings;
 }
 
 void Riffloom2AudioProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool)
@@ -110,6 +163,9 @@ void Riffloom2AudioProcessor::loadStateFromTree (bool forPreset, bool)
         generationSettings.removeAllChildren (nullptr);
 
     updateGenerationSettings();
+
+    // The state keeps what the settings became, not the children they were taken from.
+    putChildAtPath (generationSettings, ids::generation.toString());
 }
 
 juce::ValueTree Riffloom2AudioProcessor::getChildAtPath (const juce::String& path)

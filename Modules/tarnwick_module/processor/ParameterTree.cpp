@@ -1,0 +1,9 @@
+namespace tarnwick
+{
+ParameterTree::ParameterTree (juce::AudioProcessor& processor)
+    : juce::AudioProcessorValueTreeState (processor, nullptr)
+{
+    // The timer is a private base of the framework's tree; the cast notation reaches it.
+    ((juce::Timer&)*this).stopTimer();
+}
+} // namespace tarnwick

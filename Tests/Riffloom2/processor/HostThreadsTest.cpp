@@ -1,0 +1,277 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace riffloom::test;
+namespace ids = RiffloomIds::Parameters;
+
+namespace juce
+{
+// The framework's own step of its message loop (defined in juce_events for every platform).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+/** The message thread as the framework's plug-in wrappers run it on Linux until a host attaches
+    its run loop: a thread of the framework's own, running the timers. While it lives, the test's
+    thread is the host's thread and no longer the message thread; afterwards the test's thread
+    takes the message thread back, as a host does when it attaches its run loop. */
+class PluginMessageThread final : private juce::Thread
+{
+public:
+    PluginMessageThread()
+        : juce::Thread ("plug-in message thread")
+    {
+        startThread();
+        running.wait (10000);
+    }
+
+    ~PluginMessageThread() override
+    {
+        stopThread (-1);
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+
+private:
+    void run() override
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        running.signal();
+
+        while (!threadShouldExit())
+            if (!juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    juce::WaitableEvent running;
+};
+
+/**
+    What the framework's VST3 wrapper does with the processor's parameter changes, with the data it
+    uses held the way the wrapper holds it: a change on the message thread goes straight to the
+    host's performEdit, which reads the edit controller's parameters; a change on any other thread
+    is queued for the next block's output parameter changes; nothing while the host sets the state.
+    The host's thread writes inSetState around a restore and frees the controller's parameters when
+    it terminates the instance, without a lock, as the wrapper does: a change that reaches this on
+    the plug-in's private message thread is a data race (and, in a shipped build, a read of freed
+    memory once the instance is gone).
+*/
+struct WrapperLikeHost final : juce::AudioProcessorListener
+{
+    explicit WrapperLikeHost (Riffloom2AudioProcessor& p)
+        : processor (p)
+        , controllerParameters ((size_t)p.getParameters().size(), 0.0f)
+        , internalIndex (p.getValueTreeState().getParameter (ids::internal)->getParameterIndex())
+        , rangeHighIndex (p.getValueTreeState().getParameter (ids::noteOutputRangeHigh)->getParameterIndex())
+    {
+        processor.addListener (this);
+    }
+
+    ~WrapperLikeHost() override { terminate(); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (inSetState || fromHostAutomation)
+            return;
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            controllerParameters.at ((size_t)index) = value; // performEdit
+            ++editsFromMessageThread;
+            return;
+        }
+
+        ++queuedChanges;
+        internalRises += index == internalIndex ? 1 : 0;
+        rangeFollowUps += index == rangeHighIndex ? 1 : 0;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void restore (const juce::MemoryBlock& chunk)
+    {
+        inSetState = true;
+        processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+        inSetState = false;
+    }
+
+    /** A value change as the host's automation makes it, which the wrapper does not echo back. */
+    void automate (const char* id, float plainValue)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (id);
+        fromHostAutomation = true;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        fromHostAutomation = false;
+    }
+
+    void terminate()
+    {
+        if (std::exchange (terminated, true))
+            return;
+
+        processor.removeListener (this);
+        controllerParameters.clear();
+        controllerParameters.shrink_to_fit();
+    }
+
+    Riffloom2AudioProcessor& processor;
+    bool inSetState = false, fromHostAutomation = false, terminated = false;
+    std::vector<float> controllerParameters;
+    const int internalIndex, rangeHighIndex;
+    std::atomic<int> editsFromMessageThread{0}, queuedChanges{0}, internalRises{0}, rangeFollowUps{0};
+};
+
+juce::MemoryBlock saveState (Riffloom2AudioProcessor& processor)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    return chunk;
+}
+
+/** A saved state with phrases in it, so that restoring it asks for a host ping. */
+juce::MemoryBlock makeStateWithPhrases()
+{
+    ProcessorHarness h;
+
+    for (int i = 0; i < Riffloom2AudioProcessor::numPhrases; ++i)
+        h.setPhrase (i, makePhrase ({{0, 0, 240}, {1, 480, 240, 90}}, 960));
+
+    h.processor.getGenerationSettings().getChild (0).setProperty (RiffloomIds::Generation::density, 40,
+                                                                  nullptr);
+    return saveState (h.processor);
+}
+
+/** A user preset of a few megabytes, so that the scan at construction takes long enough for the
+    message thread's timers to run while the parameters are still being created. */
+void plantLargeUserPreset (const juce::File& root, const juce::MemoryBlock& chunk)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+
+    for (int i = 0; i < 40000; ++i)
+        xml->createNewChildElement ("padding")->setAttribute ("index", i);
+
+    tarnwick::FrameLocations locations{root.getChildFile ("user"), root.getChildFile ("common")};
+    auto folder = locations.getUserProductFolder().getChildFile ("Presets");
+    folder.createDirectory();
+    xml->writeTo (folder.getChildFile ("Large.tpre"));
+}
+
+juce::MidiBuffer keyswitchBlock (int phraseIndex)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 24 + phraseIndex, (juce::uint8)100), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 24 + phraseIndex), 100);
+    return midi;
+}
+} // namespace
+
+// A host with no run loop attached (every project load and offline render on Linux): the host
+// constructs, restores, plays, saves and destroys instances on its thread while the framework's
+// private message thread runs the processor's timers. Nothing may reach the host from that thread,
+// and what the host's thread builds must never be touched from it; the host still hears every
+// change (its project is marked as changed), through the blocks it processes.
+TEST (HostThreads, AHostWithoutARunLoopHearsChangesOnlyFromItsOwnThreads)
+{
+    const auto chunk = makeStateWithPhrases();
+    const auto root = ProcessorHarness::makeFactoryFolder();
+    plantLargeUserPreset (root, chunk);
+
+    constexpr int instances = 6;
+    int internalRises = 0, rangeFollowUps = 0;
+    PluginMessageThread messageThread;
+
+    for (int i = 0; i < instances; ++i)
+    {
+        auto processor = std::make_unique<Riffloom2AudioProcessor> (
+            tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")});
+        TestPlayHead playHead;
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
+        processor->prepareToPlay (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
+        WrapperLikeHost host (*processor);
+
+        auto render = [&] (int blocks, juce::MidiBuffer first)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                juce::AudioBuffer<float> audio (2, ProcessorHarness::blockSize);
+                audio.clear();
+                auto midi = b == 0 ? first : juce::MidiBuffer();
+                processor->getPhraseManager().waitForRenderings();
+                processor->processBlock (audio, midi);
+                playHead.advance (ProcessorHarness::blockSize, ProcessorHarness::sampleRate);
+            }
+        };
+
+        host.restore (chunk);
+        playHead.play();
+        render (4, keyswitchBlock (3 + i % 8));
+
+        // Host automation that pushes the other end of the output range along, and a ping asked
+        // for on the host's thread; then the message thread's timers get time to run.
+        host.automate (ids::noteOutputRangeHigh, 20.0f);
+        host.automate (ids::noteOutputRangeLow, 60.0f);
+        processor->pingHost();
+        juce::Thread::sleep (120);
+
+        render (4, keyswitchBlock (1));
+        host.restore (saveState (*processor));
+        juce::Thread::sleep (60);
+        render (2, {});
+        host.restore (chunk);
+
+        internalRises += host.internalRises.load();
+        rangeFollowUps += host.rangeFollowUps.load();
+        EXPECT_EQ (host.editsFromMessageThread.load(), 0) << "instance " << i;
+
+        // The host terminates the controller first, then destroys the processor.
+        host.terminate();
+        processor->setPlayHead (nullptr);
+        processor.reset();
+    }
+
+    EXPECT_GE (internalRises, instances) << "each instance tells the host its project changed";
+    EXPECT_EQ (rangeFollowUps, instances) << "the pushed end reaches the host once per instance";
+}
+
+// A host that attaches its run loop (an open editor) drives the message thread itself: the host
+// hears changes there at once, as performEdit, and no longer from the audio thread.
+TEST (HostThreads, AHostRunLoopHearsChangesOnItsMessageThread)
+{
+    ProcessorHarness h;
+    WrapperLikeHost host (h.processor);
+    h.playHead.play();
+
+    h.processor.pingHost();
+    EXPECT_EQ (host.editsFromMessageThread.load(), 1);
+
+    std::thread audio ([&h] { h.process (keyswitchBlock (5)); });
+    audio.join();
+    EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 5);
+    EXPECT_EQ (host.queuedChanges.load(), 0) << "the audio thread leaves it to the host's message thread";
+
+    h.processor.handleDeferredRequests();
+    EXPECT_EQ (host.editsFromMessageThread.load(), 2);
+    EXPECT_EQ (host.queuedChanges.load(), 0);
+}
+
+// A restore is the host setting the state, not the user changing the project: it asks for no
+// ping, even when the phrases and the current phrase change.
+TEST (HostThreads, ARestoreIsNoChangeOfTheProject)
+{
+    const auto chunk = makeStateWithPhrases();
+    ProcessorHarness h;
+    WrapperLikeHost host (h.processor);
+
+    host.restore (chunk);
+    h.processor.handleDeferredRequests();
+    h.process();
+
+    EXPECT_EQ (host.editsFromMessageThread.load(), 0);
+    EXPECT_EQ (host.internalRises.load(), 0);
+}

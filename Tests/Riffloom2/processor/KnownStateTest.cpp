@@ -1,0 +1,145 @@
+#include "ProcessorTestSupport.h"
+#include "RiffloomIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace riffloom::test;
+
+namespace
+{
+juce::MemoryBlock saveState (Riffloom2AudioProcessor& processor)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    return chunk;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& chunk)
+{
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+}
+
+juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+    return chunk;
+}
+
+/** A state with something in every part: phrases, a key, piano-roll and editor settings and a
+    controller lane's generation settings. */
+juce::MemoryBlock makeFullState()
+{
+    ProcessorHarness h;
+    h.setPhrase (2, makePhrase ({{0, 0, 240}, {3, 960, 480, 70}}));
+    h.processor.setSwingRate (3);
+    h.processor.getPianoRollSettings().setProperty ("zoom", 3, nullptr);
+    h.processor.getEditorSettings().setProperty (RiffloomIds::EditorSettings::showSidebar, true, nullptr);
+    h.processor.getGenerationSettings().getChild (0).setProperty (RiffloomIds::Generation::density, 40,
+                                                                  nullptr);
+    h.set (RiffloomIds::Parameters::swingAmount, 30.0f);
+    return saveState (h.processor);
+}
+
+/** The same state with what no version of the product writes: many unknown elements under the
+    root, unknown parts inside the known ones, phrases beyond the twelve, an earlier duplicate of a
+    parameter, a parameter the product does not have and an unknown root attribute. */
+std::unique_ptr<juce::XmlElement> withJunk (const juce::XmlElement& state, int junkElements)
+{
+    auto xml = std::make_unique<juce::XmlElement> (state);
+    xml->setAttribute ("junk", "1");
+
+    // Prepended: appending walks the whole list of children every time.
+    for (int i = 0; i < junkElements; ++i)
+        xml->prependChildElement (new juce::XmlElement ("j"));
+
+    auto* duplicate = new juce::XmlElement ("PARAM");
+    duplicate->setAttribute ("id", "swing_amount");
+    duplicate->setAttribute ("value", 90.0);
+    xml->prependChildElement (duplicate);
+
+    auto* unknownParameter = xml->createNewChildElement ("PARAM");
+    unknownParameter->setAttribute ("id", "no_such_parameter");
+    unknownParameter->setAttribute ("value", 1.0);
+
+    for (const auto* part : {"playback", "settings", "generation"})
+        if (auto* node = xml->getChildByName (part))
+            node->createNewChildElement ("j");
+
+    if (auto* settings = xml->getChildByName ("settings"))
+        settings->getChildByName ("piano_roll")->createNewChildElement ("j");
+
+    xml->getChildByName ("generation")->getChildByName ("generation")->createNewChildElement ("j");
+
+    for (int i = 0; i < 100; ++i)
+        xml->getChildByName ("sequences")->createNewChildElement ("sequence")->setAttribute ("length", 960);
+
+    return xml;
+}
+} // namespace
+
+// A chunk of the product's own root full of elements it does not know restores as the state
+// without them, and the next save is that state's save to the byte: nothing unknown is kept and
+// written back for ever.
+TEST (KnownState, AChunkFullOfUnknownElementsIsSavedAsTheStateWithoutThem)
+{
+    const auto clean = makeFullState();
+    const auto junk = chunkOf (*withJunk (*xmlOf (clean), 200000));
+    ASSERT_GT (junk.getSize(), 10 * clean.getSize());
+
+    ProcessorHarness fromClean, fromJunk;
+    fromClean.processor.setStateInformation (clean.getData(), (int)clean.getSize());
+    fromJunk.processor.setStateInformation (junk.getData(), (int)junk.getSize());
+
+    const auto savedClean = saveState (fromClean.processor);
+    const auto savedJunk = saveState (fromJunk.processor);
+    EXPECT_EQ (savedJunk.getSize(), savedClean.getSize());
+    EXPECT_TRUE (savedJunk == savedClean);
+
+    EXPECT_FLOAT_EQ (fromJunk.get (RiffloomIds::Parameters::swingAmount), 30.0f);
+    EXPECT_TRUE (fromJunk.processor.getPhraseManager().getSequence (2).isEqualTo (
+        fromClean.processor.getPhraseManager().getSequence (2)));
+    EXPECT_EQ (fromJunk.processor.getSwingRate(), 3);
+
+    // The live tree holds the known parts only, not just the saves.
+    const auto live = fromJunk.processor.getValueTreeState().copyState();
+    EXPECT_EQ (live.getNumChildren(), fromClean.processor.getValueTreeState().copyState().getNumChildren());
+    EXPECT_FALSE (live.hasProperty ("junk"));
+}
+
+// The same junk in a user preset: loading it leaves nothing of it in the state either.
+TEST (KnownState, APresetFullOfUnknownElementsLoadsAsThePresetWithoutThem)
+{
+    auto preset = xmlOf (makeFullState());
+
+    for (const auto* part : {"playback", "settings"})
+        preset->removeChildElement (preset->getChildByName (part), true);
+
+    ProcessorHarness h;
+    const auto folder = h.processor.getPresetManager().getFolders().user;
+    folder.createDirectory();
+    preset->writeTo (folder.getChildFile ("Clean.tpre"));
+    withJunk (*preset, 20000)->writeTo (folder.getChildFile ("Junk.tpre"));
+    h.processor.getPresetManager().rescanPresets();
+
+    auto loadAndSave = [&h] (const juce::String& name)
+    {
+        auto& presets = h.processor.getPresetManager();
+
+        for (int i = 0; i < presets.getNumPresets(); ++i)
+            if (presets.getPresetByIndex (i).name == name)
+                presets.loadPreset (i);
+
+        // Each load raises "internal" (the user changed the project) and names its file.
+        auto saved = xmlOf (saveState (h.processor));
+        saved->removeAttribute ("preset_path");
+        saved->removeChildElement (saved->getChildByAttribute ("id", "internal"), true);
+        return saved->toString();
+    };
+
+    const auto clean = loadAndSave ("Clean");
+    const auto junk = loadAndSave ("Junk");
+    EXPECT_FALSE (junk.contains ("<j"));
+    EXPECT_EQ (junk.length(), clean.length());
+    EXPECT_EQ (junk, clean);
+}
