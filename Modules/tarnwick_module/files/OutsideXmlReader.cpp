@@ -47,7 +47,10 @@ namespace
             else if (size > (size_t)std::numeric_limits<int>::max())
                 fail ("text too long");
             else if (XML_Parse (parser, utf8, (int)size, XML_TRUE) != XML_STATUS_OK)
-                fail (XML_ErrorString (XML_GetErrorCode (parser)));
+            {
+                error = XML_GetErrorCode (parser);
+                fail (XML_ErrorString (error));
+            }
             else if (root == nullptr)
                 fail ("no root element");
 
@@ -59,6 +62,9 @@ namespace
 
         const juce::String& getRefusal() const { return refusal; }
 
+        /** Whether expat refused a numeric reference, such as &#1;, to a character XML cannot hold. */
+        bool refusedACharacterReference() const { return error == XML_ERROR_BAD_CHAR_REF; }
+
     private:
         struct OpenElement
         {
@@ -67,6 +73,7 @@ namespace
         };
 
         XML_Parser parser;
+        XML_Error error = XML_ERROR_NONE;
         std::vector<OpenElement> open;
         std::unique_ptr<juce::XmlElement> root;
         std::string text;
@@ -201,6 +208,90 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
     };
 
+    bool startsWith (const char* text, const char* end, const char* prefix)
+    {
+        const auto length = std::strlen (prefix);
+        return (size_t)(end - text) >= length && std::memcmp (text, prefix, length) == 0;
+    }
+
+    /** Where the section that starts at text (a comment, CDATA or an instruction) ends, or text
+        itself when none starts there. References inside them are not references. */
+    const char* skipLiteralSection (const char* text, const char* end)
+    {
+        for (const auto& [opening, closing] : {std::pair{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}})
+        {
+            if (!startsWith (text, end, opening))
+                continue;
+
+            const auto* close =
+                std::search (text + std::strlen (opening), end, closing, closing + std::strlen (closing));
+            return close == end ? end : close + std::strlen (closing);
+        }
+
+        return text;
+    }
+
+    /** The length of the numeric reference at text ("&#1;", "&#x1F;") when it names a character
+        that a string can hold but XML cannot, else 0. */
+    size_t unholdableReferenceLength (const char* text, const char* end)
+    {
+        if (!startsWith (text, end, "&#"))
+            return 0;
+
+        const auto* p = text + 2;
+        const auto base = p < end && *p == 'x' ? 16 : 10;
+        p += base == 16 ? 1 : 0;
+        const auto* digits = p;
+
+        const auto digitValue = [base] (char c)
+        {
+            const auto value =
+                juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char)c);
+            return value >= 0 && value < base ? value : -1;
+        };
+
+        // Held at the first number past the last character, so no count of digits overflows.
+        juce::uint32 value = 0;
+
+        for (; p < end && digitValue (*p) >= 0; ++p)
+            value = juce::jmin ((juce::uint32)0x110000,
+                                value * (juce::uint32)base + (juce::uint32)digitValue (*p));
+
+        // Zero and numbers past Unicode were never written: they stay refused.
+        const auto couldBeWritten = value > 0 && value <= 0x10ffff;
+
+        if (p == digits || p == end || *p != ';' || !couldBeWritten
+            || XmlTextWriter::isXmlCharacter ((juce::juce_wchar)value))
+            return 0;
+
+        return (size_t)(p + 1 - text);
+    }
+
+    /** The text without numeric references to characters XML cannot hold. The framework's writer
+        wrote a pasted control character in a name so, and its parser read it back; the
+        character is dropped, and everything else stays as it was. */
+    std::string withoutUnholdableReferences (const char* text, size_t size)
+    {
+        std::string kept;
+        kept.reserve (size);
+        const auto* end = text + size;
+
+        for (const auto* p = text; p < end;)
+        {
+            const auto* next = p + 1;
+
+            if (*p == '<')
+                next = juce::jmax (next, skipLiteralSection (p, end));
+            else if (const auto length = unholdableReferenceLength (p, end); length > 0)
+                p = next = p + length;
+
+            kept.append (p, next);
+            p = next;
+        }
+
+        return kept;
+    }
+
     std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size,
                                                  juce::String* refusal = nullptr)
     {
@@ -211,8 +302,17 @@ namespace
         TreeBuilder builder;
         auto root = builder.parse (utf8, size);
 
+        std::unique_ptr<TreeBuilder> retry;
+
+        if (root == nullptr && builder.refusedACharacterReference())
+        {
+            const auto kept = withoutUnholdableReferences (utf8, size);
+            retry = std::make_unique<TreeBuilder>();
+            root = retry->parse (kept.data(), kept.size());
+        }
+
         if (refusal != nullptr)
-            *refusal = builder.getRefusal();
+            *refusal = (retry != nullptr ? *retry : builder).getRefusal();
 
         return root;
     }

@@ -693,7 +693,8 @@ void PresetManager::captureDefaultState()
 void PresetManager::savePreset (juce::String name, juce::String description, juce::String categories,
                                 juce::String author)
 {
-    const auto presetText = createPresetXml (name, description, categories, author)->toString();
+    const auto presetText =
+        XmlTextWriter::toString (*createPresetXml (name, description, categories, author));
 
     // Offered with the extension, so the dialog's overwrite warning sees an existing preset.
     const auto startingFile =

@@ -121,7 +121,7 @@ juce::Result FrameSettingsFile::writeSafely()
     if (const auto folder = getFile().getParentDirectory().createDirectory(); folder.failed())
         return folder;
 
-    const auto result = fileWriter.writeText (getFile(), doc.toString());
+    const auto result = fileWriter.writeText (getFile(), XmlTextWriter::toString (doc));
 
     if (result.wasOk())
         setNeedsToBeSaved (false);
