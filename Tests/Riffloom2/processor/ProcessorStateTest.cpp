@@ -596,3 +596,102 @@ TEST (ProcessorState, HostSavesDuringRowMovesAndControllerEditsHoldOneConsistent
     EXPECT_EQ (torn, 0) << "of " << chunks.size() << " chunks";
     EXPECT_EQ (unfaithful, 0) << "of " << chunks.size() << " chunks";
 }
+
+//==============================================================================
+namespace
+{
+const auto pastedRowName = juce::String::fromUTF8 ("Kick\x01 \t\xc3\xa9\r\n<&>");
+const auto keptRowName = juce::String::fromUTF8 ("Kick \t\xc3\xa9\r\n<&>");
+
+/** The row name the previous version's files hold, its U+0001 left out. */
+const auto previousRowName = juce::String::fromUTF8 ("Kick \t\xc3\xa9");
+
+/** A row, a phrase and a lane named with characters XML cannot hold, and notes in the phrase. */
+void nameWithControlCharacters (ProcessorHarness& h)
+{
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0, 1), makeRow (RowTriggerType::Pitch, 1, 1)});
+    auto rows = h.processor.getPhraseManager().getRows();
+    rows.getReference (0).name = pastedRowName;
+    h.setRows (rows);
+    h.processor.getPhraseManager().createController ({mirel::ControllerLane::ControllerChange, 74, 1,
+                                                      juce::String::fromUTF8 ("Cut\x1f"
+                                                                              "off")});
+    auto phrase = makePhrase ({{0, 0, 240, 100}, {1, 480, 240, 90}}, 3840);
+    phrase.setName (juce::String::fromUTF8 ("Verse\xef\xbf\xbe"
+                                            "A"));
+    h.setPhrase (0, phrase);
+}
+
+/** The names as read back: only the characters XML cannot hold left out. */
+void expectNamesWithoutControlCharacters (Riffloom2AudioProcessor& p, const juce::String& rowName,
+                                          int numRows)
+{
+    auto& phrases = p.getPhraseManager();
+    EXPECT_EQ (phrases.getNumRows(), numRows);
+    EXPECT_EQ (phrases.getRow (0).name, rowName);
+    EXPECT_EQ (phrases.getSequence (0).getName(), "VerseA");
+    EXPECT_EQ (phrases.getSequence (0).getNumNotes(), 2);
+    ASSERT_FALSE (phrases.getControllerTypes().isEmpty());
+    EXPECT_EQ (phrases.getControllerTypes().getLast().name, "Cutoff");
+}
+
+juce::File previousVersionFile (const char* name)
+{
+    return juce::File (RIFFLOOM_TEST_DATA_DIR).getChildFile ("control-characters").getChildFile (name);
+}
+} // namespace
+
+// Pasted into a name, such a character once made the host restore keep the default state.
+TEST (ProcessorState, NamesHoldingCharactersXmlCannotHoldRestoreWithoutThem)
+{
+    ProcessorHarness h;
+    nameWithControlCharacters (h);
+
+    ProcessorHarness fresh;
+    restoreState (fresh.processor, saveState (h.processor));
+    expectNamesWithoutControlCharacters (fresh.processor, keptRowName, 2);
+
+    ProcessorHarness previous;
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (previousVersionFile ("names-as-character-references.chunk").loadFileAsData (chunk));
+    restoreState (previous.processor, chunk);
+    expectNamesWithoutControlCharacters (previous.processor, previousRowName, 9);
+}
+
+// Such a preset was reported saved and then never listed.
+TEST (ProcessorState, APresetHoldingCharactersXmlCannotHoldIsListedAndLoads)
+{
+    ProcessorHarness h;
+    nameWithControlCharacters (h);
+    auto& presets = h.processor.getPresetManager();
+    const auto user = presets.getFolders().user;
+    user.createDirectory();
+    presets.setSaveFileChooser ([user] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (user.getChildFile ("Pasted.tpre")); });
+    presets.savePreset ("Pasted",
+                        juce::String::fromUTF8 ("Bright\x0b"
+                                                "bass"),
+                        "a, b", "me");
+    ASSERT_TRUE (previousVersionFile ("names-and-description-as-character-references.tpre")
+                     .copyFileTo (user.getChildFile ("Previous.tpre")));
+    presets.rescanPresets();
+
+    const std::tuple<const char*, juce::String, int> cases[] = {{"Pasted", keptRowName, 2},
+                                                                {"Previous", previousRowName, 9}};
+
+    for (const auto& [name, rowName, numRows] : cases)
+    {
+        auto index = -1;
+
+        for (int i = 0; i < presets.getNumPresets(); ++i)
+            if (presets.getPresetByIndex (i).name == name)
+                index = i;
+
+        ASSERT_GE (index, 0) << name << " is not listed";
+        EXPECT_EQ (presets.getPresetByIndex (index).description, "Brightbass") << name;
+
+        h.setRows ({makeRow (RowTriggerType::Pitch, 5, 1)});
+        ASSERT_TRUE (presets.loadPreset (index)) << name;
+        expectNamesWithoutControlCharacters (h.processor, rowName, numRows);
+    }
+}
