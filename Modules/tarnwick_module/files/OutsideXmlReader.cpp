@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnwick
@@ -17,12 +17,14 @@ namespace
         children in a list until it closes and then takes them all at once, front to back:
         appending to the framework's child list walks it, which would make a wide element
         quadratic. Text and CDATA are collected in one buffer per run and become one text
-        element, as the framework's parser makes of them; runs of white space are dropped. */
+        element, as the framework's parser makes of them; runs of white space are dropped.
+        Without children only the root element is built; the rest is checked all the same. */
     class TreeBuilder
     {
     public:
-        TreeBuilder()
+        explicit TreeBuilder (bool buildChildren)
             : parser (XML_ParserCreate ("UTF-8"))
+            , keepChildren (buildChildren)
         {
             if (parser == nullptr)
                 return;
@@ -73,11 +75,12 @@ namespace
         };
 
         XML_Parser parser;
+        const bool keepChildren;
         XML_Error error = XML_ERROR_NONE;
         std::vector<OpenElement> open;
         std::unique_ptr<juce::XmlElement> root;
         std::string text;
-        std::unordered_set<std::string> names;
+        std::unordered_map<std::string, juce::Identifier> names;
         juce::String refusal;
 
         /** Keeps the first reason. Expat may still call back after being stopped (the end of
@@ -103,15 +106,22 @@ namespace
 
         /** ASCII names only, as the framework's writer makes them. Every distinct name also
             lands in the framework's global pool of identifiers, whose inserts are linear in
-            its size: a document may not bring more than a few hundred of its own. */
-        bool acceptName (const char* name)
+            its size: a document may not bring more than a few hundred of its own. Each is
+            looked up in the pool once; nullptr when the name is refused. */
+        const juce::Identifier* acceptName (const char* name)
         {
+            if (auto known = names.find (name); known != names.end())
+                return &known->second;
+
             if (!std::all_of (name, name + std::strlen (name), isNameChar))
                 fail ("a name with characters the plug-in never writes");
-            else if (names.insert (name).second && (int)names.size() > OutsideXmlReader::maxDistinctNames)
+            else if ((int)names.size() >= OutsideXmlReader::maxDistinctNames)
                 fail ("too many different element and attribute names");
 
-            return !failed();
+            if (failed())
+                return nullptr;
+
+            return &names.emplace (name, juce::Identifier (name)).first->second;
         }
 
         void flushText()
@@ -119,7 +129,7 @@ namespace
             const auto isBlank = std::all_of (text.begin(), text.end(),
                                               [] (char c) { return c == ' ' || (c >= 9 && c <= 13); });
 
-            if (!isBlank && !open.empty())
+            if (!isBlank && !open.empty() && open.back().element != nullptr)
                 open.back().children.push_back (
                     std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (
                         juce::String::fromUTF8 (text.data(), (int)text.size()))));
@@ -137,10 +147,13 @@ namespace
             if ((int)open.size() >= OutsideXmlReader::maxDepth)
                 return fail ("elements nested too deep");
 
-            if (!acceptName (name))
+            const auto* tag = acceptName (name);
+
+            if (tag == nullptr)
                 return;
 
-            auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+            const auto build = keepChildren || open.empty();
+            auto element = build ? std::make_unique<juce::XmlElement> (*tag) : nullptr;
             int count = 0;
 
             for (auto** a = attributes; a[0] != nullptr; a += 2)
@@ -149,10 +162,13 @@ namespace
                 if (++count > OutsideXmlReader::maxAttributesPerElement)
                     return fail ("an element with too many attributes");
 
-                if (!acceptName (a[0]))
+                const auto* attributeName = acceptName (a[0]);
+
+                if (attributeName == nullptr)
                     return;
 
-                element->setAttribute (juce::Identifier (a[0]), juce::String::fromUTF8 (a[1]));
+                if (build)
+                    element->setAttribute (*attributeName, juce::String::fromUTF8 (a[1]));
             }
 
             open.push_back ({std::move (element), {}});
@@ -167,6 +183,9 @@ namespace
 
             auto closed = std::move (open.back());
             open.pop_back();
+
+            if (closed.element == nullptr)
+                return;
 
             for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
                 closed.element->prependChildElement (child->release());
@@ -188,8 +207,10 @@ namespace
 
         static void XMLCALL characters (void* userData, const XML_Char* data, int length)
         {
-            if (!of (userData).failed())
-                of (userData).text.append (data, (size_t)length);
+            auto& builder = of (userData);
+
+            if (!builder.failed() && (builder.keepChildren || builder.open.size() <= 1))
+                builder.text.append (data, (size_t)length);
         }
 
         static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
@@ -292,14 +313,14 @@ namespace
         return kept;
     }
 
-    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size,
+    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size, bool buildChildren = true,
                                                  juce::String* refusal = nullptr)
     {
         // Expat wants the XML declaration first; the framework's parser let space come before it.
         while (size > 0 && (*utf8 == ' ' || *utf8 == '\t' || *utf8 == '\r' || *utf8 == '\n'))
             ++utf8, --size;
 
-        TreeBuilder builder;
+        TreeBuilder builder (buildChildren);
         auto root = builder.parse (utf8, size);
 
         std::unique_ptr<TreeBuilder> retry;
@@ -307,7 +328,7 @@ namespace
         if (root == nullptr && builder.refusedACharacterReference())
         {
             const auto kept = withoutUnholdableReferences (utf8, size);
-            retry = std::make_unique<TreeBuilder>();
+            retry = std::make_unique<TreeBuilder> (buildChildren);
             root = retry->parse (kept.data(), kept.size());
         }
 
@@ -321,13 +342,18 @@ namespace
 juce::String OutsideXmlReader::findRefusal (const juce::String& text)
 {
     juce::String refusal;
-    parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), &refusal);
+    parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), true, &refusal);
     return refusal;
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parse (const juce::String& text)
 {
     return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::unique_ptr<juce::XmlElement> OutsideXmlReader::parseRoot (const juce::String& text)
+{
+    return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), false);
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parseBinary (const void* data, int sizeInBytes)

@@ -291,7 +291,10 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
         if (isFactoryRoot)
             factoryPresetsFound = true;
 
-        const auto xml = readPresetXml (file);
+        // Checked whole, but only the root is built: the listing reads three of its attributes.
+        const auto xml = isReadablePresetFile (file, "preset")
+                             ? OutsideXmlReader::parseRoot (file.loadFileAsString())
+                             : nullptr;
 
         if (xml == nullptr)
             continue;

@@ -1,11 +1,16 @@
 namespace tarnwick
 {
 FrameSettingsFile::FrameSettingsFile (const FrameLocations& locations, ToastManager* toastManager)
+    : FrameSettingsFile (locations.getSettingsFile(), toastManager)
+{
+}
+
+FrameSettingsFile::FrameSettingsFile (const juce::File& settingsFile, ToastManager* toastManager)
     : juce::PropertySet (false)
-    , file (locations.getSettingsFile())
+    , file (settingsFile)
     , toasts (toastManager)
 {
-    reload();
+    readable = reload();
 }
 
 FrameSettingsFile::~FrameSettingsFile()

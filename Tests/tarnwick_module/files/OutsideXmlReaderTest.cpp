@@ -133,6 +133,44 @@ TEST (OutsideXmlReader, ReadsWhatTheFrameworkWritesUpToTheDeepestLevel)
     EXPECT_TRUE (fromChunk->isEquivalentTo (&root, false));
 }
 
+// The preset listing reads only the root; what the whole parse refuses it refuses too.
+TEST (OutsideXmlReader, TheRootAloneIsCheckedLikeTheWholeDocument)
+{
+    const auto deep = nested ("a", tarnwick::OutsideXmlReader::maxDepth + 1);
+    const juce::String texts[] = {
+        "<riffloom2 version=\"2\" author=\"me &amp; you\">top<PARAM id=\"a\" value=\"1\"/>"
+        "<sequences><sequence length=\"3840\"/></sequences></riffloom2>",
+        "<riffloom2 a=\"x&#1;\"><b/></riffloom2>",
+        "<riffloom2><b></riffloom2>",
+        "<riffloom2><b c=\"&x;\"/></riffloom2>",
+        "<riffloom2><b\xff/></riffloom2>",
+        entityLoop + "<riffloom2/>",
+        deep,
+    };
+
+    for (const auto& text : texts)
+    {
+        const auto whole = tarnwick::OutsideXmlReader::parse (text);
+        const auto root = tarnwick::OutsideXmlReader::parseRoot (text);
+        ASSERT_EQ (root != nullptr, whole != nullptr) << text;
+
+        if (whole == nullptr)
+            continue;
+
+        EXPECT_EQ (root->getTagName(), whole->getTagName());
+
+        for (auto* child : root->getChildIterator())
+            EXPECT_TRUE (child->isTextElement()) << text;
+
+        for (int i = 0; i < whole->getNumAttributes(); ++i)
+            EXPECT_EQ (root->getStringAttribute (whole->getAttributeName (i)), whole->getAttributeValue (i));
+
+        EXPECT_EQ (root->getNumAttributes(), whole->getNumAttributes());
+    }
+
+    EXPECT_EQ (tarnwick::OutsideXmlReader::parseRoot (texts[0])->getAllSubText(), "top");
+}
+
 // Earlier versions wrote a pasted control character as a reference XML forbids; such files read
 // with the character left out, and nothing else about them changes.
 TEST (OutsideXmlReader, ReferencesToCharactersXmlCannotHoldReadAsLeftOut)
