@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -80,7 +81,8 @@ namespace
         std::vector<OpenElement> open;
         std::unique_ptr<juce::XmlElement> root;
         std::string text;
-        std::unordered_map<std::string, juce::Identifier> names;
+        // Keyed by each identifier's own pooled text, which the identifier keeps alive.
+        std::unordered_map<std::string_view, juce::Identifier> names;
         juce::String refusal;
 
         /** Keeps the first reason. Expat may still call back after being stopped (the end of
@@ -110,7 +112,7 @@ namespace
             looked up in the pool once; nullptr when the name is refused. */
         const juce::Identifier* acceptName (const char* name)
         {
-            if (auto known = names.find (name); known != names.end())
+            if (auto known = names.find (std::string_view (name)); known != names.end())
                 return &known->second;
 
             if (!std::all_of (name, name + std::strlen (name), isNameChar))
@@ -121,7 +123,8 @@ namespace
             if (failed())
                 return nullptr;
 
-            return &names.emplace (name, juce::Identifier (name)).first->second;
+            const juce::Identifier identifier (name);
+            return &names.emplace (identifier.getCharPointer().getAddress(), identifier).first->second;
         }
 
         void flushText()

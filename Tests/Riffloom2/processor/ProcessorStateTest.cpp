@@ -695,3 +695,69 @@ TEST (ProcessorState, APresetHoldingCharactersXmlCannotHoldIsListedAndLoads)
         expectNamesWithoutControlCharacters (h.processor, rowName, numRows);
     }
 }
+
+// The state is written without the framework's XML element, but its text must stay what the
+// framework's writer makes of the same state, byte for byte: hosts compare chunks to mark a
+// project changed, and users compare preset files.
+TEST (ProcessorState, ChunksAndPresetsAreTheFrameworksTextOfTheState)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    h.setRows ({makeRow (RowTriggerType::Fixed, 50, 3, 1, 1), makeRow (RowTriggerType::All, 0, 2)});
+    auto rows = p.getPhraseManager().getRows();
+    rows.getReference (0).name = juce::String::fromUTF8 ("<b>R\xc3\xa9\xe2\x82\xac&\"'`^ \t\r\n");
+    h.setRows (rows);
+    p.getPhraseManager().createController ({mirel::ControllerLane::ControllerChange, 74, 2, "Cutoff"});
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto phrase = p.getPhraseManager().createDefaultPhrase();
+        phrase.setLength (3840 * (i + 1));
+        phrase.getNotes().add ({0, {100, 100}, 0, 240, 1});
+        phrase.getNotes().add ({1, {90, 90}, 480 + i, 240, 2});
+        auto& note = phrase.getNotes().getReference (0);
+        note.velocityMin = 40;
+        note.transposeMin = -3;
+        note.octaveMax = 2;
+        note.chance = 55;
+        note.repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 4);
+        phrase.setRowLoop (1, {240, 960});
+        phrase.setName (juce::String::fromUTF8 ("Phrase \xc3\xa9 ") + juce::String (i));
+        phrase.setLoopCount (i);
+        phrase.getLanes().getReference (0).getPoints().add ({120, 64, 0.3f, mirel::ControllerPoint::SCurve});
+        h.setPhrase (i * 4, phrase);
+    }
+
+    p.selectPhrase (4);
+    p.setSwingRate (3);
+    h.set (ids::swingAmount, 33.0f);
+    p.getPianoRollSettings().setProperty ("zoom", 2.5, nullptr);
+    p.getGenerationSettings().getChild (0).setProperty (RiffloomIds::Generation::density, 55, nullptr);
+
+    const auto expectTheFrameworksText = [] (const juce::MemoryBlock& chunk)
+    {
+        juce::MemoryBlock framework;
+        juce::AudioProcessor::copyXmlToBinary (
+            *juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize()), framework);
+        EXPECT_EQ (chunk, framework);
+    };
+
+    const auto chunk = saveState (p);
+    expectTheFrameworksText (chunk);
+    EXPECT_EQ (saveState (p), chunk);
+
+    // An instance that restored it writes the restored nodes the same way.
+    ProcessorHarness restored;
+    restoreState (restored.processor, chunk);
+    expectTheFrameworksText (saveState (restored.processor));
+
+    auto& presets = p.getPresetManager();
+    const auto file = presets.getFolders().user.getChildFile ("Rich.tpre");
+    file.getParentDirectory().createDirectory();
+    presets.setSaveFileChooser ([file] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (file); });
+    presets.savePreset ("Rich", juce::String::fromUTF8 ("A <rich> \"d\xc3\xa9sc\"\r\n"), "a, b", "me");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto preset = file.loadFileAsString();
+    EXPECT_EQ (preset, juce::parseXML (preset)->toString().replace ("\n", "\r\n").replace ("\r\r\n", "\r\n"));
+}
