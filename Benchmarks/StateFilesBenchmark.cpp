@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 // The host chunk and the preset file of a processor whose first phrase holds the given number of
-// notes: each must take time in proportion to the notes, so a saved project or preset of a long
-// phrase never freezes the host.
+// notes, and the host chunk of the largest state the editors allow: each must take time in
+// proportion to the notes, so a saved project or preset of a long phrase never freezes the host.
+// Host saves and restores report the peak resident memory; run one case a process to read it
+// ("peakMB"), since the peak of earlier cases stays in the process.
 namespace
 {
 using riffloom::benchmarks::TemporaryFolders;
@@ -169,7 +171,8 @@ void writePresetFile (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto text = presets.createPresetXml ("written", "<description>", "a, b", "me")->toString();
+        const auto text = tarnwick::XmlTextWriter::toString (
+            *presets.createPresetXml ("written", "<description>", "a, b", "me"));
 
         if (presets.writePresetText (file, text).failed())
             state.SkipWithError ("the preset could not be written");
@@ -185,7 +188,7 @@ void readPresetFile (benchmark::State& state)
     auto& presets = fixture.processor.getPresetManager();
     const auto file = presets.getFolders().user.getChildFile ("read.tpre");
     file.getParentDirectory().createDirectory();
-    const auto text = presets.createPresetXml ("read", "", "", "")->toString();
+    const auto text = tarnwick::XmlTextWriter::toString (*presets.createPresetXml ("read", "", "", ""));
 
     if (presets.writePresetText (file, text).failed())
         state.SkipWithError ("the preset could not be written");
@@ -235,7 +238,7 @@ void scanPresetFiles (benchmark::State& state)
 {
     StateFixture fixture (state);
     auto& presets = fixture.processor.getPresetManager();
-    const auto text = presets.createPresetXml ("scanned", "", "", "")->toString();
+    const auto text = tarnwick::XmlTextWriter::toString (*presets.createPresetXml ("scanned", "", "", ""));
     presets.getFolders().user.createDirectory();
 
     if (presets.writePresetText (presets.getFolders().user.getChildFile ("scanned.tpre"), text).failed())
