@@ -83,6 +83,7 @@ namespace
         std::string text;
         // Keyed by each identifier's own pooled text, which the identifier keeps alive.
         std::unordered_map<std::string_view, juce::Identifier> names;
+        std::unordered_map<std::string, juce::String> shortValues;
         juce::String refusal;
 
         /** Keeps the first reason. Expat may still call back after being stopped (the end of
@@ -125,6 +126,27 @@ namespace
 
             const juce::Identifier identifier (name);
             return &names.emplace (identifier.getCharPointer().getAddress(), identifier).first->second;
+        }
+
+        /** Short values repeat all through a state (channels, velocities, lengths): each is made
+            once and shared, which saves most of the allocations of a long phrase's notes. */
+        juce::String makeValue (const char* utf8)
+        {
+            constexpr size_t maxShared = 15, maxSharedValues = 4096;
+            const auto length = std::strlen (utf8);
+
+            if (length > maxShared)
+                return juce::String::fromUTF8 (utf8, (int)length);
+
+            if (auto known = shortValues.find (utf8); known != shortValues.end())
+                return known->second;
+
+            auto value = juce::String::fromUTF8 (utf8, (int)length);
+
+            if (shortValues.size() < maxSharedValues)
+                shortValues.emplace (utf8, value);
+
+            return value;
         }
 
         void flushText()
@@ -171,7 +193,7 @@ namespace
                     return;
 
                 if (build)
-                    element->setAttribute (*attributeName, juce::String::fromUTF8 (a[1]));
+                    element->setAttribute (*attributeName, makeValue (a[1]));
             }
 
             open.push_back ({std::move (element), {}});
