@@ -1,11 +1,14 @@
 #include "BenchmarkFolders.h"
+#include "PeakResidentMemory.h"
 #include "processor/Riffloom2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 // The host chunk and the preset file of a processor whose first phrase holds the given number of
-// notes: each must take time in proportion to the notes, so a saved project or preset of a long
-// phrase never freezes the host.
+// notes, and the host chunk of the largest state the editors allow: each must take time in
+// proportion to the notes, so a saved project or preset of a long phrase never freezes the host.
+// Host saves and restores report the peak resident memory; run one case a process to read it
+// ("peakMB"), since the peak of earlier cases stays in the process.
 namespace
 {
 using riffloom::benchmarks::TemporaryFolders;
@@ -13,11 +16,28 @@ using riffloom::benchmarks::TemporaryFolders;
 constexpr int numRows = 16;
 constexpr int stepTicks = 240;
 
-/** Sixteen rows of sixteenth notes, as many steps as the count needs, the rows named with
-    markup and non-ASCII text. */
-void fillFirstPhrase (Riffloom2AudioProcessor& processor, int numNotes)
+/** Rows of sixteenth notes, as many steps as the count needs, the notes on the first numRows rows. */
+mirel::MidiSequence makeNotesPhrase (const mirel::MidiSequence& defaultPhrase, int numNotes, int numRows)
 {
-    auto& phrases = processor.getPhraseManager();
+    auto phrase = defaultPhrase;
+    const auto steps = (numNotes + numRows - 1) / numRows;
+    phrase.setLength (juce::jmax (3840, steps * stepTicks));
+
+    for (int i = 0; i < numNotes; ++i)
+        phrase.getNotes().add ({i % numRows, {40, 100}, (i / numRows) * stepTicks, stepTicks / 2, 1});
+
+    // A point a bar on every lane, so no phrase saves its lanes as the default ones.
+    for (auto& lane : phrase.getLanes())
+        for (int tick = 0; tick < phrase.getLength(); tick += 3840)
+            lane.getPoints().add ({tick, (tick / 3840) % 100, 0.25f, mirel::ControllerPoint::Line});
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+/** The rows named with markup and non-ASCII text. */
+void setNamedRows (PhraseManager& phrases, int numRows)
+{
     auto rows = phrases.getRows();
 
     while (rows.size() < numRows)
@@ -27,26 +47,56 @@ void fillFirstPhrase (Riffloom2AudioProcessor& processor, int numNotes)
         rows.getReference (row).name = juce::String::fromUTF8 ("<b>R\xc3\xa9") + juce::String (row) + "&\"";
 
     phrases.setRows (rows);
+}
 
-    auto phrase = phrases.createDefaultPhrase();
-    const auto steps = (numNotes + numRows - 1) / numRows;
-    phrase.setLength (juce::jmax (3840, steps * stepTicks));
-
-    for (int i = 0; i < numNotes; ++i)
-        phrase.getNotes().add ({i % numRows, {40, 100}, (i / numRows) * stepTicks, stepTicks / 2, 1});
-
-    phrase.sortAndUpdate();
-    phrases.editCurrentPhrase (std::move (phrase), nullptr);
+/** Sixteen named rows, the first phrase holding the notes. */
+void fillFirstPhrase (Riffloom2AudioProcessor& processor, int numNotes)
+{
+    auto& phrases = processor.getPhraseManager();
+    setNamedRows (phrases, numRows);
+    phrases.editCurrentPhrase (makeNotesPhrase (phrases.createDefaultPhrase(), numNotes, numRows), nullptr);
     phrases.clearUndoHistory();
 }
 
-/** A processor with its folders in a temporary place and a phrase of state.range (0) notes. */
+/** The largest state the editors allow: 127 named rows, 32 controller lanes (controllers 1 to 16
+    and pitch bend on channels 1 to 16), and all twelve phrases holding the notes over the rows. */
+void fillLargestState (Riffloom2AudioProcessor& processor, int numNotes)
+{
+    constexpr int maximumRows = 127;
+    auto& phrases = processor.getPhraseManager();
+    setNamedRows (phrases, maximumRows);
+
+    juce::Array<mirel::ControllerLane::LaneType> types;
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        types.add ({mirel::ControllerLane::ControllerChange, channel, 1});
+        types.add ({mirel::ControllerLane::PitchBend, -1, channel});
+    }
+
+    phrases.setControllerTypes (types);
+
+    juce::Array<mirel::MidiSequence> filled;
+
+    for (int i = 0; i < Riffloom2AudioProcessor::numPhrases; ++i)
+        filled.add (makeNotesPhrase (phrases.createDefaultPhrase(), numNotes, maximumRows));
+
+    phrases.restorePhrases (filled, nullptr);
+}
+
+/** range (0) notes a phrase; range (1) is 1 for the first phrase alone, 0 for the largest state. */
 struct StateFixture
 {
     explicit StateFixture (benchmark::State& state)
     {
-        fillFirstPhrase (processor, static_cast<int> (state.range (0)));
-        state.counters["notes"] = static_cast<double> (state.range (0));
+        const auto numNotes = static_cast<int> (state.range (0));
+
+        if (state.range (1) == 0)
+            fillLargestState (processor, numNotes);
+        else
+            fillFirstPhrase (processor, numNotes);
+
+        state.counters["notes"] = static_cast<double> (numNotes);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -59,10 +109,31 @@ void reportBytes (benchmark::State& state, size_t bytes)
     state.counters["bytes"] = static_cast<double> (bytes);
 }
 
+/** The peak resident memory while the timed loop ran, past what the fixture already held. */
+struct PeakMemory
+{
+    explicit PeakMemory (benchmark::State& s)
+        : state (s)
+    {
+        riffloom::test::resetPeakResident();
+        before = riffloom::test::peakResidentKb();
+    }
+
+    ~PeakMemory()
+    {
+        state.counters["peakMB"] = static_cast<double> (riffloom::test::peakResidentKb()) / 1024.0;
+        state.counters["addedMB"] = static_cast<double> (riffloom::test::peakResidentKb() - before) / 1024.0;
+    }
+
+    benchmark::State& state;
+    long before = 0;
+};
+
 void writeHostChunk (benchmark::State& state)
 {
     StateFixture fixture (state);
     juce::MemoryBlock chunk;
+    const PeakMemory peak (state);
 
     for (auto _ : state)
     {
@@ -79,6 +150,7 @@ void readHostChunk (benchmark::State& state)
     StateFixture fixture (state);
     juce::MemoryBlock chunk;
     fixture.processor.getStateInformation (chunk);
+    const PeakMemory peak (state);
 
     for (auto _ : state)
         fixture.processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
@@ -99,7 +171,8 @@ void writePresetFile (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto text = presets.createPresetXml ("written", "<description>", "a, b", "me")->toString();
+        const auto text = tarnwick::XmlTextWriter::toString (
+            *presets.createPresetXml ("written", "<description>", "a, b", "me"));
 
         if (presets.writePresetText (file, text).failed())
             state.SkipWithError ("the preset could not be written");
@@ -115,7 +188,7 @@ void readPresetFile (benchmark::State& state)
     auto& presets = fixture.processor.getPresetManager();
     const auto file = presets.getFolders().user.getChildFile ("read.tpre");
     file.getParentDirectory().createDirectory();
-    const auto text = presets.createPresetXml ("read", "", "", "")->toString();
+    const auto text = tarnwick::XmlTextWriter::toString (*presets.createPresetXml ("read", "", "", ""));
 
     if (presets.writePresetText (file, text).failed())
         state.SkipWithError ("the preset could not be written");
@@ -157,10 +230,46 @@ void savePresetThroughTheSaveWindow (benchmark::State& state)
 
     reportBytes (state, static_cast<size_t> (file.getSize()));
 }
+
+/** A rescan of the user folder holding one preset of the state, as every processor construction
+    scans: the file must be read whole (the scan skips files that are not well-formed), but only
+    its root's attributes are listed. */
+void scanPresetFiles (benchmark::State& state)
+{
+    StateFixture fixture (state);
+    auto& presets = fixture.processor.getPresetManager();
+    const auto text = tarnwick::XmlTextWriter::toString (*presets.createPresetXml ("scanned", "", "", ""));
+    presets.getFolders().user.createDirectory();
+
+    if (presets.writePresetText (presets.getFolders().user.getChildFile ("scanned.tpre"), text).failed())
+        state.SkipWithError ("the preset could not be written");
+
+    for (auto _ : state)
+        presets.rescanPresets();
+
+    if (presets.getNumPresets() != 2)
+        state.SkipWithError ("the scan did not list the preset");
+
+    reportBytes (state, static_cast<size_t> (text.getNumBytesAsUTF8()));
+}
+
+/** One phrase of 1,024 and of 32,768 notes. */
+void phraseShapes (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Args ({1024, 1})->Args ({32768, 1})->Unit (benchmark::kMillisecond);
+}
+
+/** Those and the largest state, which is larger than a preset file may be. */
+void stateShapes (benchmark::internal::Benchmark* benchmark)
+{
+    phraseShapes (benchmark);
+    benchmark->Args ({32768, 0});
+}
 } // namespace
 
-BENCHMARK (writeHostChunk)->Arg (1024)->Arg (32768)->Unit (benchmark::kMillisecond);
-BENCHMARK (readHostChunk)->Arg (1024)->Arg (32768)->Unit (benchmark::kMillisecond);
-BENCHMARK (writePresetFile)->Arg (1024)->Arg (32768)->Unit (benchmark::kMillisecond);
-BENCHMARK (readPresetFile)->Arg (1024)->Arg (32768)->Unit (benchmark::kMillisecond);
-BENCHMARK (savePresetThroughTheSaveWindow)->Arg (1024)->Arg (32768)->Unit (benchmark::kMillisecond);
+BENCHMARK (writeHostChunk)->Apply (stateShapes);
+BENCHMARK (readHostChunk)->Apply (stateShapes);
+BENCHMARK (writePresetFile)->Apply (phraseShapes);
+BENCHMARK (readPresetFile)->Apply (phraseShapes);
+BENCHMARK (savePresetThroughTheSaveWindow)->Apply (phraseShapes);
+BENCHMARK (scanPresetFiles)->Apply (phraseShapes);

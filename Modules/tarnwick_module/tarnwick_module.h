@@ -37,6 +37,7 @@
 // files
 #include "files/OutsideXmlReader.h"
 #include "files/SafeFileWriter.h"
+#include "files/XmlTextWriter.h"
 
 // Each topic folder has its own unity source (tarnwick_module_<topic>.cpp) and
 // its own block of includes below, so topics can grow independently.

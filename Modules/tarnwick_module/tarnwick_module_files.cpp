@@ -2,3 +2,4 @@
 
 #include "files/OutsideXmlReader.cpp"
 #include "files/SafeFileWriter.cpp"
+#include "files/XmlTextWriter.cpp"

@@ -32,7 +32,12 @@ public:
     /** The document's root element, or nullptr when the text is refused or not XML. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-    /** The same for the framework's binary chunk form (copyXmlToBinary): magic, length, text. */
+    /** The root element with its attributes and text but without child elements, or nullptr
+        when parse would give nullptr: the whole text is checked the same way. A listing that
+        reads the root's attributes of long documents needs no tree of them. */
+    static std::unique_ptr<juce::XmlElement> parseRoot (const juce::String& text);
+
+    /** The same as parse for the framework's binary chunk form (copyXmlToBinary): magic, length, text. */
     static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
     /** Why the text is refused; empty when it reads. */

@@ -291,7 +291,10 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
         if (isFactoryRoot)
             factoryPresetsFound = true;
 
-        const auto xml = readPresetXml (file);
+        // Checked whole, but only the root is built: the listing reads three of its attributes.
+        const auto xml = isReadablePresetFile (file, "preset")
+                             ? OutsideXmlReader::parseRoot (file.loadFileAsString())
+                             : nullptr;
 
         if (xml == nullptr)
             continue;
@@ -693,7 +696,8 @@ void PresetManager::captureDefaultState()
 void PresetManager::savePreset (juce::String name, juce::String description, juce::String categories,
                                 juce::String author)
 {
-    const auto presetText = createPresetXml (name, description, categories, author)->toString();
+    const auto presetText =
+        XmlTextWriter::toString (*createPresetXml (name, description, categories, author));
 
     // Offered with the extension, so the dialog's overwrite warning sees an existing preset.
     const auto startingFile =

@@ -1,11 +1,16 @@
 namespace tarnwick
 {
 FrameSettingsFile::FrameSettingsFile (const FrameLocations& locations, ToastManager* toastManager)
+    : FrameSettingsFile (locations.getSettingsFile(), toastManager)
+{
+}
+
+FrameSettingsFile::FrameSettingsFile (const juce::File& settingsFile, ToastManager* toastManager)
     : juce::PropertySet (false)
-    , file (locations.getSettingsFile())
+    , file (settingsFile)
     , toasts (toastManager)
 {
-    reload();
+    readable = reload();
 }
 
 FrameSettingsFile::~FrameSettingsFile()
@@ -121,7 +126,7 @@ juce::Result FrameSettingsFile::writeSafely()
     if (const auto folder = getFile().getParentDirectory().createDirectory(); folder.failed())
         return folder;
 
-    const auto result = fileWriter.writeText (getFile(), doc.toString());
+    const auto result = fileWriter.writeText (getFile(), XmlTextWriter::toString (doc));
 
     if (result.wasOk())
         setNeedsToBeSaved (false);

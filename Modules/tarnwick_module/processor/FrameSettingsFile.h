@@ -7,7 +7,9 @@ namespace tarnwick
     by every instance on the machine: the GUI scale ("scale", default 1.0) and the colour
     theme ("theme", default "Default"). XML storage, saved 3000 ms after a change, keys
     compared with case, no inter-process lock. Read from disk on construction; a missing
-    or unreadable file leaves it empty without a message.
+    or unreadable file leaves it empty without a message (wasReadable tells which).
+
+    The standalone application keeps its own settings file the same way, given by its path.
 
     The file has the framework's properties layout, but is read through OutsideXmlReader,
     never by the framework's parser: a DOCTYPE in it could otherwise pull in any file it
@@ -26,11 +28,16 @@ public:
     explicit FrameSettingsFile (const FrameLocations& locations = FrameLocations::getSystemLocations(),
                                 ToastManager* toasts = nullptr);
 
+    explicit FrameSettingsFile (const juce::File& settingsFile, ToastManager* toasts = nullptr);
+
     /** Saves unsaved changes through the safe path. */
     ~FrameSettingsFile() override;
 
     /** Reads the file's values again over the ones held; false when it exists but is unreadable. */
     bool reload();
+
+    /** False when the file existed at construction but could not be read. */
+    bool wasReadable() const noexcept { return readable; }
 
     const juce::File& getFile() const noexcept { return file; }
 
@@ -79,6 +86,7 @@ private:
     ToastManager* toasts;
     SafeFileWriter fileWriter;
     bool unsaved = false;
+    bool readable = true;
     SaveTimer saveTimer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrameSettingsFile)

@@ -159,11 +159,9 @@ void TarnwickProcessor::getStateInformation (juce::MemoryBlock& destData)
     stateBeingSaved.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
     stateBeingSaved.setProperty (ids::version, product::version, nullptr);
 
-    const auto xml = stateBeingSaved.createXml();
+    // Written straight from the tree: its XML element would be tens of megabytes for long phrases.
+    XmlTextWriter::writeBinary (stateBeingSaved, destData);
     stateBeingSaved = {};
-
-    if (xml != nullptr)
-        copyXmlToBinary (*xml, destData);
 
     stateSaved (false, false);
 }

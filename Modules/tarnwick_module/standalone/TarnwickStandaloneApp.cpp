@@ -2,7 +2,6 @@ namespace tarnwick
 {
 TarnwickStandaloneApp::TarnwickStandaloneApp()
 {
-    properties.setStorageParameters (getSettingsOptions());
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 }
 
@@ -28,14 +27,24 @@ void TarnwickStandaloneApp::initialise (const juce::String&)
     mainWindow = std::make_unique<StandaloneWindow> (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        properties.getUserSettings(), StandalonePluginHolder::Options{});
+        &settings, StandalonePluginHolder::Options{});
     mainWindow->setVisible (true);
+
+    if (!settings.wasReadable())
+    {
+        const auto message = "The settings file " + settings.getFile().getFullPathName()
+                             + " could not be read: starting with the default devices.";
+        juce::Logger::writeToLog (message);
+
+        if (auto* processor = dynamic_cast<TarnwickProcessor*> (mainWindow->getHolder().getProcessor()))
+            processor->getToastManager().showError (message);
+    }
 }
 
 void TarnwickStandaloneApp::shutdown()
 {
     mainWindow = nullptr;
-    properties.saveIfNeeded();
+    settings.saveNow();
 }
 
 void TarnwickStandaloneApp::systemRequestedQuit()

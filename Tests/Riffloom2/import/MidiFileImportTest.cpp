@@ -388,8 +388,19 @@ std::vector<StartAndLength> startsAndLengths (const std::vector<NoteTimes>& note
 }
 
 // The file's own order says which note-off ends which note: one on the tick of its note-on ends
-// that note at once, so drum hits stay hits and a hit inside a long note of its pitch never takes
-// the long note's end.
+// that note at once, so drum hits stay hits, unless that note-on has just ended a note of its
+// pitch: then the note-off is that earlier note's, as sequencers write back-to-back notes.
+/** Quarter notes at 480 ticks a quarter, each next note-on written before the note-off of its tick. */
+Bytes legatoQuarters (int count)
+{
+    auto events = noteOnEvent (0, 60);
+
+    for (int i = 1; i < count; ++i)
+        events = events + noteOnEvent (480, 60) + noteOffEvent (0, 60);
+
+    return events + noteOffEvent (480, 60);
+}
+
 TEST (MidiFileImport, EachNoteOffEndsTheNoteOnBeforeItInTheFile)
 {
     const Bytes runningOff = delta (0) + Bytes{38, 0};
@@ -398,9 +409,15 @@ TEST (MidiFileImport, EachNoteOffEndsTheNoteOnBeforeItInTheFile)
          noteOnEvent (0, 36) + noteOffEvent (0, 36) + noteOnEvent (480, 36) + noteOffEvent (0, 36)
              + noteOnEvent (480, 36) + noteOffEvent (0, 36),
          {{0, 1}, {960, 1}, {1920, 1}}},
-        {"a hit inside a long note",
+        {"back-to-back notes, each next note-on before the note-off of its tick",
          noteOnEvent (0, 60) + noteOnEvent (480, 60) + noteOffEvent (0, 60) + noteOffEvent (1440, 60),
-         {{0, 960}, {960, 1}}},
+         {{0, 960}, {960, 2880}}},
+        {"eight legato quarter notes", legatoQuarters (8),
+         {{0, 960}, {960, 960}, {1920, 960}, {2880, 960}, {3840, 960}, {4800, 960}, {5760, 960}, {6720, 960}}},
+        {"a hit after a legato pair",
+         noteOnEvent (0, 60) + noteOnEvent (480, 60) + noteOffEvent (0, 60) + noteOffEvent (480, 60)
+             + noteOnEvent (0, 60) + noteOffEvent (0, 60),
+         {{0, 960}, {960, 960}, {1920, 1}}},
         {"hits as velocity-0 note-ons in running status",
          noteOnEvent (0, 38) + runningOff + delta (240) + Bytes{38, 90} + runningOff,
          {{0, 1}, {480, 1}}},

@@ -596,3 +596,168 @@ TEST (ProcessorState, HostSavesDuringRowMovesAndControllerEditsHoldOneConsistent
     EXPECT_EQ (torn, 0) << "of " << chunks.size() << " chunks";
     EXPECT_EQ (unfaithful, 0) << "of " << chunks.size() << " chunks";
 }
+
+//==============================================================================
+namespace
+{
+const auto pastedRowName = juce::String::fromUTF8 ("Kick\x01 \t\xc3\xa9\r\n<&>");
+const auto keptRowName = juce::String::fromUTF8 ("Kick \t\xc3\xa9\r\n<&>");
+
+/** The row name the previous version's files hold, its U+0001 left out. */
+const auto previousRowName = juce::String::fromUTF8 ("Kick \t\xc3\xa9");
+
+/** A row, a phrase and a lane named with characters XML cannot hold, and notes in the phrase. */
+void nameWithControlCharacters (ProcessorHarness& h)
+{
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0, 1), makeRow (RowTriggerType::Pitch, 1, 1)});
+    auto rows = h.processor.getPhraseManager().getRows();
+    rows.getReference (0).name = pastedRowName;
+    h.setRows (rows);
+    h.processor.getPhraseManager().createController ({mirel::ControllerLane::ControllerChange, 74, 1,
+                                                      juce::String::fromUTF8 ("Cut\x1f"
+                                                                              "off")});
+    auto phrase = makePhrase ({{0, 0, 240, 100}, {1, 480, 240, 90}}, 3840);
+    phrase.setName (juce::String::fromUTF8 ("Verse\xef\xbf\xbe"
+                                            "A"));
+    h.setPhrase (0, phrase);
+}
+
+/** The names as read back: only the characters XML cannot hold left out. */
+void expectNamesWithoutControlCharacters (Riffloom2AudioProcessor& p, const juce::String& rowName,
+                                          int numRows)
+{
+    auto& phrases = p.getPhraseManager();
+    EXPECT_EQ (phrases.getNumRows(), numRows);
+    EXPECT_EQ (phrases.getRow (0).name, rowName);
+    EXPECT_EQ (phrases.getSequence (0).getName(), "VerseA");
+    EXPECT_EQ (phrases.getSequence (0).getNumNotes(), 2);
+    ASSERT_FALSE (phrases.getControllerTypes().isEmpty());
+    EXPECT_EQ (phrases.getControllerTypes().getLast().name, "Cutoff");
+}
+
+juce::File previousVersionFile (const char* name)
+{
+    return juce::File (RIFFLOOM_TEST_DATA_DIR).getChildFile ("control-characters").getChildFile (name);
+}
+} // namespace
+
+// Pasted into a name, such a character once made the host restore keep the default state.
+TEST (ProcessorState, NamesHoldingCharactersXmlCannotHoldRestoreWithoutThem)
+{
+    ProcessorHarness h;
+    nameWithControlCharacters (h);
+
+    ProcessorHarness fresh;
+    restoreState (fresh.processor, saveState (h.processor));
+    expectNamesWithoutControlCharacters (fresh.processor, keptRowName, 2);
+
+    ProcessorHarness previous;
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (previousVersionFile ("names-as-character-references.chunk").loadFileAsData (chunk));
+    restoreState (previous.processor, chunk);
+    expectNamesWithoutControlCharacters (previous.processor, previousRowName, 9);
+}
+
+// Such a preset was reported saved and then never listed.
+TEST (ProcessorState, APresetHoldingCharactersXmlCannotHoldIsListedAndLoads)
+{
+    ProcessorHarness h;
+    nameWithControlCharacters (h);
+    auto& presets = h.processor.getPresetManager();
+    const auto user = presets.getFolders().user;
+    user.createDirectory();
+    presets.setSaveFileChooser ([user] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (user.getChildFile ("Pasted.tpre")); });
+    presets.savePreset ("Pasted",
+                        juce::String::fromUTF8 ("Bright\x0b"
+                                                "bass"),
+                        "a, b", "me");
+    ASSERT_TRUE (previousVersionFile ("names-and-description-as-character-references.tpre")
+                     .copyFileTo (user.getChildFile ("Previous.tpre")));
+    presets.rescanPresets();
+
+    const std::tuple<const char*, juce::String, int> cases[] = {{"Pasted", keptRowName, 2},
+                                                                {"Previous", previousRowName, 9}};
+
+    for (const auto& [name, rowName, numRows] : cases)
+    {
+        auto index = -1;
+
+        for (int i = 0; i < presets.getNumPresets(); ++i)
+            if (presets.getPresetByIndex (i).name == name)
+                index = i;
+
+        ASSERT_GE (index, 0) << name << " is not listed";
+        EXPECT_EQ (presets.getPresetByIndex (index).description, "Brightbass") << name;
+
+        h.setRows ({makeRow (RowTriggerType::Pitch, 5, 1)});
+        ASSERT_TRUE (presets.loadPreset (index)) << name;
+        expectNamesWithoutControlCharacters (h.processor, rowName, numRows);
+    }
+}
+
+// The state is written without the framework's XML element, but its text must stay what the
+// framework's writer makes of the same state, byte for byte: hosts compare chunks to mark a
+// project changed, and users compare preset files.
+TEST (ProcessorState, ChunksAndPresetsAreTheFrameworksTextOfTheState)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    h.setRows ({makeRow (RowTriggerType::Fixed, 50, 3, 1, 1), makeRow (RowTriggerType::All, 0, 2)});
+    auto rows = p.getPhraseManager().getRows();
+    rows.getReference (0).name = juce::String::fromUTF8 ("<b>R\xc3\xa9\xe2\x82\xac&\"'`^ \t\r\n");
+    h.setRows (rows);
+    p.getPhraseManager().createController ({mirel::ControllerLane::ControllerChange, 74, 2, "Cutoff"});
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto phrase = p.getPhraseManager().createDefaultPhrase();
+        phrase.setLength (3840 * (i + 1));
+        phrase.getNotes().add ({0, {100, 100}, 0, 240, 1});
+        phrase.getNotes().add ({1, {90, 90}, 480 + i, 240, 2});
+        auto& note = phrase.getNotes().getReference (0);
+        note.velocityMin = 40;
+        note.transposeMin = -3;
+        note.octaveMax = 2;
+        note.chance = 55;
+        note.repeat = mirel::NoteRepeat (mirel::NoteRepeat::Equal, 4);
+        phrase.setRowLoop (1, {240, 960});
+        phrase.setName (juce::String::fromUTF8 ("Phrase \xc3\xa9 ") + juce::String (i));
+        phrase.setLoopCount (i);
+        phrase.getLanes().getReference (0).getPoints().add ({120, 64, 0.3f, mirel::ControllerPoint::SCurve});
+        h.setPhrase (i * 4, phrase);
+    }
+
+    p.selectPhrase (4);
+    p.setSwingRate (3);
+    h.set (ids::swingAmount, 33.0f);
+    p.getPianoRollSettings().setProperty ("zoom", 2.5, nullptr);
+    p.getGenerationSettings().getChild (0).setProperty (RiffloomIds::Generation::density, 55, nullptr);
+
+    const auto expectTheFrameworksText = [] (const juce::MemoryBlock& chunk)
+    {
+        juce::MemoryBlock framework;
+        juce::AudioProcessor::copyXmlToBinary (
+            *juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize()), framework);
+        EXPECT_EQ (chunk, framework);
+    };
+
+    const auto chunk = saveState (p);
+    expectTheFrameworksText (chunk);
+    EXPECT_EQ (saveState (p), chunk);
+
+    // An instance that restored it writes the restored nodes the same way.
+    ProcessorHarness restored;
+    restoreState (restored.processor, chunk);
+    expectTheFrameworksText (saveState (restored.processor));
+
+    auto& presets = p.getPresetManager();
+    const auto file = presets.getFolders().user.getChildFile ("Rich.tpre");
+    file.getParentDirectory().createDirectory();
+    presets.setSaveFileChooser ([file] (const juce::File&, std::function<void (const juce::File&)> completion)
+                                { completion (file); });
+    presets.savePreset ("Rich", juce::String::fromUTF8 ("A <rich> \"d\xc3\xa9sc\"\r\n"), "a, b", "me");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto preset = file.loadFileAsString();
+    EXPECT_EQ (preset, juce::parseXML (preset)->toString().replace ("\n", "\r\n").replace ("\r\r\n", "\r\n"));
+}

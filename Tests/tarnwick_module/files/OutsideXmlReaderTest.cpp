@@ -133,6 +133,75 @@ TEST (OutsideXmlReader, ReadsWhatTheFrameworkWritesUpToTheDeepestLevel)
     EXPECT_TRUE (fromChunk->isEquivalentTo (&root, false));
 }
 
+// The preset listing reads only the root; what the whole parse refuses it refuses too.
+TEST (OutsideXmlReader, TheRootAloneIsCheckedLikeTheWholeDocument)
+{
+    const auto deep = nested ("a", tarnwick::OutsideXmlReader::maxDepth + 1);
+    const juce::String texts[] = {
+        "<riffloom2 version=\"2\" author=\"me &amp; you\">top<PARAM id=\"a\" value=\"1\"/>"
+        "<sequences><sequence length=\"3840\"/></sequences></riffloom2>",
+        "<riffloom2 a=\"x&#1;\"><b/></riffloom2>",
+        "<riffloom2><b></riffloom2>",
+        "<riffloom2><b c=\"&x;\"/></riffloom2>",
+        "<riffloom2><b\xff/></riffloom2>",
+        entityLoop + "<riffloom2/>",
+        deep,
+    };
+
+    for (const auto& text : texts)
+    {
+        const auto whole = tarnwick::OutsideXmlReader::parse (text);
+        const auto root = tarnwick::OutsideXmlReader::parseRoot (text);
+        ASSERT_EQ (root != nullptr, whole != nullptr) << text;
+
+        if (whole == nullptr)
+            continue;
+
+        EXPECT_EQ (root->getTagName(), whole->getTagName());
+
+        for (auto* child : root->getChildIterator())
+            EXPECT_TRUE (child->isTextElement()) << text;
+
+        for (int i = 0; i < whole->getNumAttributes(); ++i)
+            EXPECT_EQ (root->getStringAttribute (whole->getAttributeName (i)), whole->getAttributeValue (i));
+
+        EXPECT_EQ (root->getNumAttributes(), whole->getNumAttributes());
+    }
+
+    EXPECT_EQ (tarnwick::OutsideXmlReader::parseRoot (texts[0])->getAllSubText(), "top");
+}
+
+// Earlier versions wrote a pasted control character as a reference XML forbids; such files read
+// with the character left out, and nothing else about them changes.
+TEST (OutsideXmlReader, ReferencesToCharactersXmlCannotHoldReadAsLeftOut)
+{
+    const std::pair<juce::String, juce::String> cases[] = {
+        {"<a n=\"Kick&#1; &#9;&#233;\"/>", juce::String::fromUTF8 ("Kick \t\xc3\xa9")},
+        {"<a n=\"&#8;&#11;&#12;&#14;&#31;&#65534;&#65535;&#xFFFE;&#x1f;&#xD800;&#x0000000001;x\"/>", "x"},
+        {"<a n=\"&#10;&#13;&#x9;&#65533;&#x10FFFF;&amp;#1;\"/>",
+         "\n\r\t" + juce::String::charToString (0xfffd) + juce::String::charToString (0x10ffff) + "&#1;"},
+    };
+
+    for (const auto& [text, name] : cases)
+    {
+        const auto parsed = tarnwick::OutsideXmlReader::parse (text);
+        ASSERT_NE (parsed, nullptr) << text;
+        EXPECT_EQ (parsed->getStringAttribute ("n"), name) << text;
+    }
+
+    // In text too, and never inside comments, CDATA or instructions, where they are no references.
+    const auto parsed = tarnwick::OutsideXmlReader::parse (
+        "<?xml version=\"1.0\"?><a><?p &#1;?><!-- &#1; -->t&#2;u<![CDATA[&#1;]]></a>");
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getAllSubText(), "tu&#1;");
+
+    // What was refused for another reason stays refused.
+    for (const auto* broken :
+         {"<a n=\"&#1\"/>", "<a n=\"&#1;\">", "<a n=\"&#1;\"/><b/>", "<a>\x01</a>", "<a n=\"&#0;&#1;\"/>",
+          "<a n=\"&#1;&#1114112;\"/>", "<a n=\"&#1;&#99999999999999999999;\"/>"})
+        EXPECT_EQ (tarnwick::OutsideXmlReader::parse (broken), nullptr) << broken;
+}
+
 // The framework's strings miscount broken UTF-8; its element and name pool grow quadratic.
 TEST (OutsideXmlReader, RefusesBrokenUtf8AndMoreNamesThanThePluginWrites)
 {

@@ -177,3 +177,28 @@ TEST (FrameSettingsFile, ADoctypeIsRefusedAndAnInstructionBeforeTextReadsPromptl
                                           });
     }
 }
+
+// A control character in one value (a theme file's name, say) once made the whole file unreadable.
+TEST (FrameSettingsFile, AControlCharacterInAValueLosesOnlyThatCharacter)
+{
+    const auto locations = riffloom::test::makeFrameLocations ("settings-control");
+
+    {
+        tarnwick::FrameSettingsFile settings (locations);
+        settings.setScale (1.5);
+        settings.setTheme (juce::String::fromUTF8 ("Night\x02 \t\xc3\xa9"));
+        EXPECT_TRUE (settings.saveNow());
+    }
+
+    const tarnwick::FrameSettingsFile reread (locations);
+    EXPECT_EQ (reread.getScale(), 1.5);
+    EXPECT_EQ (reread.getTheme(), juce::String::fromUTF8 ("Night \t\xc3\xa9"));
+
+    // As the previous version wrote it.
+    const auto previous = juce::File (RIFFLOOM_TEST_DATA_DIR)
+                              .getChildFile ("control-characters/theme-as-character-reference.settings");
+    ASSERT_TRUE (previous.copyFileTo (locations.getSettingsFile()));
+    const tarnwick::FrameSettingsFile written (locations);
+    EXPECT_EQ (written.getScale(), 1.5);
+    EXPECT_EQ (written.getTheme(), "Night");
+}

@@ -422,3 +422,34 @@ TEST (StandaloneWindow, StartsWithoutAnyDeviceAndSaysWhatIsMissing)
     EXPECT_TRUE (page.showsMuteToggle());
 }
 } // namespace riffloom::test
+
+namespace riffloom::test
+{
+// The framework's parser never returns from an instruction before text: the application would
+// never start again until the user found and deleted the file.
+TEST (TarnwickStandaloneApp, ReadsItsSettingsFilePromptlyAndStartsWithDefaultsWhenItIsRefused)
+{
+    const auto wrapperType = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    const auto file = tarnwick::TarnwickStandaloneApp::getSettingsOptions().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+
+    const std::pair<const char*, const char*> files[] = {
+        {"<PROPERTIES><VALUE name=\"x\" val=\"1\"/><?x?>y</PROPERTIES>", "1"},
+        {"<!DOCTYPE PROPERTIES [<!ENTITY e \"2\">]><PROPERTIES><VALUE name=\"x\" val=\"&e;\"/></PROPERTIES>", ""},
+    };
+
+    for (const auto& [text, value] : files)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        runWithHangGuard (120, "Reading the application's settings file",
+                          [value = value]
+                          {
+                              tarnwick::TarnwickStandaloneApp app;
+                              EXPECT_EQ (app.getSettings().getValue ("x"), value);
+                          });
+    }
+
+    file.deleteFile();
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapperType;
+}
+} // namespace riffloom::test

@@ -35,9 +35,10 @@ private:
 /**
     Pairs one track's note-ons with their note-offs in the order the file holds them: a note-off
     ends the open note of its channel and number, and a second note-on of them ends the first
-    where it starts. A note-off that follows its note-on on the same tick ends a note of no
-    length, which becomes the shortest the phrase holds; a note-off with no open note is
-    ignored.
+    where it starts. A note-off on the tick where a note-on just ended the note before belongs to
+    that earlier note (back-to-back notes written legato). Otherwise a note-off that follows its
+    note-on on the same tick ends a note of no length, which becomes the shortest the phrase
+    holds; a note-off with no open note is ignored.
 */
 class TrackNotes
 {
@@ -50,10 +51,24 @@ public:
 
     void add (const StandardMidiFile::Event& event)
     {
-        auto& open = openNotes[(size_t)((event.status & 0x0f) * 128 + event.data[0])];
+        const auto key = (size_t)((event.status & 0x0f) * 128 + event.data[0]);
+        auto& open = openNotes[key];
+        auto& endedByNoteOn = tickEndedByNoteOn[key];
+
+        // Notes written legato put the next note-on before the previous note-off of their tick:
+        // that note-off belongs to the note the note-on already ended, not to the new one.
+        if (event.isNoteOff() && std::exchange (endedByNoteOn, noTick) == event.tick)
+            return;
+
+        endedByNoteOn = noTick;
 
         if (open >= 0 && (event.isNoteOn() || event.isNoteOff()))
+        {
+            if (event.isNoteOn())
+                endedByNoteOn = event.tick;
+
             end (open, event.tick);
+        }
 
         if (event.isNoteOn())
         {
@@ -82,7 +97,9 @@ private:
 
     juce::Array<mirel::SequenceNote>& notes;
     const TickScale& scale;
+    static constexpr juce::int64 noTick = -1;
     std::vector<int> openNotes = std::vector<int> (16 * 128, -1);
+    std::vector<juce::int64> tickEndedByNoteOn = std::vector<juce::int64> (16 * 128, noTick);
 };
 
 /** The earliest time signature of all tracks; of two on one tick, the earlier track's. */

@@ -135,7 +135,7 @@ Version1BulkConverter::convertFile (const juce::File& sourceFile, const juce::Fi
     const auto folder = targetFile.getParentDirectory();
 
     if (!folder.createDirectory() || xml == nullptr
-        || !targetFile.replaceWithText (xml->toString(), false, false, "\r\n"))
+        || !targetFile.replaceWithText (tarnwick::XmlTextWriter::toString (*xml), false, false, "\r\n"))
     {
         juce::Logger::writeToLog ("ERROR: Couldn't write the converted preset "
                                   + targetFile.getFullPathName());

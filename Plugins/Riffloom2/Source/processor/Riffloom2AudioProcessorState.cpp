@@ -237,7 +237,15 @@ void Riffloom2AudioProcessor::writeSequences()
         sequences.appendChild (tree, nullptr);
     }
 
-    putChildAtPath (sequences, {});
+    // In place of the stored node rather than copied into it: the largest phrases make hundreds
+    // of megabytes of nodes, and a copy of them would be held beside them.
+    auto state = getStateTree();
+    const auto stored = state.indexOf (state.getChildWithName (ids::sequences));
+
+    if (stored >= 0)
+        state.removeChild (stored, nullptr);
+
+    state.addChild (sequences, stored, nullptr);
 }
 
 void Riffloom2AudioProcessor::readSequences()
