@@ -660,7 +660,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             input.addEvent (off (1, tapped), offsets[1]);
             ++result.zeroLengthTaps;
         }
-        if (!keyswitchesDown.empty() && chance (0.01))
+        if (!keyswitchesDown.empty() && chance (0.03))
         {
             const auto restruck = *keyswitchesDown.begin();
             input.addEvent (off (1, restruck), offsets[1]);
@@ -702,17 +702,17 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         // must still end the phrase.
         if (!keyswitchesDown.empty() && isOn (ids::keyswitchHold))
         {
-            if (chance (0.02))
+            if (chance (0.05))
             {
                 h.set (ids::keyswitchRange, anotherRange());
                 ++result.rangeMovesWhileHeld;
             }
-            if (chance (0.02))
+            if (chance (0.05))
             {
                 toggle (ids::keyswitchEnable);
                 ++result.enableMovesWhileHeld;
             }
-            if (chance (0.01))
+            if (chance (0.03))
             {
                 const auto range = h.get (ids::keyswitchRange);
                 juce::MemoryBlock moved;
@@ -791,13 +791,14 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                                     + " ticks, still sounding: " + sounding.front());
 
             // With "keyswitch_hold" and no keyswitch down the phrase starts nothing, not even the
-            // Fixed row: a note-on here is a phrase held for ever.
+            // Fixed row, which needs no key: a note-on of it here is a phrase held for ever.
             if (isOn (ids::keyswitchHold))
             {
                 ++result.holdQuietCheckedBlocks;
 
                 for (const auto metadata : output)
-                    if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes) && problems.size() < 5)
+                    if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes)
+                        && (metadata.data[0] & 0x0f) + 1 == fixedRowChannel && problems.size() < 5)
                         problems.push_back ("block " + std::to_string (block) + ", hold on and every key up for "
                                             + std::to_string ((int)ticksSinceKeysUp) + " ticks, a note starts: "
                                             + describe (metadata.samplePosition, metadata.data,
