@@ -547,7 +547,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
     // notes those keys started have all ended. A quiet phase lasts one phrase length longer.
     constexpr double longestPhrase = 7680.0;
     constexpr double quietAfterTicks = longestPhrase + 2 * 960.0;
-    auto ticksSinceKeysUp = 0.0;
+    auto ticksSinceKeysUp = 0.0, ticksWithHoldOn = 0.0;
     auto quietPhase = false;
     const auto chance = [&random] (double probability) { return random.nextDouble() < probability; };
 
@@ -776,10 +776,13 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         const auto output = h.process (input, numSamples);
         ledger.take (output, panic);
 
+        const auto ticksPlayed = numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
+        ticksWithHoldOn = isOn (ids::keyswitchHold) ? ticksWithHoldOn + ticksPlayed : 0.0;
+
         if (!keysDown.empty() || auditionSounding || juce::roundToInt (h.get (ids::inputLatch)) != 0)
             ticksSinceKeysUp = 0.0;
         else
-            ticksSinceKeysUp += numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
+            ticksSinceKeysUp += ticksPlayed;
 
         if (ticksSinceKeysUp > quietAfterTicks)
         {
@@ -791,8 +794,9 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                                     + " ticks, still sounding: " + sounding.front());
 
             // With "keyswitch_hold" and no keyswitch down the phrase starts nothing, not even the
-            // Fixed row, which needs no key: a note-on of it here is a phrase held for ever.
-            if (isOn (ids::keyswitchHold))
+            // Fixed row, which needs no key: a note-on of it here, once swing has let go of what it
+            // held back when hold came on, is a phrase held for ever.
+            if (ticksWithHoldOn > 2 * 960.0)
             {
                 ++result.holdQuietCheckedBlocks;
 

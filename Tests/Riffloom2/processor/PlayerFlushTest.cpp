@@ -249,7 +249,13 @@ TEST (PlayerFlush, AHeldKeyswitchEndsItsPhraseAtItsReleaseWhateverChangedMeanwhi
              h.set (ids::enable, 0.0f);
              h.step();
          },
-         [] (FlushHarness& h) { h.set (ids::enable, 1.0f); }},
+         [] (FlushHarness& h)
+         {
+             // The held notes are let go while bypassed; C4 is struck again.
+             h.set (ids::enable, 1.0f);
+             h.step (makeBuffer ({{0, off (1, 60)}}));
+             h.step (makeBuffer ({{0, on (1, 60, 100)}}));
+         }},
         {"another phrase chosen in the editor, this one again after the release",
          [] (FlushHarness& h)
          {
