@@ -669,7 +669,6 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
             if (!isOn (ids::keyswitchEnable) || restruck < keyswitchBase || restruck >= keyswitchBase + 12)
                 keyswitchesDown.erase (restruck); // down as a played key now
-
         }
         if (chance (0.02))
             input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
@@ -776,7 +775,8 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         const auto output = h.process (input, numSamples);
         ledger.take (output, panic);
 
-        const auto ticksPlayed = numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
+        const auto ticksPlayed =
+            numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
         ticksWithHoldOn = isOn (ids::keyswitchHold) ? ticksWithHoldOn + ticksPlayed : 0.0;
 
         if (!keysDown.empty() || auditionSounding || juce::roundToInt (h.get (ids::inputLatch)) != 0)
@@ -803,10 +803,10 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 for (const auto metadata : output)
                     if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes)
                         && (metadata.data[0] & 0x0f) + 1 == fixedRowChannel && problems.size() < 5)
-                        problems.push_back ("block " + std::to_string (block) + ", hold on and every key up for "
-                                            + std::to_string ((int)ticksSinceKeysUp) + " ticks, a note starts: "
-                                            + describe (metadata.samplePosition, metadata.data,
-                                                        metadata.numBytes));
+                        problems.push_back (
+                            "block " + std::to_string (block) + ", hold on and every key up for "
+                            + std::to_string ((int)ticksSinceKeysUp) + " ticks, a note starts: "
+                            + describe (metadata.samplePosition, metadata.data, metadata.numBytes));
             }
         }
 
@@ -881,9 +881,10 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     RecordProperty ("holdQuietCheckedBlocks", all.holdQuietCheckedBlocks);
     std::cout << "quiet-checked blocks: " << all.quietCheckedBlocks << " of " << (juce::int64)totalBlocks
               << ", with hold on: " << all.holdQuietCheckedBlocks << "; zero-length keyswitch taps "
-              << all.zeroLengthTaps << ", restrikes " << all.restrikes << "; while a keyswitch was held with hold on: range moves "
-              << all.rangeMovesWhileHeld << ", keyswitch switches " << all.enableMovesWhileHeld
-              << ", restores " << all.restoresWhileHeld << std::endl;
+              << all.zeroLengthTaps << ", restrikes " << all.restrikes
+              << "; while a keyswitch was held with hold on: range moves " << all.rangeMovesWhileHeld
+              << ", keyswitch switches " << all.enableMovesWhileHeld << ", restores " << all.restoresWhileHeld
+              << std::endl;
     EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
     EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);

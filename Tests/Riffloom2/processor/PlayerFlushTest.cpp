@@ -301,7 +301,8 @@ TEST (PlayerFlush, AKeyswitchOnAndOffOnOneSampleIsATapAndOffThenOnIsAHold)
     {
         for (const auto afterAHeldPress : {false, true})
         {
-            SCOPED_TRACE (std::to_string (blockSize) + (afterAHeldPress ? ", after a held press" : ", first press"));
+            SCOPED_TRACE (std::to_string (blockSize)
+                          + (afterAHeldPress ? ", after a held press" : ", first press"));
             FlushHarness h (blockSize);
             h.set (ids::keyswitchEnable, 1.0f);
             h.set (ids::keyswitchHold, 1.0f);

@@ -521,7 +521,8 @@ TEST (ProcessMidi, RowMappingForEveryTriggerType)
 // so a plain note of a row does not end a transposed one of that row, in either order.
 TEST (ProcessMidi, EveryNoteOfARowEndsAtItsOwnEndWhateverItsTag)
 {
-    for (const auto& [first, second] : {std::pair (0, 5), std::pair (5, 0), std::pair (3, 5), std::pair (0, -12)})
+    for (const auto& [first, second] :
+         {std::pair (0, 5), std::pair (5, 0), std::pair (3, 5), std::pair (0, -12)})
     {
         SCOPED_TRACE ("tags " + std::to_string (first) + " and " + std::to_string (second));
         ProcessorHarness h;
