@@ -594,12 +594,14 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
 
     // Held off, the phrase starts nothing: neither the block's own events nor those carried,
     // caught up or left at a wrap, whose note-offs the next blocks would skip.
-    silenced = opts.holdWhileHeld && !keyswitchHeld;
+    const auto wasSilenced = std::exchange (silenced, opts.holdWhileHeld && !keyswitchHeld);
 
     if (opts.holdWhileHeld)
     {
         if (b >= 0)
             flush (block, b);
+        else if (silenced && !wasSilenced)
+            flush (block, 0); // hold switched on with no keyswitch down: the note-offs would be skipped
 
         if (a >= 0)
             carriedEvents.clearQuick();

@@ -332,3 +332,25 @@ TEST (PlayerFlush, AKeyswitchOnAndOffOnOneSampleIsATapAndOffThenOnIsAHold)
         }
     }
 }
+
+// "keyswitch_hold" switched on while the phrase plays and no keyswitch is down silences the phrase,
+// and what it has sounding is released then, not left without its note-off.
+TEST (PlayerFlush, SwitchingHoldOnWhileThePhrasePlaysReleasesWhatItSounds)
+{
+    FlushHarness h;
+    h.set (ids::keyswitchEnable, 1.0f);
+    h.set (ids::keyswitchHold, 0.0f);
+    h.setPhrase (0, makePhrase ({{0, 240, 2400}}));
+    h.playHead.play();
+
+    h.step (makeBuffer ({{0, on (1, 60, 100)}}));
+    EXPECT_TRUE (h.playTo (1000.0));
+    EXPECT_EQ (h.ledger.stillSounding(), (Lines{"1/60 x1"}));
+
+    h.set (ids::keyswitchHold, 1.0f);
+    h.step();
+    h.step (makeBuffer ({{0, off (1, 60)}}));
+    EXPECT_FALSE (h.playTo (1000.0 + 2 * 3840.0));
+    EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+    EXPECT_EQ (h.ledger.faults, Lines{});
+}
