@@ -61,6 +61,7 @@
 #include "playback/RealtimeListenerList.h"
 #include "playback/PlaybackOptions.h"
 #include "playback/KeyswitchEntry.h"
+#include "playback/HeldKeyswitches.h"
 #include "playback/MidiMessageSequencePlayer.h"
 #include "playback/SwitchableSequencePlayer.h"
 

@@ -246,8 +246,10 @@ private:
     void updatePlayPosition (juce::AudioPlayHead::PositionInfo& position, bool& hostIsPlaying,
                              const juce::MidiBuffer& input, int numSamples);
     void applyInputRetrigger (juce::AudioPlayHead::PositionInfo& position, const juce::MidiBuffer& input);
+    void takeKeyswitchEvents (juce::MidiBuffer& input, bool keyswitchesOn);
+    bool isKeyswitchKey (const juce::uint8* noteData) const noexcept;
     void playBlock (juce::AudioBuffer<float>& audio, const juce::AudioPlayHead::PositionInfo& position,
-                    bool jumped, bool keyswitchesOn, juce::MidiBuffer& destination);
+                    bool jumped, juce::MidiBuffer& destination);
     void clipOutputRange();
 
     // State, see the hooks.
@@ -276,6 +278,11 @@ private:
     std::atomic<int> keyswitchBaseNote{24};
     juce::Array<mirel::KeyswitchEntry> keyswitchTable;
     int keyswitchTableBase = -1;
+
+    // The keys down as keyswitches, which come up as keyswitches whatever the table says by then;
+    // the phrases (one bit each) whose keyswitch came up while the plug-in was switched off.
+    mirel::HeldKeyswitches heldKeyswitches;
+    int keyswitchesReleasedWhileOff = 0;
 
     // The message thread's key signature (with its name), and what the audio thread snaps to.
     KeySignature keySignature;
