@@ -56,9 +56,7 @@ NoteEditor::~NoteEditor()
 void NoteEditor::setSequence (const MidiSequence& newSequence)
 {
     // A reload repaints only what it changes: the notes it replaces, and the grid behind them
-    // when the bars shown change. Repainting all of it draws every note of a long phrase.
-    const auto shownBefore = getLengthInTicks();
-    const auto signatureBefore = sequence.getTimeSignature();
+    // when its rows or bars change (layout). Repainting all of it draws every note of a long phrase.
     sequence = newSequence;
     setTimeSignature (sequence.getTimeSignature());
 
@@ -68,9 +66,6 @@ void NoteEditor::setSequence (const MidiSequence& newSequence)
 
     if (pencilNote != nullptr)
         retire (pencilNote.release());
-
-    if (getLengthInTicks() != shownBefore || sequence.getTimeSignature() != signatureBefore)
-        background.repaint();
 
     noteBodies.clear();
 
@@ -117,10 +112,7 @@ void NoteEditor::setLanes (const juce::Array<ControllerLane>& lanes)
     sequence.sortAndUpdate();
 
     if (getLengthInTicks() != shownBefore)
-    {
         layout();
-        background.repaint();
-    }
 }
 
 MidiSequence NoteEditor::getSequence() const

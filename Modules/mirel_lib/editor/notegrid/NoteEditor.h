@@ -292,8 +292,22 @@ private:
     /** A grid cell's end, cut at the phrase's end (or, past it, at the shown end). */
     int clipCellEnd (int cellStart, int cellEnd) const;
 
+    /** What the background's image shows besides the grid size, which repaints it itself. */
+    struct BackgroundGrid
+    {
+        juce::Range<int> rows;
+        int shownTicks = 0;
+        TimeSignature signature;
+
+        bool operator!= (const BackgroundGrid& other) const
+        {
+            return rows != other.rows || shownTicks != other.shownTicks || signature != other.signature;
+        }
+    };
+
     MidiSequence sequence;
     NoteEditorBackground background{*this};
+    BackgroundGrid backgroundGrid;
     juce::OwnedArray<Note> notes;
     RoundedBoxImages noteBodies;
     juce::OwnedArray<LoopRegion> loopRegions;

@@ -91,5 +91,15 @@ void NoteEditor::layout()
 
     placePlayheadLines();
     background.setBounds (getLocalBounds());
+
+    // The background keeps an image of the rows and bars it drew, whatever changed them: the
+    // rows of a reload, the length a commit or a lane reaches.
+    const BackgroundGrid drawn{rowRange, shown, sequence.getTimeSignature()};
+
+    if (drawn != backgroundGrid)
+    {
+        backgroundGrid = drawn;
+        background.repaint();
+    }
 }
 } // namespace mirel
