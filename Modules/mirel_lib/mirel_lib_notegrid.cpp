@@ -6,6 +6,7 @@
 
 #include "editor/notegrid/BlackBox.cpp"
 #include "editor/notegrid/DrawableMouseCursor.cpp"
+#include "editor/notegrid/GatheredRepaints.cpp"
 #include "editor/notegrid/MarqueeComponent.cpp"
 #include "editor/notegrid/NoteEditor.cpp"
 #include "editor/notegrid/NoteEditorCommits.cpp"

@@ -27,6 +27,7 @@ NoteEditor::NoteEditor()
     // Not buffered as a whole: an image of the whole editor would hold every note of a long
     // phrase, however little of it is in view. The notes keep their own images.
     setOpaque (true);
+    setCachedComponentImage (new GatheredRepaints (*this));
 
     addAndMakeVisible (overhangBox);
     addChildComponent (marquee);
@@ -185,22 +186,7 @@ void NoteEditor::adoptPhraseNotes()
     }
 
     old.erase (std::remove (old.begin(), old.end(), nullptr), old.end());
-    std::sort (old.begin(), old.end());
-
-    // One pass over the children from the back, where a phrase's notes were added.
-    for (int i = getNumChildComponents(); --i >= 0 && !old.empty();)
-    {
-        auto* child = getChildComponent (i);
-        const auto found = std::lower_bound (old.begin(), old.end(), child,
-                                             [] (const Note* a, const juce::Component* b) { return a < b; });
-
-        if (found != old.end() && *found == child)
-        {
-            quiet::removeChild (*this, i);
-            deleteLater (child);
-            old.erase (found);
-        }
-    }
+    retireNotes (old);
 }
 
 void NoteEditor::syncSequenceNotes()
@@ -261,13 +247,6 @@ void NoteEditor::deleteLater (juce::Component* component)
                 }
             });
     }
-}
-
-void NoteEditor::retireNote (Note* note)
-{
-    selectedNotes.removeAllInstancesOf (note);
-    marqueeHits.removeAllInstancesOf (note);
-    retire (notes.removeAndReturn (notes.indexOf (note)));
 }
 
 //==============================================================================

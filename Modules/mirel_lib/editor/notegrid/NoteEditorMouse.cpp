@@ -127,8 +127,12 @@ void NoteEditor::mouseUp (const juce::MouseEvent&)
         marqueeRect = {};
         marquee.setVisible (false);
 
+        std::vector<Note*> selected (selectedNotes.begin(), selectedNotes.end());
+        std::sort (selected.begin(), selected.end());
+
         for (auto* hit : marqueeHits)
-            selectedNotes.addIfNotAlreadyThere (hit);
+            if (!std::binary_search (selected.begin(), selected.end(), hit))
+                selectedNotes.add (hit);
 
         marqueeHits.clearQuick();
     }

@@ -34,13 +34,49 @@ void NoteEditor::noteMouseDown (const juce::MouseEvent&, Note* note, bool releas
     if (cursorMode != Cursor && cursorMode != Pencil)
         return;
 
+    bringSelectionToFront();
+
     for (auto* selected : selectedNotes)
     {
-        selected->toFront (false);
         selected->dragOriginBounds = selected->getBounds();
         selected->dragOriginRow = selected->note->number;
         selected->dragOriginStart = selected->note->timestamp;
         selected->dragOriginLength = selected->note->length;
+    }
+}
+
+void NoteEditor::bringSelectionToFront()
+{
+    // As bringing each to the front in turn would leave them, without searching and moving the
+    // children once per selected note. A selection already in front stays.
+    std::vector<Note*> front;
+
+    for (auto* note : selectedNotes)
+        if (note->getParentComponent() == this)
+            front.push_back (note);
+
+    const auto numChildren = getNumChildComponents();
+    const auto first = numChildren - (int)front.size();
+    auto inFront = true;
+
+    for (size_t i = 0; inFront && i < front.size(); ++i)
+        inFront = getChildComponent (first + (int)i) == front[i];
+
+    if (inFront)
+        return;
+
+    std::vector<const juce::Component*> moving (front.begin(), front.end());
+    std::sort (moving.begin(), moving.end());
+
+    // Taken off from the back, where removing one moves only the children after it.
+    for (int i = numChildren; --i >= 0;)
+        if (std::binary_search (moving.begin(), moving.end(), getChildComponent (i)))
+            quiet::removeChild (*this, i);
+
+    for (auto* note : front)
+    {
+        addChildComponent (note);
+        note->setVisible (true);
     }
 }
 
@@ -135,8 +171,8 @@ void NoteEditor::dragSelectedNotes (const juce::MouseEvent& event, Note* grabbed
     }
 
     for (auto* note : selectedNotes)
-        note->setBounds (
-            getNoteBounds (note->note->timestamp, noteeditor::noteEnd (*note->note), note->note->number));
+        quiet::setBounds (*note, getNoteBounds (note->note->timestamp, noteeditor::noteEnd (*note->note),
+                                                note->note->number));
 
     listeners.call ([this] (Listener& l) { l.notesDragged (this); });
 }

@@ -13,8 +13,14 @@ void NoteEditor::updateSelectionMarks()
         }
     };
 
+    // Looked up in a sorted copy: searching the lists once per note costs the square of a
+    // whole-phrase selection.
+    std::vector<const Note*> marked (selectedNotes.begin(), selectedNotes.end());
+    marked.insert (marked.end(), marqueeHits.begin(), marqueeHits.end());
+    std::sort (marked.begin(), marked.end());
+
     for (auto* note : notes)
-        mark (note, selectedNotes.contains (note) || marqueeHits.contains (note));
+        mark (note, std::binary_search (marked.begin(), marked.end(), note));
 
     if (pencilNote != nullptr)
         mark (pencilNote.get(), selectedNotes.contains (pencilNote.get()));
