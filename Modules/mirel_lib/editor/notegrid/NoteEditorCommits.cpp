@@ -230,7 +230,8 @@ void NoteEditor::retireNotes (const std::vector<Note*>& doomed)
 
 NoteEditor::Note* NoteEditor::addNote (SequenceNote data, bool select, bool commit)
 {
-    auto* note = notes.add (createNoteComponent (data));
+    // Behind the loop regions, like the notes that were there when the regions were made.
+    auto* note = notes.add (createNoteComponent (data, getIndexOfChildComponent (&background) + 1));
     note->repaint();
     sequence.getNotes().add (data);
 
