@@ -18,11 +18,11 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
     shownPhraseIndex = phrases.getCurrentIndex();
-    const auto phrase = phrases.getSharedSequence (shownPhraseIndex);
+    loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
-    pianoRoll.setSequence (*phrase);
+    pianoRoll.setSequence (*loadedPhrase);
     fitViewToPhrase();
 
     // The row column rebuilds its rows even when its size stayed.
@@ -83,13 +83,30 @@ void Riffloom2AudioProcessorEditor::setKeyswitchHighlight (float keyswitchRange)
 }
 
 //==============================================================================
-void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
+bool Riffloom2AudioProcessorEditor::storeShownPhrase (void* source)
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
 
+    // Compared and stored as one write: a restore on the host's thread comes before or after.
+    const PhraseManager::ScopedWrite write (phrases);
+
+    if (phrases.getSharedSequence (shownPhraseIndex) != loadedPhrase)
+    {
+        // Reloaded from a later message: the edit may come from a component the reload replaces.
+        postRefresh();
+        return false;
+    }
+
+    phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), source);
+    loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
+    return true;
+}
+
+void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
+{
     // The editor is the source, so the change notice does not reload the piano roll.
-    phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), this);
-    updateLengthAndTimeSignature();
+    if (storeShownPhrase (this))
+        updateLengthAndTimeSignature();
 }
 
 void Riffloom2AudioProcessorEditor::sendMidiMessage (juce::MidiMessage message)
