@@ -6,6 +6,7 @@
 #include "editor/HeadlessWindow.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/RowColour.h"
+#include "editor/rows/RiffloomRowPopup.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -936,6 +937,72 @@ TEST (ProductEditor, AnEditBeforeTheReloadOfAHostRestoreKeepsTheRestoredPhrase)
         h.settle();
         EXPECT_EQ (contentOf (h.phrases().getSequence (0)), restored) << edit.name;
         EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), restored) << edit.name << ": the window shows it";
+    }
+}
+
+TEST (ProductEditor, AKeyswitchWhileANameIsTypedLeavesItsFieldOpenAndStoresNothing)
+{
+    struct Field
+    {
+        const char* name;
+        std::function<void (Riffloom2AudioProcessorEditor&)> open;
+        std::function<juce::TextEditor*(Riffloom2AudioProcessorEditor&)> typing;
+        std::function<juce::String (EditorHarness&)> stored;
+    };
+
+    const Field fields[] = {
+        {"row pop-up",
+         [] (Riffloom2AudioProcessorEditor& e)
+         { click (*e.rowEditor.getRow (2), 10, 5, juce::ModifierKeys::rightButtonModifier); },
+         [] (Riffloom2AudioProcessorEditor& e) -> juce::TextEditor*
+         {
+             auto* popup = e.rowEditor.getRow (2)->getPopup();
+             return popup != nullptr ? &popup->nameEditor : nullptr;
+         },
+         [] (EditorHarness& h) { return h.phrases().getRow (2).name; }},
+        {"phrase rename field",
+         [] (Riffloom2AudioProcessorEditor& e) { e.handlePhraseMenuResult (2, EditorCommands::renameItem); },
+         [] (Riffloom2AudioProcessorEditor& e)
+         { return e.phraseButtons.getButton (2)->getRenameLabel().getCurrentTextEditor(); },
+         [] (EditorHarness& h) { return h.phrases().getSequence (2).getName(); }},
+    };
+
+    for (const auto& field : fields)
+    {
+        EditorHarness h;
+        auto& e = *h.editor;
+        HeadlessWindow window (e);
+        e.stopTimer();
+        h.setPhrase (1, phraseWithNotes ({0, 1, 2, 3}));
+        h.settle();
+        h.playHead.play();
+
+        field.open (e);
+        auto* typing = field.typing (e);
+        ASSERT_NE (typing, nullptr) << field.name;
+        typing->grabKeyboardFocus();
+        typing->setText ("Sn", false);
+
+        // Phrase 2's keyswitch (a host clip's or the player's) and the window's next tick.
+        std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+        audio.join();
+        h.settle();
+        ASSERT_EQ (e.pianoRoll.getSequence().getNumNotes(), 4) << field.name << ": the tick shows phrase 2";
+
+        EXPECT_EQ (field.stored (h), juce::String()) << field.name << ": the half-typed name was stored";
+        typing = field.typing (e);
+        if (typing == nullptr)
+        {
+            ADD_FAILURE() << field.name << ": the field was closed";
+            continue;
+        }
+        EXPECT_EQ (typing->getText(), "Sn") << field.name;
+
+        // Typing goes on; Return stores the whole name.
+        typing->setText ("Snare", false);
+        typing->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        h.settle();
+        EXPECT_EQ (field.stored (h), "Snare") << field.name;
     }
 }
 

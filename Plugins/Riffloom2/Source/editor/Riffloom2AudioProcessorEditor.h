@@ -125,7 +125,9 @@ public:
     //==============================================================================
     // Refresh
 
-    /** Shows the current phrase in the piano roll, the length controls and the phrase buttons. */
+    /** Shows the current phrase in the piano roll, the length controls and the phrase buttons.
+        An open row pop-up or phrase rename field stays open with what is typed, unless its row or
+        phrase is gone; then it closes and stores nothing. */
     void refreshFromCurrentPhrase();
 
     /** The length, time-signature and repeat controls from the piano roll's phrase. */

@@ -45,7 +45,14 @@ void Riffloom2AudioProcessorEditor::refreshPhraseButtons()
     juce::StringArray texts;
 
     for (int j = 0; j < PhraseButtons::numButtons; ++j)
+    {
         texts.add (riffloomProcessor.getPhraseDisplayName (j));
+
+        // A rename stays open over a reload, unless the phrase it was opened for is gone.
+        if (auto* button = phraseButtons.getButton (j); button != nullptr && button->isRenaming())
+            if (findRenamedPhrase (j) < 0)
+                button->cancelRename();
+    }
 
     phraseButtons.setButtonTexts (texts);
     phraseButtons.setSelectedPhrase (phrases.getCurrentIndex());

@@ -18,6 +18,11 @@ namespace
 constexpr int popupWidth = 200;
 constexpr int popupHeight = 320;
 constexpr int popupRise = 160;
+
+bool haveSameSettings (const RowSettings& a, const RowSettings& b)
+{
+    return a.toValueTree().isEquivalentTo (b.toValueTree());
+}
 } // namespace
 
 //==============================================================================
@@ -33,8 +38,8 @@ RiffloomRow::RiffloomRow (Riffloom2AudioProcessor& p, const RowSettings& rowSett
     setRepaintsOnMouseActivity (true);
 }
 
-// A rebuild of the rows deletes this row under an open pop-up: what was typed is kept.
-RiffloomRow::~RiffloomRow() { closePopup(); }
+// Only a row whose pop-up could not outlive a rebuild is deleted under it: its row is gone.
+RiffloomRow::~RiffloomRow() { dropPopup(); }
 
 void RiffloomRow::commitSettings()
 {
@@ -52,9 +57,8 @@ void RiffloomRow::commitName (const juce::String& name)
 {
     auto& phrases = processor.getPhraseManager();
     const auto rows = phrases.getRows();
-    const auto own = settings.toValueTree();
-    const auto isThisRow = [&rows, &own] (int i)
-    { return rows.getReference (i).toValueTree().isEquivalentTo (own); };
+    const auto isThisRow = [this, &rows] (int i)
+    { return haveSameSettings (rows.getReference (i), settings); };
 
     auto target = juce::isPositiveAndBelow (rowIndex, rows.size()) && isThisRow (rowIndex) ? rowIndex : -1;
 
@@ -84,13 +88,22 @@ void RiffloomRow::openPopup()
     popup.reset();
     popup = std::make_unique<RiffloomRowPopup> (*this);
     editor->addAndMakeVisible (*popup);
-
-    const auto corner = editor->getLocalPoint (
-        &rowEditor, juce::Point<int> (getX() + getWidth() + getX(), getY() - popupRise));
-    popup->setBounds (corner.x, juce::jmax (corner.y, 0), popupWidth, popupHeight);
+    placePopup();
     popupOpen = true;
     popup->grabKeyboardFocus();
     repaint();
+}
+
+void RiffloomRow::placePopup()
+{
+    auto* parent = popup != nullptr ? popup->getParentComponent() : nullptr;
+
+    if (parent == nullptr)
+        return;
+
+    const auto corner = parent->getLocalPoint (
+        &rowEditor, juce::Point<int> (getX() + getWidth() + getX(), getY() - popupRise));
+    popup->setBounds (corner.x, juce::jmax (corner.y, 0), popupWidth, popupHeight);
 }
 
 void RiffloomRow::closePopup()
@@ -107,6 +120,16 @@ void RiffloomRow::closePopup()
 
     popupOpen = false;
     repaint();
+}
+
+void RiffloomRow::dropPopup()
+{
+    // Taking the focus away from the name field stores its text: it gets the stored name back
+    // first.
+    if (popup != nullptr)
+        popup->nameEditor.setText (settings.name, false);
+
+    closePopup();
 }
 
 void RiffloomRow::requestClosePopup()
@@ -267,25 +290,43 @@ void RiffloomRowEditor::resized()
 
     draggedRow = nullptr;
     removeAllChildren();
-    rows.clear();
     rowSlots.clear();
+    auto previous = std::move (rows);
 
     const auto end = rowRange.getEnd();
-
-    if (end <= 0)
-        return;
-
-    const auto rowList = processor.getPhraseManager().getRows();
+    const auto rowList = end > 0 ? processor.getPhraseManager().getRows() : PhraseManager::RowList();
 
     for (int i = 0; i < end && i < rowList.size(); ++i)
     {
-        auto* row = rows.add (std::make_unique<RiffloomRow> (processor, rowList.getReference (i), *this));
+        const auto& settings = rowList.getReference (i);
+        auto kept = takeRowWithPopup (previous, settings, i);
+        auto* row = rows.add (kept != nullptr ? std::move (kept)
+                                              : std::make_unique<RiffloomRow> (processor, settings, *this));
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (row, false);
         addAndMakeVisible (row);
         row->setBounds (getRowGeometry (i));
         row->setRowIndex (i);
         row->onChange = [this] { onRowChanged(); };
+        row->placePopup();
         rowSlots.add (row);
     }
+}
+
+std::unique_ptr<RiffloomRow> RiffloomRowEditor::takeRowWithPopup (juce::OwnedArray<RiffloomRow>& from,
+                                                                  const RowSettings& settings, int index)
+{
+    int found = -1;
+
+    for (int k = 0; k < from.size(); ++k)
+    {
+        const auto* row = from.getUnchecked (k);
+
+        if (row->isPopupOpen() && haveSameSettings (row->settings, settings)
+            && (found < 0 || row->getRowIndex() == index))
+            found = k;
+    }
+
+    return std::unique_ptr<RiffloomRow> (found >= 0 ? from.removeAndReturn (found) : nullptr);
 }
 
 void RiffloomRowEditor::paint (juce::Graphics&) {}

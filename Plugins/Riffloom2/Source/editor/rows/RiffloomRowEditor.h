@@ -46,6 +46,9 @@ public:
         happens. */
     void openPopup();
 
+    /** Puts the open pop-up beside the row where it lies now. */
+    void placePopup();
+
     /** Stores the name typed into the pop-up, then removes and deletes it. Not from the pop-up's
         own callbacks: requestClosePopup. */
     void closePopup();
@@ -78,6 +81,9 @@ public:
     Riffloom2AudioProcessor& processor;
 
 private:
+    /** Removes and deletes the pop-up, storing nothing typed into it. */
+    void dropPopup();
+
     juce::ComponentDragger dragger;
     juce::ComponentBoundsConstrainer constrainer;
     std::unique_ptr<RiffloomRowPopup> popup;
@@ -95,7 +101,12 @@ private:
     (the row range's end says how many). Dragging a row lets the others slide into the gap it
     leaves; the release moves the row in the phrase manager ("Change row order"), and the rows
     are rebuilt from a later message, because the rebuild deletes the very row that handled the
-    release. Message thread only. */
+    release.
+
+    A row whose settings pop-up is open outlives a rebuild while the list still holds its
+    settings (a phrase switch, a reorder): the pop-up stays open with what is being typed, beside
+    the row's new place. A pop-up whose row is gone (deleted, replaced by a restore) closes with
+    the rebuild and stores nothing typed into it. Message thread only. */
 class RiffloomRowEditor : public mirel::MusicGridBase
 {
 public:
@@ -130,6 +141,11 @@ public:
     juce::OwnedArray<RiffloomRow> rows;
 
 private:
+    /** The row of from with its pop-up open that stands for settings, taken out of from: the one
+        at index while it does, else the first; null when none does. */
+    static std::unique_ptr<RiffloomRow> takeRowWithPopup (juce::OwnedArray<RiffloomRow>& from,
+                                                          const RowSettings& settings, int index);
+
     Riffloom2AudioProcessor& processor;
     RiffloomRow* draggedRow = nullptr;
 
