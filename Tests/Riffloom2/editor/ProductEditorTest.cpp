@@ -1079,6 +1079,35 @@ TEST (ProductEditor, ANameTypedForAPhraseLandsOnItAfterItWasMovedAway)
     EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "Chorus");
 }
 
+TEST (ProductEditor, ARenameFieldWhosePhraseIsGoneClosesAndStoresNothing)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    HeadlessWindow window (e);
+    auto verse = phraseWithNotes ({0, 1});
+    verse.setName ("Verse");
+    h.setPhrase (1, verse);
+    h.settle();
+
+    e.handlePhraseMenuResult (1, EditorCommands::renameItem);
+    auto& label = e.phraseButtons.getButton (1)->getRenameLabel();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("Cho", false);
+
+    // A host restore brings another project: no phrase is the one being renamed.
+    ProcessorHarness project;
+    project.setPhrase (1, phraseWithNotes ({3}));
+    juce::MemoryBlock chunk;
+    project.processor.getStateInformation (chunk);
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    h.settle();
+
+    EXPECT_EQ (label.getCurrentTextEditor(), nullptr) << "the field stayed open";
+    for (int i = 0; i < Riffloom2AudioProcessor::numPhrases; ++i)
+        EXPECT_EQ (h.phrases().getSequence (i).getName(), juce::String()) << "phrase " << i;
+    EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "2");
+}
+
 //==============================================================================
 TEST (ProductEditor, RegenerationWritesOnlyUnlockedRowsOfTheRowList)
 {
