@@ -92,6 +92,7 @@
 //==============================================================================
 // editor/notegrid
 #include "editor/notegrid/NoteGridColourIds.h"
+#include "editor/notegrid/GatheredRepaints.h"
 #include "editor/notegrid/PlayheadLine.h"
 #include "editor/notegrid/BlackBox.h"
 #include "editor/notegrid/MarqueeComponent.h"

@@ -8,6 +8,7 @@
 #include "editor/Riffloom2AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace riffloom::test;
 
@@ -145,5 +146,102 @@ TEST (EditRepaint, AnEditOfALongPhraseRepaintsLittleOfTheGridAndTheLane)
         ASSERT_FALSE (peer.repainted.isEmpty()) << c.name << ": nothing shown";
         EXPECT_LT (repaintedShare (peer.repainted, gridArea), 0.1) << c.name;
         EXPECT_LT (repaintedShare (peer.repainted, laneArea), 0.1) << c.name;
+    }
+}
+
+TEST (EditRepaint, AWholePhraseGestureRepaintsEveryNoteItChanges)
+{
+    using Grid = mirel::NoteEditor;
+    using Gesture = std::function<void (Grid&)>;
+    const auto ctrlA = juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0);
+    const auto noteAt = [] (Grid& grid) -> Grid::Note& { return *grid.getNoteComponents()[numRows * 5 + 2]; };
+
+    const std::pair<const char*, Gesture> gestures[] = {
+        {"select all", [&] (Grid& grid) { grid.keyPressed (ctrlA); }},
+        {"Up arrow on all",
+         [&] (Grid& grid)
+         {
+             grid.keyPressed (ctrlA);
+             grid.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+         }},
+        {"a drag of all",
+         [&] (Grid& grid)
+         {
+             grid.keyPressed (ctrlA);
+             auto& note = noteAt (grid);
+             const auto centre = grid.getLocalArea (&note, note.getLocalBounds()).getCentre().toFloat();
+             riffloom::test::Gesture (note, grid, centre).to (centre.translated (30.0f, 0.0f)).release();
+         }},
+        {"a marquee",
+         [] (Grid& grid)
+         {
+             const auto centre = grid.getLocalBounds().getCentre().toFloat();
+             riffloom::test::Gesture (grid, grid, centre).to ({2.0f, 2.0f}).release();
+         }},
+    };
+
+    for (const auto& [name, gesture] : gestures)
+    {
+        ProcessorHarness h;
+        juce::Array<RowSettings> rows;
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            RowSettings settings;
+            settings.value = row;
+            rows.add (settings);
+        }
+
+        h.setRows (rows);
+        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
+        Riffloom2AudioProcessorEditor e (h.processor);
+        e.stopTimer();
+        HeadlessWindow window (e);
+        auto& grid = e.pianoRoll.getNoteEditor();
+        pumpMessages();
+        e.timerCallback();
+        pumpMessages();
+
+        // Where each note was and whether it was drawn as selected.
+        std::map<juce::Component*, std::pair<juce::Rectangle<int>, bool>> before;
+
+        for (auto* note : grid.getNoteComponents())
+            before[note] = {note->getBounds(), note->selected};
+
+        auto& peer = static_cast<HeadlessWindow::Peer&> (*window.getPeer());
+        peer.repainted.clear();
+        gesture (grid);
+        pumpMessages();
+        e.timerCallback();
+        pumpMessages();
+
+        const auto visible =
+            window.getLocalArea (&grid, grid.getLocalBounds()).getIntersection (window.getLocalBounds());
+        const auto shown = [&] (juce::Rectangle<int> inGrid)
+        { return window.getLocalArea (&grid, inGrid).getIntersection (visible); };
+        const auto covered = [&peer] (juce::Rectangle<int> area)
+        { return area.isEmpty() || peer.repainted.containsRectangle (area); };
+        int changed = 0, missed = 0;
+
+        for (auto* note : grid.getNoteComponents())
+        {
+            const auto was = before.find (note);
+
+            if (was != before.end() && was->second == std::make_pair (note->getBounds(), note->selected))
+                continue;
+
+            ++changed;
+            const auto from = was != before.end() ? shown (was->second.first) : juce::Rectangle<int>();
+            const auto to = shown (note->getBounds());
+
+            if (!covered (to) || !covered (from))
+                ++missed;
+        }
+
+        EXPECT_GT (changed, numRows * 4) << name;
+        EXPECT_EQ (missed, 0) << name << ": of " << changed << " changed notes";
+
+        // As a few areas: a window clips its paint to every area it was asked for, one by one.
+        EXPECT_LE (peer.repainted.getNumRectangles(), 64) << name;
     }
 }
