@@ -1339,7 +1339,8 @@ private:
         auto* open = field();
         if (open == nullptr || open->getText() != half)
         {
-            midGestureFailure = "the name field of " + what + " closed at a keyswitch";
+            midGestureFailure = "the name field of " + what + (open == nullptr ? " closed" : " lost its text")
+                                + " at a keyswitch";
             return true;
         }
         if (auto difference = check(); !difference.empty())

@@ -974,6 +974,7 @@ TEST (ProductEditor, AKeyswitchWhileANameIsTypedLeavesItsFieldOpenAndStoresNothi
         HeadlessWindow window (e);
         e.stopTimer();
         h.setPhrase (1, phraseWithNotes ({0, 1, 2, 3}));
+        h.phrases().setRow (0, h.phrases().getRow (2)); // a row alike below the one being named
         h.settle();
         h.playHead.play();
 

@@ -294,14 +294,16 @@ void RiffloomRowEditor::resized()
     auto previous = std::move (rows);
 
     const auto end = rowRange.getEnd();
-    const auto rowList = end > 0 ? processor.getPhraseManager().getRows() : PhraseManager::RowList();
+    const auto rowList = end > 0 ? processor.getPhraseManager().getRows() : juce::Array<RowSettings>();
+    std::vector<std::unique_ptr<RiffloomRow>> kept ((size_t)juce::jlimit (0, rowList.size(), end));
+    keepRowsWithPopups (previous, rowList, kept);
 
-    for (int i = 0; i < end && i < rowList.size(); ++i)
+    for (int i = 0; i < (int)kept.size(); ++i)
     {
-        const auto& settings = rowList.getReference (i);
-        auto kept = takeRowWithPopup (previous, settings, i);
-        auto* row = rows.add (kept != nullptr ? std::move (kept)
-                                              : std::make_unique<RiffloomRow> (processor, settings, *this));
+        auto& keptRow = kept[(size_t)i];
+        auto* row = rows.add (
+            keptRow != nullptr ? std::move (keptRow)
+                               : std::make_unique<RiffloomRow> (processor, rowList.getReference (i), *this));
         juce::Desktop::getInstance().getAnimator().cancelAnimation (row, false);
         addAndMakeVisible (row);
         row->setBounds (getRowGeometry (i));
@@ -312,21 +314,29 @@ void RiffloomRowEditor::resized()
     }
 }
 
-std::unique_ptr<RiffloomRow> RiffloomRowEditor::takeRowWithPopup (juce::OwnedArray<RiffloomRow>& from,
-                                                                  const RowSettings& settings, int index)
+void RiffloomRowEditor::keepRowsWithPopups (juce::OwnedArray<RiffloomRow>& from,
+                                            const juce::Array<RowSettings>& list,
+                                            std::vector<std::unique_ptr<RiffloomRow>>& places)
 {
-    int found = -1;
+    const auto fits = [&list, &places] (const RiffloomRow& row, int i)
+    { return places[(size_t)i] == nullptr && haveSameSettings (list.getReference (i), row.settings); };
 
-    for (int k = 0; k < from.size(); ++k)
-    {
-        const auto* row = from.getUnchecked (k);
+    // Own places first, so a row alike elsewhere never takes a pop-up from the row it belongs to.
+    for (const auto ownPlaceOnly : {true, false})
+        for (int k = from.size(); --k >= 0;)
+        {
+            const auto& row = *from.getUnchecked (k);
 
-        if (row->isPopupOpen() && haveSameSettings (row->settings, settings)
-            && (found < 0 || row->getRowIndex() == index))
-            found = k;
-    }
+            if (!row.isPopupOpen())
+                continue;
 
-    return std::unique_ptr<RiffloomRow> (found >= 0 ? from.removeAndReturn (found) : nullptr);
+            for (int i = 0; i < (int)places.size(); ++i)
+                if ((!ownPlaceOnly || i == row.getRowIndex()) && fits (row, i))
+                {
+                    places[(size_t)i].reset (from.removeAndReturn (k));
+                    break;
+                }
+        }
 }
 
 void RiffloomRowEditor::paint (juce::Graphics&) {}

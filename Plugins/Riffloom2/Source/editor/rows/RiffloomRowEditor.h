@@ -4,6 +4,9 @@
 
 #include <mirel_lib/mirel_lib.h>
 
+#include <memory>
+#include <vector>
+
 class Riffloom2AudioProcessor;
 class RiffloomRowEditor;
 class RiffloomRowPopup;
@@ -141,10 +144,11 @@ public:
     juce::OwnedArray<RiffloomRow> rows;
 
 private:
-    /** The row of from with its pop-up open that stands for settings, taken out of from: the one
-        at index while it does, else the first; null when none does. */
-    static std::unique_ptr<RiffloomRow> takeRowWithPopup (juce::OwnedArray<RiffloomRow>& from,
-                                                          const RowSettings& settings, int index);
+    /** Moves each row of from whose pop-up is open into places, at the place of list that holds
+        its settings: its own place while that does, else the first free one that does. A row
+        whose settings no free place holds stays in from. */
+    static void keepRowsWithPopups (juce::OwnedArray<RiffloomRow>& from, const juce::Array<RowSettings>& list,
+                                    std::vector<std::unique_ptr<RiffloomRow>>& places);
 
     Riffloom2AudioProcessor& processor;
     RiffloomRow* draggedRow = nullptr;
