@@ -189,7 +189,7 @@ class Session
 public:
     Session (juce::int64 seed, int gestures)
         : random (seed)
-        , restoresUntil (gestures / 4)
+        , restoresUntil (gestures / 10)
     {
         phrases().addListener (&stores);
         editor = std::make_unique<Riffloom2AudioProcessorEditor> (harness.processor);
@@ -230,6 +230,12 @@ public:
         const GestureKind* chosen = gestureKinds;
         while (pick >= chosen->weight)
             pick -= (chosen++)->weight;
+
+        // Host restores come every so many gestures of the session's first tenth: a restore
+        // clears the history, and the rest of the session builds one long enough for the undo
+        // manager to drop its oldest steps.
+        if (gesturesMade < restoresUntil && gesturesMade % restoreInterval == restoreInterval - 1)
+            chosen = &restoreKind;
 
         lastGesture = chosen->name;
         closePopups();
@@ -379,7 +385,7 @@ public:
     /** Every gesture kind's name. */
     static std::vector<std::string> gestureNames()
     {
-        std::vector<std::string> names;
+        std::vector<std::string> names{restoreKind.name};
         for (const auto& kind : gestureKinds)
             names.push_back (kind.name);
         return names;
@@ -1140,14 +1146,14 @@ private:
 
     std::vector<ModelNote> pickGroup()
     {
-        switch (random.nextInt (3))
+        switch (random.nextInt (4))
         {
             case 0:
                 return selectGroup();
-            case 1:
-                return selectByMarquee();
-            default:
+            case 3:
                 return selectEverything();
+            default:
+                return selectByMarquee(); // half of them, as a marquee often catches fewer than two
         }
     }
 
@@ -1428,13 +1434,10 @@ private:
         dropped, and the window then shows the restored project. */
     bool hostRestore()
     {
-        if (gesturesMade >= restoresUntil)
-            return false;
-
         selectTool (editor->cursorButton);
         deselect();
         const auto chunk = makeRestoredProject();
-        const auto edit = random.nextInt (4);
+        const auto edit = random.nextInt (5);
         auto* selected = edit == 1 ? pickNote() : nullptr;
         if (selected != nullptr)
             noteEditor().setSelection (selected, false);
@@ -1462,7 +1465,7 @@ private:
                 edited = true;
             }
         }
-        else if (edit == 3 && numRows() > 0)
+        else if (edit >= 3 && numRows() > 0)
         {
             const auto cell = random.nextInt (current().shownLength() / grid) * grid;
             const auto r = random.nextInt (numRows());
@@ -2160,10 +2163,15 @@ private:
         return true;
     }
 
+    /** Redo; with nothing to redo, an undo first (the steps between would have cleared it). */
     bool redo()
     {
         if (future.empty())
-            return false;
+        {
+            if (!undo())
+                return false;
+            settle(); // the tick enables Redo
+        }
 
         editor->redoButton.triggerClick();
         pumpMessages();
@@ -2199,8 +2207,8 @@ private:
         int weight;
     };
 
-    // The gestures that rewrite all twelve phrases weigh less, so a session's history stays within
-    // what the undo manager keeps.
+    // The gestures that rewrite all twelve phrases (lanes, row moves and deletions) fill the undo
+    // manager twelve times as fast as a note edit, so a long session outgrows what it keeps.
     static constexpr GestureKind gestureKinds[] = {
         {"draw", &Session::drawNote, 6},
         {"key move", &Session::moveByKey, 6},
@@ -2212,28 +2220,27 @@ private:
         {"velocity", &Session::setVelocity, 3},
         {"curve", &Session::curveEdit, 3},
         {"loop", &Session::loopEdit, 2},
-        {"add lane", &Session::addLane, 1},
-        {"delete lane", &Session::deleteLane, 1},
-        {"rename lane", &Session::renameLane, 1},
-        {"set controller", &Session::setController, 1},
+        {"add lane", &Session::addLane, 2},
+        {"delete lane", &Session::deleteLane, 2},
+        {"rename lane", &Session::renameLane, 2},
+        {"set controller", &Session::setController, 2},
         {"share controller", &Session::shareController, 2},
-        {"add row", &Session::addRow, 1},
-        {"move row", &Session::moveRow, 1},
-        {"delete row", &Session::deleteRow, 1},
+        {"add row", &Session::addRow, 2},
+        {"move row", &Session::moveRow, 2},
+        {"delete row", &Session::deleteRow, 2},
         {"row pop-up", &Session::editRow, 4},
         {"phrase", &Session::switchPhrase, 2},
         {"group key move", &Session::moveGroupByKey, 3},
         {"group drag", &Session::dragGroup, 3},
-        {"left edge", &Session::resizeLeftEdge, 3},
-        {"short resize", &Session::resizeShort, 3},
+        {"left edge", &Session::resizeLeftEdge, 4},
+        {"short resize", &Session::resizeShort, 4},
         {"keyswitch", &Session::keyswitch, 3},
-        {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 1},
-        {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 1},
-        {"move phrase", &Session::movePhrase, 1},
+        {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 2},
+        {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 2},
+        {"move phrase", &Session::movePhrase, 2},
         {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 2},
-        {"host restore", &Session::hostRestore, 4},
-        {"select all and delete", &Session::deleteEverything, 1},
-        {"length", &Session::setLength, 1},
+        {"select all and delete", &Session::deleteEverything, 2},
+        {"length", &Session::setLength, 2},
         {"undo", &Session::undo, 6},
         {"redo", &Session::redo, 3},
     };
@@ -2252,7 +2259,9 @@ private:
     StoreCounter stores;
     std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
     juce::Random random;
-    const int restoresUntil; // host restores come early, so the rest builds a long history
+    static constexpr GestureKind restoreKind{"host restore", &Session::hostRestore, 0};
+    static constexpr int restoreInterval = 8;
+    const int restoresUntil;
     int gesturesMade = 0;
     int restores = 0;
     int rowsAtStripeCheck = -1;
@@ -2281,6 +2290,13 @@ void runSession (juce::int64 seed, int gestures)
     }
 
     EXPECT_EQ (session.undoToTheStart(), "") << "seed " << seed;
+
+    // In the XML report (--gtest_output=xml): how often each situation came about and each
+    // gesture kind acted, among them whether the history outgrew the undo manager.
+    for (const auto& [situation, count] : session.counts)
+        ::testing::Test::RecordProperty (situation, count);
+    for (const auto& [kind, count] : session.acts)
+        ::testing::Test::RecordProperty ("acted: " + kind, count);
 
     // A session of the length CI runs reaches each of these situations, and checks what followed.
     if (gestures < 1000)
