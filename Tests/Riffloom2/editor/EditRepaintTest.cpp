@@ -44,6 +44,43 @@ double repaintedShare (const juce::RectangleList<int>& repainted, juce::Rectangl
     return area / ((double)region.getWidth() * (double)region.getHeight());
 }
 
+/** The gapped phrase on its rows in a window whose editor reloads only when the test ticks. */
+struct LongPhraseWindow
+{
+    LongPhraseWindow()
+    {
+        juce::Array<RowSettings> rows;
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            RowSettings settings;
+            settings.value = row;
+            rows.add (settings);
+        }
+
+        h.setRows (rows);
+        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
+        editor = std::make_unique<Riffloom2AudioProcessorEditor> (h.processor);
+        editor->stopTimer();
+        window = std::make_unique<HeadlessWindow> (*editor);
+        settle();
+    }
+
+    /** Delivers what was posted, one tick of the window, and what that posted. */
+    void settle()
+    {
+        pumpMessages();
+        editor->timerCallback();
+        pumpMessages();
+    }
+
+    HeadlessWindow::Peer& peer() { return static_cast<HeadlessWindow::Peer&> (*window->getPeer()); }
+
+    ProcessorHarness h;
+    std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
+    std::unique_ptr<HeadlessWindow> window;
+};
+
 using Edit = std::function<void (Riffloom2AudioProcessorEditor&, PhraseManager&, mirel::NoteEditor::Note&)>;
 
 struct EditCase
@@ -106,38 +143,21 @@ TEST (EditRepaint, AnEditOfALongPhraseRepaintsLittleOfTheGridAndTheLane)
 
     for (const auto& c : cases)
     {
-        ProcessorHarness h;
-        juce::Array<RowSettings> rows;
-
-        for (int row = 0; row < numRows; ++row)
-        {
-            RowSettings settings;
-            settings.value = row;
-            rows.add (settings);
-        }
-
-        h.setRows (rows);
-        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
-        Riffloom2AudioProcessorEditor e (h.processor);
-        e.stopTimer(); // reloads only when the test ticks
-        HeadlessWindow window (e);
-        auto& phrases = h.processor.getPhraseManager();
+        LongPhraseWindow w;
+        auto& e = *w.editor;
+        auto& window = *w.window;
+        auto& phrases = w.h.processor.getPhraseManager();
         auto& grid = e.pianoRoll.getNoteEditor();
-        pumpMessages();
-        e.timerCallback();
-        pumpMessages();
         ASSERT_EQ (grid.getNoteComponents().size(), numRows * notesPerRow);
 
         // A note in the middle of the phrase, on a row below the top one.
         auto& note = *grid.getNoteComponents()[numRows * notesPerRow / 2 + 3];
-        auto& peer = static_cast<HeadlessWindow::Peer&> (*window.getPeer());
+        auto& peer = w.peer();
         c.prepare (e, phrases, note);
         pumpMessages();
         peer.repainted.clear();
         c.edit (e, phrases, note);
-        pumpMessages();
-        e.timerCallback();
-        pumpMessages();
+        w.settle();
 
         const auto gridArea =
             window.getLocalArea (&grid, grid.getLocalBounds()).getIntersection (window.getLocalBounds());
@@ -182,25 +202,9 @@ TEST (EditRepaint, AWholePhraseGestureRepaintsEveryNoteItChanges)
 
     for (const auto& [name, gesture] : gestures)
     {
-        ProcessorHarness h;
-        juce::Array<RowSettings> rows;
-
-        for (int row = 0; row < numRows; ++row)
-        {
-            RowSettings settings;
-            settings.value = row;
-            rows.add (settings);
-        }
-
-        h.setRows (rows);
-        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
-        Riffloom2AudioProcessorEditor e (h.processor);
-        e.stopTimer();
-        HeadlessWindow window (e);
-        auto& grid = e.pianoRoll.getNoteEditor();
-        pumpMessages();
-        e.timerCallback();
-        pumpMessages();
+        LongPhraseWindow w;
+        auto& window = *w.window;
+        auto& grid = w.editor->pianoRoll.getNoteEditor();
 
         // Where each note was and whether it was drawn as selected.
         std::map<juce::Component*, std::pair<juce::Rectangle<int>, bool>> before;
@@ -208,12 +212,10 @@ TEST (EditRepaint, AWholePhraseGestureRepaintsEveryNoteItChanges)
         for (auto* note : grid.getNoteComponents())
             before[note] = {note->getBounds(), note->selected};
 
-        auto& peer = static_cast<HeadlessWindow::Peer&> (*window.getPeer());
+        auto& peer = w.peer();
         peer.repainted.clear();
         gesture (grid);
-        pumpMessages();
-        e.timerCallback();
-        pumpMessages();
+        w.settle();
 
         const auto visible =
             window.getLocalArea (&grid, grid.getLocalBounds()).getIntersection (window.getLocalBounds());

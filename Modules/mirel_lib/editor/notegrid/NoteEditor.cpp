@@ -151,6 +151,8 @@ void NoteEditor::adoptPhraseNotes()
 
     notes.clearQuick (false);
     size_t first = 0;
+    std::vector<Note*> adopted; // per note of the phrase: its kept component, or null
+    adopted.reserve ((size_t)sequence.getNumNotes());
 
     // A component already showing a note exactly as the phrase has it keeps showing it: an Undo
     // that changed one note of a long phrase replaces one component. Used ones become null.
@@ -182,11 +184,21 @@ void NoteEditor::adoptPhraseNotes()
             kept->repaint();
         }
 
-        notes.add (kept != nullptr ? kept : createNoteComponent (data));
+        adopted.push_back (kept);
     }
 
     old.erase (std::remove (old.begin(), old.end(), nullptr), old.end());
     retireNotes (old);
+
+    // The new ones in the phrase's order right behind the loop regions, as a phrase shown anew
+    // has them. Each goes in before the few children after it, never before all the notes.
+    auto at = loopRegions.isEmpty() ? getNumChildComponents()
+                                    : juce::jmax (0, getIndexOfChildComponent (loopRegions.getFirst()));
+    const auto& phraseNotes = sequence.getNotes();
+
+    for (size_t i = 0; i < adopted.size(); ++i)
+        notes.add (adopted[i] != nullptr ? adopted[i]
+                                         : createNoteComponent (phraseNotes.getReference ((int)i), at++));
 }
 
 void NoteEditor::syncSequenceNotes()
@@ -200,7 +212,7 @@ void NoteEditor::syncSequenceNotes()
     sequence.sortAndUpdate();
 }
 
-NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data)
+NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data, int zOrder)
 {
     auto* note = new Note (*this, data);
     note->setRepaintsOnMouseActivity (true);
@@ -210,8 +222,7 @@ NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data)
     note->setBounds (getNoteBounds (data.timestamp, noteeditor::noteEnd (data), data.number));
     note->setVisible (true);
 
-    // Behind the loop regions, like the notes that were there when the regions were made.
-    addChildComponent (note, getIndexOfChildComponent (&background) + 1);
+    addChildComponent (note, zOrder);
     return note;
 }
 

@@ -294,7 +294,8 @@ private:
     /** Moves the selected notes in front of the other children, in the order of selecting. */
     void bringSelectionToFront();
     void showEditorMenu();
-    Note* createNoteComponent (const SequenceNote& data);
+    /** A visible child showing the note, at that place among the children. */
+    Note* createNoteComponent (const SequenceNote& data, int zOrder);
     SequenceNote makeNewNote (int row, int start, int length, int velocity) const;
     /** A grid cell's end, cut at the phrase's end (or, past it, at the shown end). */
     int clipCellEnd (int cellStart, int cellEnd) const;

@@ -8,9 +8,10 @@ std::vector<NoteEditor::Note*> NoteEditor::resolveOverlaps()
 
     // Each selected note, in the order of selecting, against the notes of its row that it can
     // reach, rather than against every note: a whole-phrase selection of a long phrase would make
-    // that the square of the notes. Selected notes keep their spans here; an unselected note only
-    // shrinks, so the ones a selected note can reach started no earlier than the row's longest
-    // unselected note before it, and no later than its end (or a note of negative length after it).
+    // that the square of the notes. Only the rows of selected notes are gathered. Selected notes
+    // keep their spans here and an unselected note only shrinks, so the ones a selected note can
+    // reach started no earlier than the row's longest unselected note before it, and no later than
+    // its end (or a note of negative length after it).
     struct Placed
     {
         int row, start, end;
@@ -29,6 +30,12 @@ std::vector<NoteEditor::Note*> NoteEditor::resolveOverlaps()
 
     std::vector<Note*> selected (selectedNotes.begin(), selectedNotes.end());
     std::sort (selected.begin(), selected.end());
+    std::vector<int> selectedRows;
+
+    for (auto* note : selectedNotes)
+        selectedRows.push_back (note->note->number);
+
+    std::sort (selectedRows.begin(), selectedRows.end());
     std::vector<Placed> selectedSpans, unselected;
     std::map<int, Reach> reaches;
 
@@ -42,6 +49,9 @@ std::vector<NoteEditor::Note*> NoteEditor::resolveOverlaps()
             continue;
         }
 
+        if (!std::binary_search (selectedRows.begin(), selectedRows.end(), placed.row))
+            continue;
+
         unselected.push_back (placed);
         auto& reach = reaches[placed.row];
         reach.longest = juce::jmax (reach.longest, note->note->length);
@@ -50,9 +60,9 @@ std::vector<NoteEditor::Note*> NoteEditor::resolveOverlaps()
 
     // Sorted by row and start (the spans as they were before any cut, which is what the searches use).
     std::sort (selectedSpans.begin(), selectedSpans.end());
-    std::sort (unselected.begin(), unselected.end(),
-               [] (const Placed& a, const Placed& b)
-               { return std::tie (a.row, a.start) < std::tie (b.row, b.start); });
+    const auto byStart = [] (const Placed& a, const Placed& b)
+    { return std::tie (a.row, a.start) < std::tie (b.row, b.start); };
+    std::sort (unselected.begin(), unselected.end(), byStart);
 
     std::unordered_set<Note*> marked;
     std::vector<Note*> doomed;
@@ -85,8 +95,6 @@ std::vector<NoteEditor::Note*> NoteEditor::resolveOverlaps()
         if (reach == reaches.end())
             continue;
 
-        const auto byStart = [] (const Placed& a, const Placed& b)
-        { return std::tie (a.row, a.start) < std::tie (b.row, b.start); };
         const auto first =
             std::lower_bound (unselected.begin(), unselected.end(),
                               Placed{e.number, e.timestamp - reach->second.longest, 0, nullptr}, byStart);
@@ -230,7 +238,8 @@ void NoteEditor::retireNotes (const std::vector<Note*>& doomed)
 
 NoteEditor::Note* NoteEditor::addNote (SequenceNote data, bool select, bool commit)
 {
-    auto* note = notes.add (createNoteComponent (data));
+    // Behind the loop regions, like the notes that were there when the regions were made.
+    auto* note = notes.add (createNoteComponent (data, getIndexOfChildComponent (&background) + 1));
     note->repaint();
     sequence.getNotes().add (data);
 

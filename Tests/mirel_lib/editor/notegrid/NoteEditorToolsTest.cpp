@@ -82,6 +82,29 @@ TEST (NoteEditorCursor, APressBringsTheSelectionInFrontInTheOrderOfSelecting)
     EXPECT_EQ (children(), expected);
 }
 
+TEST (NoteEditorNotes, AShownPhrasesNotesLieInItsOrderBehindTheLoopRegions)
+{
+    // Two notes overlapping on row 3 (a brush stroke can leave them so): the later one is in front.
+    auto phrase = makePhrase ({makeNote (3, 0, 480), makeNote (3, 240, 480), makeNote (5, 960, 240)});
+    phrase.setRowLoop (5, {0, 1920});
+    NoteGridFixture f (phrase);
+    f.editor.setVisible (true);
+    const auto index = [&f] (juce::Component* c) { return f.editor.getIndexOfChildComponent (c); };
+    const auto regions = index (f.editor.getLoopRegion (0));
+
+    EXPECT_LT (index (&f.note (0)), index (&f.note (1)));
+    EXPECT_LT (index (&f.note (1)), index (&f.note (2)));
+    EXPECT_LT (index (&f.note (2)), regions);
+    EXPECT_EQ (f.editor.getComponentAt (f.at (300, 3).toInt()), &f.note (1));
+
+    // A reload that changes one note puts its new component behind the regions as well.
+    auto changed = phrase;
+    changed.getNotes().getReference (2).velocityMin = 50;
+    f.editor.setSequence (changed);
+    EXPECT_LT (index (&f.note (2)), index (f.editor.getLoopRegion (0)));
+    EXPECT_GT (index (&f.note (2)), index (&f.note (1)));
+}
+
 TEST (NoteEditorCursor, MarqueeSelectsTheNotesItTouches)
 {
     NoteGridFixture f (makePhrase ({makeNote (2, 0, 480), makeNote (3, 960, 480), makeNote (12, 960, 480)}));
