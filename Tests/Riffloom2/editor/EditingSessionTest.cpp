@@ -819,6 +819,10 @@ private:
         comes no later than one grid step (or the note's own length) before the end. */
     bool resizeLeftEdge()
     {
+        // Now and then a note is first made shorter than the grid, so such a left edge comes too.
+        if (random.nextInt (4) == 0)
+            resizeShort();
+
         selectTool (editor->cursorButton);
         deselect();
         auto* component = pickNote (false, grid);
