@@ -28,8 +28,9 @@
     position) the processor only publishes as atomics; the editor's 33 ms timer reads them, so no
     call from the audio thread ever reaches a component. An edit is stored only while the shown
     phrase is still the one the window loaded; one made on a copy that something else has stored
-    over since (a host restore on its thread, an undo) is dropped, and the window reloads. Every posted
-   message and menu callback holds a safe pointer, so closing the window while one is pending is harmless.
+    over since (a host restore on its thread, an undo) is dropped, and the window reloads. Every
+    posted message and menu callback holds a safe pointer, so closing the window while one is
+    pending is harmless.
 
     Message thread only. Built by the processor's createEditor; the host deletes it.
 */
