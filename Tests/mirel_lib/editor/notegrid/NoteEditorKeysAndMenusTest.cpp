@@ -183,8 +183,13 @@ TEST (NoteEditorKeys, DuplicateCopiesTheSelectionInItsOrderAndCommitsOnce)
     f.editor.setSelection (&noteAt (2, 480), false);
     f.editor.setSelection (&noteAt (2, 0), true);
     f.editor.setSelection (&noteAt (3, 240), true);
-    const auto spanOf = [] (const Editor::Note* note) {
-        return std::array<int, 3>{note->note->number, note->note->timestamp, note->note->length};
+    const auto spansOf = [] (const auto& components)
+    {
+        Spans spans;
+        for (auto* component : components)
+            if (auto* note = dynamic_cast<const Editor::Note*> (component))
+                spans.push_back ({note->note->number, note->note->timestamp, note->note->length});
+        return spans;
     };
 
     EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 'd')));
@@ -198,32 +203,26 @@ TEST (NoteEditorKeys, DuplicateCopiesTheSelectionInItsOrderAndCommitsOnce)
                                  {2, 1440, 240},
                                  {5, 2000, 400}}))
         << "the copies win over F and D";
-    Spans selected;
-    for (auto* note : f.selection())
-        selected.push_back (spanOf (note));
-    EXPECT_EQ (selected, (Spans{{2, 1200, 240}, {2, 720, 480}, {3, 960, 480}})) << "in the originals' order";
+    EXPECT_EQ (spansOf (f.selection()), (Spans{{2, 1200, 240}, {2, 720, 480}, {3, 960, 480}}))
+        << "in the originals' order";
 
-    for (auto* note : f.editor.getNoteComponents())
-        EXPECT_EQ (note->selected, f.selection().contains (note)) << "marks";
-
-    // Overlapping copies lie as they did when each went in behind all the notes: the copy of a
-    // note selected earlier in front. (They overlap no other note of their rows any more.)
-    Spans stacking; // back to front
     const auto firstRegion = f.editor.getIndexOfChildComponent (f.editor.getLoopRegion (0));
-    for (auto* child : f.editor.getChildren())
-        if (auto* note = dynamic_cast<Editor::Note*> (child))
-        {
-            stacking.push_back (spanOf (note));
-            EXPECT_LT (f.editor.getIndexOfChildComponent (note), firstRegion) << "behind the loop regions";
-        }
-    EXPECT_EQ (stacking, (Spans{{2, 0, 480},
-                                {3, 240, 480},
-                                {2, 480, 240},
-                                {2, 1440, 240},
-                                {5, 2000, 400},
-                                {3, 960, 480},
-                                {2, 720, 480},
-                                {2, 1200, 240}}));
+    for (auto* note : f.editor.getNoteComponents())
+    {
+        EXPECT_EQ (note->selected, f.selection().contains (note)) << "marks";
+        EXPECT_LT (f.editor.getIndexOfChildComponent (note), firstRegion) << "behind the loop regions";
+    }
+
+    // Back to front. Overlapping copies lie as they did when each went in behind all the notes:
+    // the copy of a note selected earlier in front. (They overlap no other note of their rows.)
+    EXPECT_EQ (spansOf (f.editor.getChildren()), (Spans{{2, 0, 480},
+                                                        {3, 240, 480},
+                                                        {2, 480, 240},
+                                                        {2, 1440, 240},
+                                                        {5, 2000, 400},
+                                                        {3, 960, 480},
+                                                        {2, 720, 480},
+                                                        {2, 1200, 240}}));
 
     EXPECT_EQ (f.listener.changes, juce::Array<int> ({Editor::notesChanged})) << "one commit, one undo step";
 }
