@@ -100,12 +100,13 @@ void pumpMessages()
     }
 }
 
-/** numNotes notes spread evenly over 16 rows, back to back; at least one bar long. */
-mirel::MidiSequence makePhrase (int numNotes)
+/** numNotes notes spread evenly over 16 rows, back to back from the start; the phrase is `spans`
+    times as long as they take (at least one bar). */
+mirel::MidiSequence makePhrase (int numNotes, int spans = 1)
 {
     mirel::MidiSequence phrase;
     const auto perRow = numNotes / numRows;
-    phrase.setLength (juce::jmax (3840, perRow * noteTicks));
+    phrase.setLength (juce::jmax (3840, perRow * noteTicks) * spans);
 
     for (int row = 0; row < numRows; ++row)
         for (int i = 0; i < perRow; ++i)
@@ -151,10 +152,11 @@ struct HostWindow final : juce::Component
     bool painted = false;
 };
 
-/** A processor on temporary folders with 16 rows (or more) and the phrase as its current phrase. */
+/** A processor on temporary folders with 16 rows (or more) and the phrase as its current phrase
+    (as long as its notes times `spans`). */
 struct ProductSession
 {
-    explicit ProductSession (int numNotes, int rowCount = numRows)
+    explicit ProductSession (int numNotes, int rowCount = numRows, int spans = 1)
     {
         juce::Array<RowSettings> rows;
 
@@ -167,7 +169,7 @@ struct ProductSession
 
         auto& phrases = processor.getPhraseManager();
         phrases.setRows (rows);
-        phrases.setSequence (phrases.getCurrentIndex(), makePhrase (numNotes), nullptr);
+        phrases.setSequence (phrases.getCurrentIndex(), makePhrase (numNotes, spans), nullptr);
         processor.setRateAndBufferSizeDetails (riffloom::benchmarks::sampleRate, blockSize);
         processor.prepareToPlay (riffloom::benchmarks::sampleRate, blockSize);
     }
@@ -343,15 +345,16 @@ void messageThreadWhilePlaying (benchmark::State& state)
 /** The edits a user makes on a long phrase, each one gesture through the product editor. */
 enum class Edit
 {
-    draw,      ///< a note drawn with the pencil over one grid cell
-    move,      ///< a selected note moved up a row with the arrow key
-    remove,    ///< a selected note deleted with the Delete key
-    velocity,  ///< a note's velocity slider dragged down
-    undo,      ///< Undo of such a velocity edit
-    selectAll, ///< Ctrl+A
-    moveAll,   ///< Up arrow with every note selected
-    dragAll,   ///< a note dragged up a row with every note selected
-    marquee    ///< one mouse move of a marquee drag, from the grid's centre to its top left
+    draw,        ///< a note drawn with the pencil over one grid cell
+    move,        ///< a selected note moved up a row with the arrow key
+    remove,      ///< a selected note deleted with the Delete key
+    velocity,    ///< a note's velocity slider dragged down
+    undo,        ///< Undo of such a velocity edit
+    selectAll,   ///< Ctrl+A
+    moveAll,     ///< Up arrow with every note selected
+    dragAll,     ///< a note dragged up a row with every note selected
+    marquee,     ///< one mouse move of a marquee drag, from the grid's centre to its top left
+    duplicateAll ///< Ctrl+D with every note selected, into the empty second half of the phrase
 };
 
 /** A left-button event at `at` of a component, of a press at `from`. */
@@ -440,6 +443,9 @@ void makeEdit (ProductSession& session, Edit edit, int repetition)
             pressMoveAndRelease (note, centre, centre.translated (0, -grid.getRowBounds (0).getHeight()));
             break;
         }
+        case Edit::duplicateAll:
+            grid.keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 0));
+            break;
         case Edit::marquee:
             grid.mouseDrag (mouseEventAt (grid, grid.getLocalBounds().getCentre(), {2, 2}, true));
             break;
@@ -455,7 +461,7 @@ void prepareEdit (ProductSession& session, Edit edit, int repetition)
 
     if (edit == Edit::move || edit == Edit::remove)
         grid.setSelection (&noteToEdit (grid, repetition), false);
-    else if (edit == Edit::moveAll || edit == Edit::dragAll)
+    else if (edit == Edit::moveAll || edit == Edit::dragAll || edit == Edit::duplicateAll)
         grid.selectAll();
     else
         grid.setSelection (nullptr, false);
@@ -481,9 +487,9 @@ double median (std::vector<double> values)
 
 /** One edit on the open editor, five times over, each undone afterwards (the undo edit: redone,
     a marquee released) so that every one starts from the same phrase. A drag of every note has
-    an empty row above the phrase to move into. "edit_ms" runs from the gesture until the
-    message queue is empty, "shown_ms" until the window has painted it as well; both the median of
-    the five. Arguments: the edit, the notes. */
+    an empty row above the phrase to move into, a duplicate of every note an empty second half.
+    "edit_ms" runs from the gesture until the message queue is empty, "shown_ms" until the window
+    has painted it as well; both the median of the five. Arguments: the edit, the notes. */
 void editOnLongPhrase (benchmark::State& state)
 {
     prepareDisplay();
@@ -493,7 +499,8 @@ void editOnLongPhrase (benchmark::State& state)
 
     for (auto _ : state)
     {
-        ProductSession session (numNotes, edit == Edit::dragAll ? numRows + 1 : numRows);
+        ProductSession session (numNotes, edit == Edit::dragAll ? numRows + 1 : numRows,
+                                edit == Edit::duplicateAll ? 2 : 1);
         session.open();
         auto& phrases = session.processor.getPhraseManager();
         auto& grid = session.pianoRoll().getNoteEditor();
@@ -551,7 +558,7 @@ BENCHMARK (editOnLongPhrase)
     ->ArgNames ({"edit", "notes"})
     ->ArgsProduct ({{(int)Edit::draw, (int)Edit::move, (int)Edit::remove, (int)Edit::velocity,
                      (int)Edit::undo, (int)Edit::selectAll, (int)Edit::moveAll, (int)Edit::dragAll,
-                     (int)Edit::marquee},
+                     (int)Edit::marquee, (int)Edit::duplicateAll},
                     {1024, 32768}})
     ->Iterations (1)
     ->UseManualTime()

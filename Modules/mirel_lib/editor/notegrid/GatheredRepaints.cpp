@@ -12,7 +12,7 @@ void GatheredRepaints::paint (juce::Graphics& g) { owner.paintEntireComponent (g
 bool GatheredRepaints::invalidateAll()
 {
     // Everything gathered lies inside the component.
-    gathered.clear();
+    gathered = {};
     return true;
 }
 
@@ -21,29 +21,27 @@ bool GatheredRepaints::invalidate (const juce::Rectangle<int>& area)
     if (handingOn)
         return true;
 
-    gathered.push_back (area);
+    // The first few go on at once, so that a small edit is painted as soon as without gathering;
+    // the message after this one starts counting again.
     triggerAsyncUpdate();
+
+    if (passedOn < mostSeparateAreas - 1)
+    {
+        ++passedOn;
+        return true;
+    }
+
+    gathered = gathered.getUnion (area);
     return false;
 }
 
 void GatheredRepaints::handleAsyncUpdate()
 {
-    const auto areas = std::exchange (gathered, {});
+    passedOn = 0;
+    const auto around = std::exchange (gathered, {});
     const juce::ScopedValueSetter<bool> passing (handingOn, true);
 
-    if ((int)areas.size() <= mostSeparateAreas)
-    {
-        for (const auto& area : areas)
-            owner.repaint (area);
-
-        return;
-    }
-
-    juce::Rectangle<int> around;
-
-    for (const auto& area : areas)
-        around = around.getUnion (area);
-
-    owner.repaint (around);
+    if (!around.isEmpty())
+        owner.repaint (around);
 }
 } // namespace mirel

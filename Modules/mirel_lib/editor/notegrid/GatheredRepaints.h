@@ -2,9 +2,9 @@
 
 namespace mirel
 {
-/** Gathers the repaints that a component and its children ask for while a message is handled
-    and hands them on to the window once it has returned: a few areas as they are, more as the
-    one area around them all.
+/** Hands the first few repaints that a component and its children ask for while a message is
+    handled on to the window at once, and gathers the rest into the one area around them, which
+    goes on once the message has returned.
 
     A window asked to repaint thousands of small areas (one per note of a whole-phrase selection)
     keeps a list that it searches on every addition and then clips every drawing to each area in
@@ -19,7 +19,7 @@ public:
     explicit GatheredRepaints (juce::Component& owner);
     ~GatheredRepaints() override;
 
-    /** Up to this many areas go on as they were asked for. */
+    /** The window gets at most this many areas per message. */
     static constexpr int mostSeparateAreas = 64;
 
     void paint (juce::Graphics&) override;
@@ -31,7 +31,8 @@ private:
     void handleAsyncUpdate() override;
 
     juce::Component& owner;
-    std::vector<juce::Rectangle<int>> gathered;
+    int passedOn = 0;
+    juce::Rectangle<int> gathered;
     bool handingOn = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GatheredRepaints)

@@ -192,8 +192,7 @@ void NoteEditor::adoptPhraseNotes()
 
     // The new ones in the phrase's order right behind the loop regions, as a phrase shown anew
     // has them. Each goes in before the few children after it, never before all the notes.
-    auto at = loopRegions.isEmpty() ? getNumChildComponents()
-                                    : juce::jmax (0, getIndexOfChildComponent (loopRegions.getFirst()));
+    auto at = getIndexBehindLoopRegions();
     const auto& phraseNotes = sequence.getNotes();
 
     for (size_t i = 0; i < adopted.size(); ++i)
@@ -210,6 +209,12 @@ void NoteEditor::syncSequenceNotes()
         sequenceNotes.add (*note->note);
 
     sequence.sortAndUpdate();
+}
+
+int NoteEditor::getIndexBehindLoopRegions() const
+{
+    return loopRegions.isEmpty() ? getNumChildComponents()
+                                 : juce::jmax (0, getIndexOfChildComponent (loopRegions.getFirst()));
 }
 
 NoteEditor::Note* NoteEditor::createNoteComponent (const SequenceNote& data, int zOrder)

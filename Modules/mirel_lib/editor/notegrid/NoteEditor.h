@@ -294,6 +294,8 @@ private:
     /** Moves the selected notes in front of the other children, in the order of selecting. */
     void bringSelectionToFront();
     void showEditorMenu();
+    /** The place among the children right behind the loop regions (the end when there are none). */
+    int getIndexBehindLoopRegions() const;
     /** A visible child showing the note, at that place among the children. */
     Note* createNoteComponent (const SequenceNote& data, int zOrder);
     SequenceNote makeNewNote (int row, int start, int length, int velocity) const;

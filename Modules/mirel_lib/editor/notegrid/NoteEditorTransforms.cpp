@@ -29,18 +29,30 @@ void NoteEditor::duplicateSelection()
         return;
 
     setSelection (nullptr, false);
-    juce::Array<Note*> copies;
 
-    for (auto copy : wanted)
+    // The copies go in right behind the loop regions, where a shown phrase's new notes go, each
+    // behind the copies of the notes after it. Put in behind all the notes one by one, or added
+    // to the selection one by one, a whole phrase's copies would cost the square of its notes.
+    auto at = getIndexBehindLoopRegions();
+    std::vector<Note*> copies ((size_t)wanted.size());
+
+    for (auto i = wanted.size(); --i >= 0;)
     {
+        auto copy = wanted.getReference (i);
         copy.timestamp += last - first;
         copy.repeat = NoteRepeat();
-        copies.add (addNote (copy, false, false));
+        copies[(size_t)i] = createNoteComponent (copy, at++);
     }
 
     for (auto* copy : copies)
-        setSelection (copy, true);
+    {
+        notes.add (copy);
+        sequence.getNotes().add (*copy->note);
+        selectedNotes.add (copy);
+    }
 
+    updateSelectionMarks();
+    listeners.call ([this] (Listener& l) { l.selectionChanged (this); });
     commitChanges (notesChanged);
 }
 
