@@ -2,6 +2,48 @@
 
 namespace mirel
 {
+namespace
+{
+    /** Mirrors the rows of the notes between the lowest and the highest of them. */
+    template <typename NoteList>
+    void mirrorRows (const NoteList& list)
+    {
+        if (list.isEmpty())
+            return;
+
+        auto lowest = 127, highest = 0;
+
+        for (auto* note : list)
+        {
+            lowest = juce::jmin (lowest, note->note->number);
+            highest = juce::jmax (highest, note->note->number);
+        }
+
+        for (auto* note : list)
+            note->note->number = lowest + highest - note->note->number;
+    }
+
+    /** Mirrors the notes in time within the span from the first start to the last end. */
+    template <typename NoteList>
+    void mirrorTimes (const NoteList& list)
+    {
+        if (list.isEmpty())
+            return;
+
+        auto first = std::numeric_limits<int>::max();
+        auto last = std::numeric_limits<int>::min();
+
+        for (auto* note : list)
+        {
+            first = juce::jmin (first, note->note->timestamp);
+            last = juce::jmax (last, noteeditor::noteEnd (*note->note));
+        }
+
+        for (auto* note : list)
+            note->note->timestamp = first + last - noteeditor::noteEnd (*note->note);
+    }
+} // namespace
+
 void NoteEditor::duplicateSelection()
 {
     const auto originals = selectedNotes;
@@ -102,79 +144,25 @@ void NoteEditor::flattenRepeats (Note& note)
 
 void NoteEditor::invertSelection()
 {
-    if (!selectedNotes.isEmpty())
-    {
-        auto lowest = 127, highest = 0;
-
-        for (auto* note : selectedNotes)
-        {
-            lowest = juce::jmin (lowest, note->note->number);
-            highest = juce::jmax (highest, note->note->number);
-        }
-
-        for (auto* note : selectedNotes)
-            note->note->number = lowest + highest - note->note->number;
-    }
-
+    mirrorRows (selectedNotes);
     commitChanges (notesChanged);
 }
 
 void NoteEditor::reverseSelection()
 {
-    if (!selectedNotes.isEmpty())
-    {
-        auto first = std::numeric_limits<int>::max();
-        auto last = std::numeric_limits<int>::min();
-
-        for (auto* note : selectedNotes)
-        {
-            first = juce::jmin (first, note->note->timestamp);
-            last = juce::jmax (last, noteeditor::noteEnd (*note->note));
-        }
-
-        for (auto* note : selectedNotes)
-            note->note->timestamp = first + last - noteeditor::noteEnd (*note->note);
-    }
-
+    mirrorTimes (selectedNotes);
     commitChanges (notesChanged);
 }
 
 void NoteEditor::invertAll()
 {
-    if (!notes.isEmpty())
-    {
-        auto lowest = 127, highest = 0;
-
-        for (auto* note : notes)
-        {
-            lowest = juce::jmin (lowest, note->note->number);
-            highest = juce::jmax (highest, note->note->number);
-        }
-
-        for (auto* note : notes)
-            note->note->number = lowest + highest - note->note->number;
-    }
-
+    mirrorRows (notes);
     commitChanges (notesChanged);
 }
 
 void NoteEditor::reverseAll()
 {
-    if (!notes.isEmpty())
-    {
-        auto first = std::numeric_limits<int>::max();
-        auto last = std::numeric_limits<int>::min();
-
-        for (auto* note : notes)
-        {
-            first = juce::jmin (first, note->note->timestamp);
-            last = juce::jmax (last, noteeditor::noteEnd (*note->note));
-        }
-
-        for (auto* note : notes)
-            note->note->timestamp = first + last - noteeditor::noteEnd (*note->note);
-    }
-
+    mirrorTimes (notes);
     commitChanges (notesChanged);
 }
 } // namespace mirel
