@@ -89,13 +89,14 @@ namespace
             if (length > maxShared)
                 return juce::String::fromUTF8 (utf8, (int)length);
 
-            if (auto known = shortValues.find (utf8); known != shortValues.end())
+            if (auto known = shortValues.find (std::string_view (utf8, length)); known != shortValues.end())
                 return known->second;
 
             auto value = juce::String::fromUTF8 (utf8, (int)length);
 
+            // Keyed by the shared value's own text (expat checked it is UTF-8, so it is the same bytes).
             if (shortValues.size() < maxSharedValues)
-                shortValues.emplace (utf8, value);
+                shortValues.emplace (std::string_view (value.toRawUTF8(), length), value);
 
             return value;
         }
@@ -108,7 +109,7 @@ namespace
         std::vector<const juce::Identifier*> attributeNames;
         // Keyed by each identifier's own pooled text, which the identifier keeps alive.
         std::unordered_map<std::string_view, juce::Identifier> names;
-        std::unordered_map<std::string, juce::String> shortValues;
+        std::unordered_map<std::string_view, juce::String> shortValues;
         juce::String refusal;
 
         /** Keeps the first reason. Expat may still call back after being stopped (the end of
