@@ -47,8 +47,8 @@ namespace
 
             for (const auto& property :
                  {ids::version, ids::presetPath, ids::author, ids::description, ids::categories})
-                if (root.hasProperty (property))
-                    kept.set (property, root[property].toString());
+                if (root[property].isString()) // a "base64:" attribute of that name is another one
+                    kept.set (property, root[property]);
 
             root.removeAllProperties (nullptr);
 
