@@ -100,12 +100,13 @@ void pumpMessages()
     }
 }
 
-/** numNotes notes spread evenly over 16 rows, back to back; at least one bar long. */
-mirel::MidiSequence makePhrase (int numNotes)
+/** numNotes notes spread evenly over 16 rows, back to back from the start; the phrase is `spans`
+    times as long as they take (at least one bar). */
+mirel::MidiSequence makePhrase (int numNotes, int spans = 1)
 {
     mirel::MidiSequence phrase;
     const auto perRow = numNotes / numRows;
-    phrase.setLength (juce::jmax (3840, perRow * noteTicks));
+    phrase.setLength (juce::jmax (3840, perRow * noteTicks) * spans);
 
     for (int row = 0; row < numRows; ++row)
         for (int i = 0; i < perRow; ++i)
@@ -151,14 +152,15 @@ struct HostWindow final : juce::Component
     bool painted = false;
 };
 
-/** A processor on temporary folders with 16 rows and the phrase as its current phrase. */
+/** A processor on temporary folders with 16 rows (or more) and the phrase as its current phrase
+    (as long as its notes times `spans`). */
 struct ProductSession
 {
-    explicit ProductSession (int numNotes)
+    explicit ProductSession (int numNotes, int rowCount = numRows, int spans = 1)
     {
         juce::Array<RowSettings> rows;
 
-        for (int row = 0; row < numRows; ++row)
+        for (int row = 0; row < rowCount; ++row)
         {
             RowSettings settings;
             settings.value = row;
@@ -167,7 +169,7 @@ struct ProductSession
 
         auto& phrases = processor.getPhraseManager();
         phrases.setRows (rows);
-        phrases.setSequence (phrases.getCurrentIndex(), makePhrase (numNotes), nullptr);
+        phrases.setSequence (phrases.getCurrentIndex(), makePhrase (numNotes, spans), nullptr);
         processor.setRateAndBufferSizeDetails (riffloom::benchmarks::sampleRate, blockSize);
         processor.prepareToPlay (riffloom::benchmarks::sampleRate, blockSize);
     }
@@ -343,28 +345,35 @@ void messageThreadWhilePlaying (benchmark::State& state)
 /** The edits a user makes on a long phrase, each one gesture through the product editor. */
 enum class Edit
 {
-    draw,     ///< a note drawn with the pencil over one grid cell
-    move,     ///< a selected note moved up a row with the arrow key
-    remove,   ///< a selected note deleted with the Delete key
-    velocity, ///< a note's velocity slider dragged down
-    undo      ///< Undo of such a velocity edit
+    draw,        ///< a note drawn with the pencil over one grid cell
+    move,        ///< a selected note moved up a row with the arrow key
+    remove,      ///< a selected note deleted with the Delete key
+    velocity,    ///< a note's velocity slider dragged down
+    undo,        ///< Undo of such a velocity edit
+    selectAll,   ///< Ctrl+A
+    moveAll,     ///< Up arrow with every note selected
+    dragAll,     ///< a note dragged up a row with every note selected
+    marquee,     ///< one mouse move of a marquee drag, from the grid's centre to its top left
+    duplicateAll ///< Ctrl+D with every note selected, into the empty second half of the phrase
 };
+
+/** A left-button event at `at` of a component, of a press at `from`. */
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> from, juce::Point<int> at,
+                               bool dragged)
+{
+    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), button, 1.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, from.toFloat(), now, 1,
+                             dragged);
+}
 
 /** The left button pressed at one point of a component, moved to another and released there. */
 void pressMoveAndRelease (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
 {
-    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto at = [&] (juce::Point<int> p)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), button, 1.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, from.toFloat(), now, 1,
-                                 p != from);
-    };
-
-    component.mouseDown (at (from));
-    component.mouseDrag (at (to));
-    component.mouseUp (at (to));
+    component.mouseDown (mouseEventAt (component, from, from, false));
+    component.mouseDrag (mouseEventAt (component, from, to, to != from));
+    component.mouseUp (mouseEventAt (component, from, to, to != from));
 }
 
 /** Which note an edit works on: one in the middle of the phrase, a different one each time, below
@@ -421,6 +430,25 @@ void makeEdit (ProductSession& session, Edit edit, int repetition)
         case Edit::undo:
             session.processor.getPhraseManager().undo();
             break;
+        case Edit::selectAll:
+            grid.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
+            break;
+        case Edit::moveAll:
+            grid.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+            break;
+        case Edit::dragAll:
+        {
+            auto& note = noteToEdit (grid, repetition);
+            const auto centre = note.getLocalBounds().getCentre();
+            pressMoveAndRelease (note, centre, centre.translated (0, -grid.getRowBounds (0).getHeight()));
+            break;
+        }
+        case Edit::duplicateAll:
+            grid.keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 0));
+            break;
+        case Edit::marquee:
+            grid.mouseDrag (mouseEventAt (grid, grid.getLocalBounds().getCentre(), {2, 2}, true));
+            break;
     }
 }
 
@@ -433,9 +461,18 @@ void prepareEdit (ProductSession& session, Edit edit, int repetition)
 
     if (edit == Edit::move || edit == Edit::remove)
         grid.setSelection (&noteToEdit (grid, repetition), false);
+    else if (edit == Edit::moveAll || edit == Edit::dragAll || edit == Edit::duplicateAll)
+        grid.selectAll();
+    else
+        grid.setSelection (nullptr, false);
 
     if (edit == Edit::undo)
         makeEdit (session, Edit::velocity, repetition);
+
+    // The marquee starts with its press; the move that is timed stretches it over a quarter of the grid.
+    if (edit == Edit::marquee)
+        grid.mouseDown (
+            mouseEventAt (grid, grid.getLocalBounds().getCentre(), grid.getLocalBounds().getCentre(), false));
 
     // All of it, so that the timing starts with nothing left to paint (and something is painted).
     session.editor->repaint();
@@ -448,10 +485,11 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/** One edit on the open editor, five times over, each undone afterwards (the undo edit: redone)
-    so that every one starts from the same phrase. "edit_ms" runs from the gesture until the
-    message queue is empty, "shown_ms" until the window has painted it as well; both the median of
-    the five. Arguments: the edit, the notes. */
+/** One edit on the open editor, five times over, each undone afterwards (the undo edit: redone,
+    a marquee released) so that every one starts from the same phrase. A drag of every note has
+    an empty row above the phrase to move into, a duplicate of every note an empty second half.
+    "edit_ms" runs from the gesture until the message queue is empty, "shown_ms" until the window
+    has painted it as well; both the median of the five. Arguments: the edit, the notes. */
 void editOnLongPhrase (benchmark::State& state)
 {
     prepareDisplay();
@@ -461,9 +499,11 @@ void editOnLongPhrase (benchmark::State& state)
 
     for (auto _ : state)
     {
-        ProductSession session (numNotes);
+        ProductSession session (numNotes, edit == Edit::dragAll ? numRows + 1 : numRows,
+                                edit == Edit::duplicateAll ? 2 : 1);
         session.open();
         auto& phrases = session.processor.getPhraseManager();
+        auto& grid = session.pianoRoll().getNoteEditor();
         std::vector<double> edits, shown;
 
         for (int repetition = 0; repetition < repetitions; ++repetition)
@@ -479,7 +519,9 @@ void editOnLongPhrase (benchmark::State& state)
 
             if (edit == Edit::undo)
                 phrases.redo();
-            else
+            else if (edit == Edit::marquee)
+                grid.mouseUp (mouseEventAt (grid, grid.getLocalBounds().getCentre(), {2, 2}, true));
+            else if (edit != Edit::selectAll)
                 phrases.undo();
 
             pumpMessages();
@@ -515,7 +557,8 @@ BENCHMARK (messageThreadWhilePlaying)
 BENCHMARK (editOnLongPhrase)
     ->ArgNames ({"edit", "notes"})
     ->ArgsProduct ({{(int)Edit::draw, (int)Edit::move, (int)Edit::remove, (int)Edit::velocity,
-                     (int)Edit::undo},
+                     (int)Edit::undo, (int)Edit::selectAll, (int)Edit::moveAll, (int)Edit::dragAll,
+                     (int)Edit::marquee, (int)Edit::duplicateAll},
                     {1024, 32768}})
     ->Iterations (1)
     ->UseManualTime()

@@ -61,6 +61,7 @@
 #include "playback/RealtimeListenerList.h"
 #include "playback/PlaybackOptions.h"
 #include "playback/KeyswitchEntry.h"
+#include "playback/HeldKeyswitches.h"
 #include "playback/MidiMessageSequencePlayer.h"
 #include "playback/SwitchableSequencePlayer.h"
 
@@ -92,6 +93,7 @@
 //==============================================================================
 // editor/notegrid
 #include "editor/notegrid/NoteGridColourIds.h"
+#include "editor/notegrid/GatheredRepaints.h"
 #include "editor/notegrid/PlayheadLine.h"
 #include "editor/notegrid/BlackBox.h"
 #include "editor/notegrid/MarqueeComponent.h"

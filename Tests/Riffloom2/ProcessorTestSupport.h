@@ -65,6 +65,7 @@ public:
 /**
     Every note-on and note-off that went out, counted per channel and pitch: a note-off
     that finds nothing sounding is a fault (a panic block may release what is not sounding).
+    An all-notes-off controller (123) silences its channel, however often its pitches were struck.
 */
 struct NoteLedger
 {
@@ -72,6 +73,11 @@ struct NoteLedger
     {
         for (const auto metadata : output)
         {
+            if (metadata.numBytes == 3 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123)
+                for (auto& [key, count] : sounding)
+                    if (key.first == (metadata.data[0] & 0x0f) + 1)
+                        count = 0;
+
             if (!mirel::isNoteEvent (metadata.data, metadata.numBytes))
                 continue;
 

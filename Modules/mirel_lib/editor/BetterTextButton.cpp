@@ -61,6 +61,15 @@ void BetterTextButton::showEditor()
     renameLabel.showEditor();
 }
 
+void BetterTextButton::cancelRename()
+{
+    if (auto* editor = renameLabel.getCurrentTextEditor())
+    {
+        editor->setText (renameLabel.getText(), false);
+        renameLabel.hideEditor (true);
+    }
+}
+
 void BetterTextButton::endRename (bool report, bool restoreCaption)
 {
     if (report)

@@ -27,6 +27,12 @@ public:
         Otherwise hides the field, first restoring the caption when restoreCaption is set. */
     void endRename (bool report, bool restoreCaption);
 
+    /** Whether the rename field is open for typing. */
+    bool isRenaming() const noexcept { return renameLabel.isBeingEdited(); }
+
+    /** Closes an open rename field as Escape does: onTextChanged gets the old caption. */
+    void cancelRename();
+
     juce::Label& getRenameLabel() noexcept { return renameLabel; }
 
     /** Called with this button on a right-button press; the button is not pressed. */

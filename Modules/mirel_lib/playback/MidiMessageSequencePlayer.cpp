@@ -539,7 +539,8 @@ void MidiMessageSequencePlayer::sendLateEvents (MidiBufferAppender& buffer)
 
 void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numSamples,
                                                  const juce::AudioPlayHead::PositionInfo& position,
-                                                 int keyswitchOnOffset, int keyswitchOffOffset)
+                                                 int keyswitchOnOffset, int keyswitchOffOffset,
+                                                 bool keyswitchUpAtEnd)
 {
     if (const auto rate = requestedSampleRate.exchange (0.0); rate > 0.0)
     {
@@ -554,6 +555,11 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     const auto b = keyswitchOffOffset;
     const auto n = numSamples;
     const auto opts = getPlaybackOptions();
+
+    // The key is followed whether or not anything plays: a keyswitch released while stopped, or
+    // before the phrase has a window, is up when it plays.
+    if (a >= 0 || b >= 0)
+        keyswitchHeld = !keyswitchUpAtEnd;
 
     if (!TransportClock::isPlaying (position))
     {
@@ -586,20 +592,16 @@ void MidiMessageSequencePlayer::renderNextBlock (juce::MidiBuffer& out, int numS
     blockBuffer.clear();
     MidiBufferAppender block (blockBuffer);
 
-    // A release later in the block than the press ends a tap: the key is up at the block's end.
-    if (a >= 0)
-        keyswitchHeld = !(b > a);
-    else if (b >= 0)
-        keyswitchHeld = false;
-
     // Held off, the phrase starts nothing: neither the block's own events nor those carried,
     // caught up or left at a wrap, whose note-offs the next blocks would skip.
-    silenced = opts.holdWhileHeld && !keyswitchHeld;
+    const auto wasSilenced = std::exchange (silenced, opts.holdWhileHeld && !keyswitchHeld);
 
     if (opts.holdWhileHeld)
     {
         if (b >= 0)
             flush (block, b);
+        else if (silenced && !wasSilenced)
+            flush (block, 0); // hold switched on with no keyswitch down: the note-offs would be skipped
 
         if (a >= 0)
             carriedEvents.clearQuick();

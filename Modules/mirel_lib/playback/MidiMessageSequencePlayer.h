@@ -66,11 +66,17 @@ public:
     /** Renders one block into out. keyswitchOnOffset and keyswitchOffOffset are the
         sample offsets of the first keyswitch press and of the release of this
         phrase's keyswitch in the block (the one after the press, when there is one), each -1
-        when there is none; a release later than the press ends the hold within the block.
-        Audio thread. */
+        when there is none. keyswitchUpAtEnd tells whether that key is up at the block's end (a
+        release follows the last press in the block's order): with a press or a release in the
+        block it decides whether the keyswitch is held from then on, also while the transport
+        is stopped. Audio thread. */
     void renderNextBlock (juce::MidiBuffer& out, int numSamples,
                           const juce::AudioPlayHead::PositionInfo& position, int keyswitchOnOffset,
-                          int keyswitchOffOffset);
+                          int keyswitchOffOffset, bool keyswitchUpAtEnd);
+
+    /** This phrase's keyswitch came up while another phrase played: it is not held when this
+        one plays again. Audio thread. */
+    void endKeyswitchHold() noexcept { keyswitchHeld = false; }
 
     /** Makes the window (of a new phrase) current from the next block, releasing this
         player's sounding notes first and counting the passes anew; the loop length and

@@ -65,7 +65,8 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
                                                        juce::Array<KeyswitchEvent>& events,
                                                        juce::MidiBuffer& scratch)
 {
-    extractKeyswitchEvents (table, buffer, events, scratch, [] (int, int) { return false; });
+    HeldKeyswitches pressedHere;
+    extractKeyswitchEvents (table, buffer, events, scratch, pressedHere, [] (int, int) { return false; });
 }
 
 void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSamples,
@@ -105,28 +106,48 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
 
     // The release that ends the press: a tap inside the block ends as one across two blocks does.
     // Without a release after the press, one before it still releases what sounded until then.
+    // Whether the key is up at the block's end the buffer's order tells, which the offsets do not
+    // where a keyswitch note has no length: up when a release follows the last press. A phrase
+    // not played ends its hold when its own key's last movement is a release, so that it does not
+    // play on with every key up once the editor chooses it again.
     const auto current = currentIndex.load();
     int releaseOffset = -1;
+    auto releasedAfterPress = false, releasedAfterLastPress = false;
+    std::array<bool, numPlayers> releasedLast{};
 
     for (int i = 0; i < keyswitchEvents->size(); ++i)
     {
         const auto& event = keyswitchEvents->getReference (i);
 
+        if (event.isNoteOn)
+            releasedAfterLastPress = false;
+
+        if (juce::isPositiveAndBelow (event.index, numPlayers))
+            releasedLast[(size_t)event.index] = !event.isNoteOn;
+
         if (event.isNoteOn || event.index != current)
             continue;
 
-        if (i > pressIndex)
+        releasedAfterLastPress = true;
+
+        if (i > pressIndex && !releasedAfterPress)
         {
             releaseOffset = event.sampleOffset;
-            break;
+            releasedAfterPress = true;
         }
-
-        if (releaseOffset < 0)
+        else if (releaseOffset < 0)
+        {
             releaseOffset = event.sampleOffset;
+        }
     }
 
+    for (int i = 0; i < players.size() && i < numPlayers; ++i)
+        if (i != current && releasedLast[(size_t)i])
+            players.getUnchecked (i)->endKeyswitchHold();
+
     if (auto* player = players[current])
-        player->renderNextBlock (buffer, numSamples, position, pressOffset, releaseOffset);
+        player->renderNextBlock (buffer, numSamples, position, pressOffset, releaseOffset,
+                                 releasedAfterLastPress);
 
     if (TransportClock::isPlaying (position))
         tracker.trackBuffer (buffer);

@@ -62,13 +62,16 @@ public:
     static void extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table, juce::MidiBuffer& buffer,
                                         juce::Array<KeyswitchEvent>& events, juce::MidiBuffer& scratch);
 
-    /** The same, except that a release for which keepsRelease (channel, note) is true stays in
-        the buffer and is not reported: a key that went down as a played note, before it became a
-        keyswitch, comes up as one. */
+    /** The same for keys that come up as they went down. A press is noted in held; the key's
+        release is taken out and reported with the phrase of its press, though the key is in the
+        table no more (with keyswitches switched off, pass an empty table: only such releases are
+        taken then). A release for which keepsRelease (channel, note) is true, of a key that went
+        down as a played note before it became a keyswitch, stays in the buffer, and is reported
+        only when the key went down as a keyswitch as well. */
     template <typename KeepsRelease>
     static void extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table, juce::MidiBuffer& buffer,
                                         juce::Array<KeyswitchEvent>& events, juce::MidiBuffer& scratch,
-                                        KeepsRelease&& keepsRelease);
+                                        HeldKeyswitches& held, KeepsRelease&& keepsRelease);
 
     /** The same with storage of its own; allocates, so not for the audio thread. */
     static juce::Array<KeyswitchEvent> extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
@@ -130,24 +133,26 @@ template <typename KeepsRelease>
 void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
                                                        juce::MidiBuffer& buffer,
                                                        juce::Array<KeyswitchEvent>& events,
-                                                       juce::MidiBuffer& scratch, KeepsRelease&& keepsRelease)
+                                                       juce::MidiBuffer& scratch, HeldKeyswitches& held,
+                                                       KeepsRelease&& keepsRelease)
 {
     events.clearQuick();
 
-    const auto isExtracted = [&] (const juce::MidiMessageMetadata& m, KeyswitchEntry& entry)
+    const auto channelOf = [] (const juce::MidiMessageMetadata& m) { return (m.data[0] & 0x0f) + 1; };
+    const auto isTaken = [&] (const juce::MidiMessageMetadata& m)
     {
-        return isNoteEvent (m.data, m.numBytes) && getKeyswitchForNote (table, m.data[1], entry)
-               && !(isNoteOffLike (m.data, m.numBytes)
-                    && keepsRelease ((m.data[0] & 0x0f) + 1, (int)m.data[1]));
+        if (!isNoteEvent (m.data, m.numBytes))
+            return false;
+
+        if (!isNoteOffLike (m.data, m.numBytes))
+            return isKeyswitchNote (table, m.data[1]);
+
+        return held.isDown (channelOf (m), m.data[1])
+               || (isKeyswitchNote (table, m.data[1]) && !keepsRelease (channelOf (m), (int)m.data[1]));
     };
 
     // Most blocks hold no keyswitch note; leave those buffers untouched.
-    if (std::none_of (buffer.begin(), buffer.end(),
-                      [&isExtracted] (const juce::MidiMessageMetadata& m)
-                      {
-                          KeyswitchEntry unused;
-                          return isExtracted (m, unused);
-                      }))
+    if (std::none_of (buffer.begin(), buffer.end(), isTaken))
         return;
 
     scratch.clear();
@@ -155,14 +160,34 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
 
     for (const auto metadata : buffer)
     {
+        const auto channel = channelOf (metadata);
+        const auto note = (int)metadata.data[1];
         KeyswitchEntry entry;
+        auto index = -1;
 
-        if (!isExtracted (metadata, entry))
+        if (!isTaken (metadata))
+        {
             kept.add (metadata);
+        }
         else if (isSoundingNoteOn (metadata.data, metadata.numBytes))
+        {
+            getKeyswitchForNote (table, note, entry);
+            held.press (channel, note, entry);
             events.add ({entry.index, true, metadata.samplePosition});
-        else if (entry.reportRelease)
+        }
+        else if (held.release (channel, note, index))
+        {
+            if (index >= 0)
+                events.add ({index, false, metadata.samplePosition});
+
+            // Down as a played note too: the latch and the held notes see it come up.
+            if (keepsRelease (channel, note))
+                kept.add (metadata);
+        }
+        else if (getKeyswitchForNote (table, note, entry) && entry.reportRelease)
+        {
             events.add ({entry.index, false, metadata.samplePosition});
+        }
     }
 
     // Copied back rather than swapped: the caller's buffer keeps its own storage, and so does

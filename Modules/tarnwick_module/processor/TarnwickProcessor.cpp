@@ -105,17 +105,10 @@ TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameL
     , presetManager (*this, stateLoadedCallback, &toasts, frameLocations)
     , settingsFile (frameLocations, &toasts)
 {
-    parameterAnnouncer->owner = this;
 }
 
 TarnwickProcessor::~TarnwickProcessor()
 {
-    {
-        // Waits for an announcement that is running right now; later ones find no owner.
-        const juce::ScopedLock sl (parameterAnnouncer->lock);
-        parameterAnnouncer->owner = nullptr;
-    }
-
     for (const auto& id : listenedParameterIds)
         parameters.removeParameterListener (id, this);
 }
@@ -129,6 +122,9 @@ void TarnwickProcessor::releaseResources() {}
 
 void TarnwickProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    if (!messageThreadIsHosts.load())
+        handOverHostNotifications();
+
     processMidi (audio, midi);
 }
 
@@ -193,56 +189,51 @@ void TarnwickProcessor::announceParameterValues (const std::vector<float>& value
         return;
     }
 
-    auto& announcer = *parameterAnnouncer;
-    auto post = false;
+    const auto& hosted = getParameters();
 
+    for (int i = 0; i < hosted.size() && i < static_cast<int> (announcementsPending.size()); ++i)
     {
-        const juce::ScopedLock sl (announcer.lock);
-        const auto& hosted = getParameters();
+        if (i < static_cast<int> (valuesBefore.size()) && hosted[i]->getValue() == valuesBefore[(size_t)i])
+            continue;
 
-        for (int i = 0; i < hosted.size(); ++i)
-            if (i >= static_cast<int> (valuesBefore.size())
-                || hosted[i]->getValue() != valuesBefore[(size_t)i])
-                announcer.pending.insert (i);
-
-        if (announcer.pending.empty())
-            return;
-
-        post = !std::exchange (announcer.posted, true);
-        announcer.sent.reset();
+        announcementsPending[(size_t)i] = true;
+        anyAnnouncementPending = true;
     }
 
-    if (post)
-        juce::MessageManager::callAsync ([shared = parameterAnnouncer]
-                                         { ParameterAnnouncer::announce (shared); });
-
-    // A thread that holds the message manager's lock would only wait for itself.
-    if (!messageManager->currentThreadHasLockedMessageManager())
-        announcer.sent.wait (200);
+    // Not "program changed": the host chose the program itself.
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
-void TarnwickProcessor::ParameterAnnouncer::announce (const std::shared_ptr<ParameterAnnouncer>& announcer)
+void TarnwickProcessor::handleDeferredRequests()
 {
+    messageThreadIsHosts = isHostsMessageThread();
+
+    if (messageThreadIsHosts)
+        handOverHostNotifications();
+}
+
+bool TarnwickProcessor::isHostsMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread() && juce::Thread::getCurrentThread() == nullptr;
+}
+
+void TarnwickProcessor::handOverHostNotifications()
+{
+    // Left for after the restore: the host is setting the state itself.
+    if (isRestoringState())
+        return;
+
+    if (anyAnnouncementPending.exchange (false))
     {
-        const juce::ScopedLock sl (announcer->lock);
-        announcer->posted = false;
-        std::set<int> changed;
-        std::swap (changed, announcer->pending);
+        const auto& hosted = getParameters();
 
-        if (auto* processor = announcer->owner)
-        {
-            const auto& hosted = processor->getParameters();
-
-            for (const auto index : changed)
-                if (auto* parameter = hosted[index])
-                    parameter->sendValueChangedMessageToListeners (parameter->getValue());
-
-            // Not "program changed": the host chose the program itself.
-            processor->updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
-        }
+        for (size_t i = 0; i < announcementsPending.size(); ++i)
+            if (announcementsPending[i].exchange (false))
+                hosted.getUnchecked ((int)i)->sendValueChangedMessageToListeners (
+                    hosted.getUnchecked ((int)i)->getValue());
     }
 
-    announcer->sent.signal();
+    handOverProductNotifications();
 }
 
 //==============================================================================
@@ -294,6 +285,11 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     stateBeingLoaded = {};
 
     parameters.replaceState (newState);
+
+    // The host has set every value itself: what an earlier preset load left to announce is stale.
+    for (auto& pending : announcementsPending)
+        pending = false;
+
     presetManager.setCurrentPresetByPath (presetPath);
     --restoresRunning;
     restoreBroadcaster.sendChangeMessage();
@@ -351,6 +347,7 @@ void TarnwickProcessor::saveStateToTree (bool, bool) {}
 void TarnwickProcessor::rememberGlobalParameters (bool, bool) {}
 void TarnwickProcessor::stateSaved (bool, bool) {}
 void TarnwickProcessor::loadStateFromTree (bool, bool) {}
+void TarnwickProcessor::handOverProductNotifications() {}
 bool TarnwickProcessor::keepsStatePart (juce::ValueTree&, juce::ValueTree&) { return false; }
 
 //==============================================================================
@@ -440,6 +437,8 @@ void TarnwickProcessor::initialiseState()
     parameters.replaceState (juce::ValueTree (getStateTreeType (product::name)));
     parameters.state.setProperty (ids::version, product::version, nullptr);
 
+    announcementsPending = std::vector<std::atomic<bool>> ((size_t)getParameters().size());
+    messageThreadIsHosts = isHostsMessageThread();
     presetManager.captureDefaultState();
 
     if (!presetManager.wereFactoryPresetsFound())

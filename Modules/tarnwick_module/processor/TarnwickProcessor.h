@@ -43,7 +43,9 @@ public:
 
     using juce::AudioProcessor::processBlock;
 
-    /** Hands the buffers to processMidi; the audio is never touched here. Audio thread. */
+    /** Tells the host first what other threads left for it, when the message thread is not the
+        host's (see handleDeferredRequests); then hands the buffers to processMidi. The audio is
+        never touched here. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     double getTailLengthSeconds() const override;
@@ -150,15 +152,27 @@ public:
 
     /**
         Tells the host which parameters a preset load changed, so its view of them (its
-        automation lanes, generic controls, what a hosted parameter's value reads) follows.
-        The framework's wrappers pass value changes on only when they happen on the
-        message thread; a load made inside a host call on another thread (on Linux, before
-        an editor opened, the framework runs a message thread of its own) is announced
-        again from the message thread, and the call waits for that (at most 200 ms), so the
-        host has the new values before its call returns and nothing stale reaches it later.
-        Either way the host's display is then updated. Any thread except the audio thread.
+        automation lanes, generic controls, what a hosted parameter's value reads) follows,
+        and updates the host's display. On the message thread the wrappers saw the changes
+        as they happened. A load made inside a host call on another thread leaves the
+        changed parameters for the thread that tells the host (see handleDeferredRequests),
+        which sends their values as they are then; the call does not wait for it, as that
+        thread may be the one that called. Any thread except the audio thread.
     */
     void announceParameterValues (const std::vector<float>& valuesBefore);
+
+    /**
+        Notes whether the message thread is the host's (a run loop of the host drives it: its
+        editor is open, or this is the standalone application); when it is, hands the host what
+        other threads left for it. Until a host attaches a run loop, the framework's wrappers
+        run the message thread on a private thread of their own, on which nothing may call into
+        the host: the host may be restoring or destroying the instance right then. The audio
+        thread hands these over instead, at the start of its next block, so the host hears them
+        as that block's parameter changes. Nothing is handed over during a host restore. The
+        product's timer calls this about 30 times a second; tests may call it directly.
+        Message thread.
+    */
+    void handleDeferredRequests();
 
     /** Reads every parameter child's ("PARAM") value of a state tree about to be loaded with a
         number reader that cannot overflow and stores it as a number within the parameter's
@@ -232,6 +246,16 @@ protected:
         return stateBeingLoaded.isValid() ? stateBeingLoaded : parameters.state;
     }
 
+    /** Hands the host the product's own notifications that other threads left for it, after the
+        frame's (see handleDeferredRequests); never during a host restore. The frame's default
+        has none. The host's message thread or the audio thread. */
+    virtual void handOverProductNotifications();
+
+    /** True on the message thread while a run loop of the host drives it. The wrappers' private
+        message thread is a thread of this module's framework; a host's run loop (or the standalone
+        application's) runs on a thread of its own. */
+    static bool isHostsMessageThread();
+
     /** The millisecond counter the program guard compares with; tests may replace it. */
     virtual juce::uint32 getMillisecondCounter() const;
 
@@ -249,20 +273,17 @@ protected:
     FrameSettingsFile settingsFile;
 
 private:
-    /** What the message thread needs to re-send value changes; shared with the posted call,
-        so it outlives a processor destroyed before the call runs. */
-    struct ParameterAnnouncer
-    {
-        juce::CriticalSection lock; // held while the call uses owner, so the destructor waits for it
-        TarnwickProcessor* owner = nullptr;
-        std::set<int> pending;
-        bool posted = false;
-        juce::WaitableEvent sent;
+    void handOverHostNotifications();
 
-        static void announce (const std::shared_ptr<ParameterAnnouncer>& announcer);
-    };
+    // Sized once the parameters exist; an entry is set while that parameter's value waits to be
+    // sent to the host.
+    std::vector<std::atomic<bool>> announcementsPending;
+    std::atomic<bool> anyAnnouncementPending{false};
 
-    std::shared_ptr<ParameterAnnouncer> parameterAnnouncer = std::make_shared<ParameterAnnouncer>();
+    // Whether the message thread was the host's at the last handleDeferredRequests: the audio
+    // thread must not ask (that takes the message manager's lock).
+    std::atomic<bool> messageThreadIsHosts{false};
+
     juce::CriticalSection stateLock;
     juce::ChangeBroadcaster restoreBroadcaster;
     juce::ValueTree stateBeingSaved, stateBeingLoaded;

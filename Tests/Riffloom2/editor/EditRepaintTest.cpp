@@ -8,6 +8,7 @@
 #include "editor/Riffloom2AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace riffloom::test;
 
@@ -42,6 +43,43 @@ double repaintedShare (const juce::RectangleList<int>& repainted, juce::Rectangl
 
     return area / ((double)region.getWidth() * (double)region.getHeight());
 }
+
+/** The gapped phrase on its rows in a window whose editor reloads only when the test ticks. */
+struct LongPhraseWindow
+{
+    LongPhraseWindow()
+    {
+        juce::Array<RowSettings> rows;
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            RowSettings settings;
+            settings.value = row;
+            rows.add (settings);
+        }
+
+        h.setRows (rows);
+        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
+        editor = std::make_unique<Riffloom2AudioProcessorEditor> (h.processor);
+        editor->stopTimer();
+        window = std::make_unique<HeadlessWindow> (*editor);
+        settle();
+    }
+
+    /** Delivers what was posted, one tick of the window, and what that posted. */
+    void settle()
+    {
+        pumpMessages();
+        editor->timerCallback();
+        pumpMessages();
+    }
+
+    HeadlessWindow::Peer& peer() { return static_cast<HeadlessWindow::Peer&> (*window->getPeer()); }
+
+    ProcessorHarness h;
+    std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
+    std::unique_ptr<HeadlessWindow> window;
+};
 
 using Edit = std::function<void (Riffloom2AudioProcessorEditor&, PhraseManager&, mirel::NoteEditor::Note&)>;
 
@@ -105,38 +143,21 @@ TEST (EditRepaint, AnEditOfALongPhraseRepaintsLittleOfTheGridAndTheLane)
 
     for (const auto& c : cases)
     {
-        ProcessorHarness h;
-        juce::Array<RowSettings> rows;
-
-        for (int row = 0; row < numRows; ++row)
-        {
-            RowSettings settings;
-            settings.value = row;
-            rows.add (settings);
-        }
-
-        h.setRows (rows);
-        h.setPhrase (h.processor.getPhraseManager().getCurrentIndex(), gappedPhrase());
-        Riffloom2AudioProcessorEditor e (h.processor);
-        e.stopTimer(); // reloads only when the test ticks
-        HeadlessWindow window (e);
-        auto& phrases = h.processor.getPhraseManager();
+        LongPhraseWindow w;
+        auto& e = *w.editor;
+        auto& window = *w.window;
+        auto& phrases = w.h.processor.getPhraseManager();
         auto& grid = e.pianoRoll.getNoteEditor();
-        pumpMessages();
-        e.timerCallback();
-        pumpMessages();
         ASSERT_EQ (grid.getNoteComponents().size(), numRows * notesPerRow);
 
         // A note in the middle of the phrase, on a row below the top one.
         auto& note = *grid.getNoteComponents()[numRows * notesPerRow / 2 + 3];
-        auto& peer = static_cast<HeadlessWindow::Peer&> (*window.getPeer());
+        auto& peer = w.peer();
         c.prepare (e, phrases, note);
         pumpMessages();
         peer.repainted.clear();
         c.edit (e, phrases, note);
-        pumpMessages();
-        e.timerCallback();
-        pumpMessages();
+        w.settle();
 
         const auto gridArea =
             window.getLocalArea (&grid, grid.getLocalBounds()).getIntersection (window.getLocalBounds());
@@ -145,5 +166,84 @@ TEST (EditRepaint, AnEditOfALongPhraseRepaintsLittleOfTheGridAndTheLane)
         ASSERT_FALSE (peer.repainted.isEmpty()) << c.name << ": nothing shown";
         EXPECT_LT (repaintedShare (peer.repainted, gridArea), 0.1) << c.name;
         EXPECT_LT (repaintedShare (peer.repainted, laneArea), 0.1) << c.name;
+    }
+}
+
+TEST (EditRepaint, AWholePhraseGestureRepaintsEveryNoteItChanges)
+{
+    using Grid = mirel::NoteEditor;
+    using Gesture = std::function<void (Grid&)>;
+    const auto ctrlA = juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0);
+    const auto noteAt = [] (Grid& grid) -> Grid::Note& { return *grid.getNoteComponents()[numRows * 5 + 2]; };
+
+    const std::pair<const char*, Gesture> gestures[] = {
+        {"select all", [&] (Grid& grid) { grid.keyPressed (ctrlA); }},
+        {"Up arrow on all",
+         [&] (Grid& grid)
+         {
+             grid.keyPressed (ctrlA);
+             grid.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+         }},
+        {"a drag of all",
+         [&] (Grid& grid)
+         {
+             grid.keyPressed (ctrlA);
+             auto& note = noteAt (grid);
+             const auto centre = grid.getLocalArea (&note, note.getLocalBounds()).getCentre().toFloat();
+             riffloom::test::Gesture (note, grid, centre).to (centre.translated (30.0f, 0.0f)).release();
+         }},
+        {"a marquee",
+         [] (Grid& grid)
+         {
+             const auto centre = grid.getLocalBounds().getCentre().toFloat();
+             riffloom::test::Gesture (grid, grid, centre).to ({2.0f, 2.0f}).release();
+         }},
+    };
+
+    for (const auto& [name, gesture] : gestures)
+    {
+        LongPhraseWindow w;
+        auto& window = *w.window;
+        auto& grid = w.editor->pianoRoll.getNoteEditor();
+
+        // Where each note was and whether it was drawn as selected.
+        std::map<juce::Component*, std::pair<juce::Rectangle<int>, bool>> before;
+
+        for (auto* note : grid.getNoteComponents())
+            before[note] = {note->getBounds(), note->selected};
+
+        auto& peer = w.peer();
+        peer.repainted.clear();
+        gesture (grid);
+        w.settle();
+
+        const auto visible =
+            window.getLocalArea (&grid, grid.getLocalBounds()).getIntersection (window.getLocalBounds());
+        const auto shown = [&] (juce::Rectangle<int> inGrid)
+        { return window.getLocalArea (&grid, inGrid).getIntersection (visible); };
+        const auto covered = [&peer] (juce::Rectangle<int> area)
+        { return area.isEmpty() || peer.repainted.containsRectangle (area); };
+        int changed = 0, missed = 0;
+
+        for (auto* note : grid.getNoteComponents())
+        {
+            const auto was = before.find (note);
+
+            if (was != before.end() && was->second == std::make_pair (note->getBounds(), note->selected))
+                continue;
+
+            ++changed;
+            const auto from = was != before.end() ? shown (was->second.first) : juce::Rectangle<int>();
+            const auto to = shown (note->getBounds());
+
+            if (!covered (to) || !covered (from))
+                ++missed;
+        }
+
+        EXPECT_GT (changed, numRows * 4) << name;
+        EXPECT_EQ (missed, 0) << name << ": of " << changed << " changed notes";
+
+        // As a few areas: a window clips its paint to every area it was asked for, one by one.
+        EXPECT_LE (peer.repainted.getNumRectangles(), 64) << name;
     }
 }

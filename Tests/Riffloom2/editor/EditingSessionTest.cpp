@@ -187,9 +187,11 @@ bool sameSettings (const RowSettings& a, const RowSettings& b)
 class Session
 {
 public:
-    explicit Session (juce::int64 seed)
+    Session (juce::int64 seed, int gestures)
         : random (seed)
+        , restoresUntil (gestures / 10)
     {
+        phrases().addListener (&stores);
         editor = std::make_unique<Riffloom2AudioProcessorEditor> (harness.processor);
 
         // The window's tick runs only in settle(), so an edit can land between a keyswitch and it.
@@ -207,13 +209,14 @@ public:
         }
 
         state = readState (state.rowIds);
-        firstState = state;
+        startOfHistory = state;
     }
 
     ~Session()
     {
         editor.reset();
         pumpMessages();
+        phrases().removeListener (&stores);
     }
 
     /** One gesture of a kind drawn by weight; false when the kind could not act now. */
@@ -228,8 +231,19 @@ public:
         while (pick >= chosen->weight)
             pick -= (chosen++)->weight;
 
+        // Host restores come every so many gestures of the session's first tenth: a restore
+        // clears the history, and the rest of the session builds one long enough for the undo
+        // manager to drop its oldest steps.
+        if (gesturesMade < restoresUntil && gesturesMade % restoreInterval == restoreInterval - 1)
+            chosen = &restoreKind;
+
         lastGesture = chosen->name;
+        closePopups();
+        stores.count = 0;
         const auto acted = (this->*(chosen->act))();
+        ++gesturesMade;
+        if (acted)
+            ++acts[chosen->name];
         recent += std::string (chosen->name) + (acted ? "" : "(-)") + " h" + std::to_string (history.size())
                   + "/" + std::to_string (phrases().getUndoManager().getUndoDescriptions().size()) + "; ";
         if (recent.size() > 600)
@@ -241,6 +255,9 @@ public:
     /** Compares the product with the model; returns the first difference, empty when none. */
     std::string check()
     {
+        if (!midGestureFailure.empty())
+            return std::exchange (midGestureFailure, {});
+
         const auto held = readState (state.rowIds);
 
         if (held.types != state.types)
@@ -304,6 +321,15 @@ public:
                        + " ticks, the phrase " + std::to_string (shownLength);
         ++counts["lengths"];
 
+        // The grid's stripes follow the rows whenever their number changes (added rows, a restore).
+        if (numRows() != rowsAtStripeCheck)
+        {
+            if (auto difference = checkStripes(); !difference.empty())
+                return difference;
+            rowsAtStripeCheck = numRows();
+            ++counts["grid stripes after the rows changed"];
+        }
+
         const auto& types = state.types;
         for (auto t = types.begin(); t != types.end(); ++t)
             if (std::any_of (t + 1, types.end(),
@@ -319,8 +345,9 @@ public:
         return {};
     }
 
-    /** Undoes everything the history holds; returns whether the product came back to the model's
-        state at the start of the kept history. */
+    /** Undoes everything the history holds; returns whether the product came back to the state
+        at the start of the kept history: the session's first, a host restore's, or the one after
+        the oldest step the undo manager dropped. */
     std::string undoToTheStart()
     {
         while (!history.empty())
@@ -335,18 +362,34 @@ public:
         if (phrases().canUndo())
             return "the product can undo further";
 
-        if (!trimmed && !(readState (state.rowIds) == firstState))
-            return "the first state did not come back";
+        // Which rows exist is compared by count: a redone row creation makes a row of a new identity.
+        auto start = startOfHistory;
+        if (start.rowIds.size() != state.rowIds.size())
+            return "the oldest kept state had another row count";
+        start.rowIds = state.rowIds;
+        if (!(readState (state.rowIds) == start))
+            return "the oldest kept state did not come back";
 
         return {};
     }
 
     const char* lastGesture = "";
     std::string recent;
-    bool trimmed = false;
 
     /** How often each of the rarer situations was reached and checked. */
     std::map<std::string, int> counts;
+
+    /** How often each gesture kind acted. */
+    std::map<std::string, int> acts;
+
+    /** Every gesture kind's name. */
+    static std::vector<std::string> gestureNames()
+    {
+        std::vector<std::string> names{restoreKind.name};
+        for (const auto& kind : gestureKinds)
+            names.push_back (kind.name);
+        return names;
+    }
 
 private:
     //==============================================================================
@@ -365,36 +408,87 @@ private:
         shownPhrase = phrases().getCurrentIndex();
     }
 
-    ModelState readState (std::vector<int> rowIds)
+    ModelState readState (std::vector<int> rowIds) { return readState (phrases(), std::move (rowIds)); }
+
+    static ModelState readState (const PhraseManager& from, std::vector<int> rowIds)
     {
         ModelState read;
         for (int i = 0; i < numPhrases; ++i)
-            read.phrases.push_back (readPhrase (phrases().getSequence (i)));
-        for (const auto& type : phrases().getControllerTypes())
+            read.phrases.push_back (readPhrase (from.getSequence (i)));
+        for (const auto& type : from.getControllerTypes())
             read.types.push_back (laneOfType (type));
         read.rowIds = std::move (rowIds);
         return read;
+    }
+
+    /** The note grid's ground as the window shows it (its buffered image, renewed only where it
+        was repainted): each row's band in the row's own shade, odd rows shaded, as a freshly
+        opened window draws it. Sampled between grid lines, inside each band's outline. */
+    std::string checkStripes()
+    {
+        auto& ne = noteEditor();
+        juce::Component* ground = nullptr;
+        for (auto* child : ne.getChildren())
+            if (dynamic_cast<mirel::NoteEditorBackground*> (child) != nullptr)
+                ground = child;
+        if (ground == nullptr || ground->getWidth() <= 0 || ground->getHeight() <= 0)
+            return "the note grid has no ground";
+
+        juce::Image image (juce::Image::ARGB, ground->getWidth(), ground->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            if (auto* buffered = ground->getCachedComponentImage())
+                buffered->paint (g);
+            else
+                ground->paintEntireComponent (g, true);
+        }
+
+        const auto back = ground->findColour (mirel::NoteGridColourIds::backgroundColourId);
+        const auto stripe =
+            back.overlaidWith (ground->findColour (mirel::NoteGridColourIds::rowStripeColourId));
+        if (stripe == back)
+            return {};
+
+        const auto x = ne.tickToX (ne.getGridTicks() / 2) - ground->getX();
+        for (int r = 0; r < numRows(); ++r)
+        {
+            const auto band = ne.getRowBounds (r) - ground->getPosition();
+            if (band.getHeight() < 8)
+                continue;
+
+            const auto expected = r % 2 == 1 ? back : stripe;
+            for (const auto y : {band.getY() + band.getHeight() / 4, band.getCentreY(),
+                                 band.getBottom() - 1 - band.getHeight() / 4})
+                if (image.getPixelAt (x, y) != expected)
+                    return "the grid's ground at row " + std::to_string (r) + " of "
+                           + std::to_string (numRows()) + " (y " + std::to_string (y)
+                           + ") is not its row's stripe";
+        }
+
+        return {};
     }
 
     /** Records a transaction when the model changed, as the phrase manager does. */
     void record (const ModelState& before, RowOp op = {}, int phraseMove = -1)
     {
         const auto kept = (size_t)phrases().getUndoManager().getUndoDescriptions().size();
+        const auto stored = std::exchange (stores.count, 0);
 
-        // A commit that only reorders notes starting at one tick is stored as an edit that changes
+        // A commit that only reorders notes starting at one tick stores a phrase that changes
         // nothing the user can see; the model keeps that empty step too, so undo stays in step.
-        if (before == state && kept != history.size() + 1)
+        if (before == state && stored == 0)
             return;
 
         history.push_back ({before, state, op, phraseMove});
         future.clear();
 
-        // The undo manager drops its oldest transactions once it holds too much; the model
-        // follows what it keeps.
+        // Once the undo manager holds too much it drops its oldest transactions; the model drops
+        // them too, and undo then ends at the state after the oldest one dropped.
         while (history.size() > kept && !history.empty())
         {
+            startOfHistory = history.front().after;
             history.erase (history.begin());
-            trimmed = true;
+            ++counts["oldest undo step dropped"];
         }
     }
 
@@ -725,6 +819,10 @@ private:
         comes no later than one grid step (or the note's own length) before the end. */
     bool resizeLeftEdge()
     {
+        // Now and then a note is first made shorter than the grid, so such a left edge comes too.
+        if (random.nextInt (4) == 0)
+            resizeShort();
+
         selectTool (editor->cursorButton);
         deselect();
         auto* component = pickNote (false, grid);
@@ -1023,9 +1121,61 @@ private:
         return group;
     }
 
+    /** Every note of the phrase selected by Ctrl+A in the grid, in the editor's order; none (and
+        nothing selected) when fewer than two, or when a note lies off the shown rows, which the
+        group gestures do not model. */
+    std::vector<ModelNote> selectEverything()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        const auto& notes = current().notes;
+        if (notes.size() < 2
+            || std::any_of (notes.begin(), notes.end(),
+                            [this] (const ModelNote& n) { return n.row >= numRows(); }))
+            return {};
+
+        EXPECT_TRUE (noteEditor().keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a')));
+
+        std::vector<ModelNote> group;
+        for (auto* note : noteEditor().getSelectedNotes())
+            group.push_back (modelOf (*note));
+
+        if (group.size() != notes.size())
+            midGestureFailure = "select all selected " + std::to_string (group.size()) + " of "
+                                + std::to_string (notes.size()) + " notes";
+
+        ++counts["select all"];
+        return group;
+    }
+
+    std::vector<ModelNote> pickGroup()
+    {
+        switch (random.nextInt (4))
+        {
+            case 0:
+                return selectGroup();
+            case 3:
+                return selectEverything();
+            default:
+                return selectByMarquee(); // half of them, as a marquee often catches fewer than two
+        }
+    }
+
+    bool deleteEverything()
+    {
+        if (selectEverything().empty())
+            return false;
+
+        const auto before = state;
+        EXPECT_TRUE (noteEditor().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+        current().notes.clear();
+        record (before);
+        return true;
+    }
+
     bool moveGroupByKey()
     {
-        const auto group = random.nextBool() ? selectGroup() : selectByMarquee();
+        const auto group = pickGroup();
         if (group.empty())
             return false;
 
@@ -1076,7 +1226,7 @@ private:
 
     bool dragGroup()
     {
-        const auto group = random.nextBool() ? selectGroup() : selectByMarquee();
+        const auto group = pickGroup();
         if (group.empty())
             return false;
 
@@ -1151,6 +1301,212 @@ private:
         if (acted && phrases().getCurrentIndex() != shownPhrase)
             ++counts["edit between a keyswitch and the tick"];
         return true;
+    }
+
+    /** Sends the keyswitch of another phrase than the shown one in a block on another thread. */
+    void switchToAnotherPhrase()
+    {
+        const auto note = 24 + (shownPhrase + 1 + random.nextInt (numPhrases - 1)) % numPhrases;
+        std::thread audio (
+            [this, note] {
+                harness.process (makeBuffer ({{10, on (1, note, 100)}, {20, off (1, note)}}));
+            });
+        audio.join();
+    }
+
+    /** Half a name typed into a row's pop-up or a phrase's rename field when a keyswitch comes:
+        after the window's tick the field is open with its text and nothing is stored; the rest is
+        typed and Return stores the name. */
+    bool typeNameAcrossAKeyswitch()
+    {
+        const char* names[] = {"Snare", "Chorus", "Tom"};
+        const juce::String name = names[random.nextInt (3)];
+        const auto half = name.substring (0, 2);
+        const auto forRow = numRows() > 0 && random.nextBool();
+        const auto target = random.nextInt (forRow ? numRows() : numPhrases);
+
+        const auto field = [this, forRow, target]() -> juce::TextEditor*
+        {
+            if (!forRow)
+                return editor->phraseButtons.getButton (target)->getRenameLabel().getCurrentTextEditor();
+            auto* popup = row (target) != nullptr ? row (target)->getPopup() : nullptr;
+            return popup != nullptr ? &popup->nameEditor : nullptr;
+        };
+
+        if (forRow && row (target) != nullptr)
+            click (*row (target), 10, 5, juce::ModifierKeys::rightButtonModifier);
+        else if (!forRow)
+            editor->handlePhraseMenuResult (target, EditorCommands::renameItem);
+
+        if (field() == nullptr)
+            return false;
+
+        field()->setText (half, false);
+        switchToAnotherPhrase();
+        settle();
+
+        const auto what = std::string (forRow ? "row " : "phrase ") + std::to_string (target);
+        auto* open = field();
+        if (open == nullptr || open->getText() != half)
+        {
+            midGestureFailure = "the name field of " + what + (open == nullptr ? " closed" : " lost its text")
+                                + " at a keyswitch";
+            return true;
+        }
+        if (auto difference = check(); !difference.empty())
+        {
+            midGestureFailure = "with half a name typed for " + what + " across a keyswitch: " + difference;
+            return true;
+        }
+
+        const auto before = state;
+        open->setText (name, false);
+        open->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages();
+
+        if (forRow)
+        {
+            rowSettings[state.rowIds[(size_t)target]].name = name;
+        }
+        else
+        {
+            state.phrases[(size_t)target].name = name;
+            record (before);
+        }
+
+        ++counts[forRow ? "row name typed across a keyswitch" : "phrase name typed across a keyswitch"];
+        return true;
+    }
+
+    //==============================================================================
+    // The host's thread
+
+    /** The project as it is with the shown phrase (and now and then others, or the rows) changed,
+        written by another processor as a host would keep it. */
+    juce::MemoryBlock makeRestoredProject()
+    {
+        juce::MemoryBlock chunk;
+        harness.processor.getStateInformation (chunk);
+        project.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+        auto& other = project.processor.getPhraseManager();
+
+        switch (random.nextInt (4))
+        {
+            case 0:
+                if (other.getNumRows() < maxRowsInSession)
+                    other.createRow();
+                break;
+            case 1:
+                if (other.getNumRows() > 1)
+                    other.deleteRow (other.getNumRows() - 1);
+                break;
+            case 2:
+                if (other.getNumRows() > 0)
+                {
+                    const auto r = random.nextInt (other.getNumRows());
+                    auto settings = other.getRow (r);
+                    settings.name = "Restored";
+                    other.setRow (r, settings);
+                }
+                break;
+            default:
+                break;
+        }
+
+        for (int p = 0; p < numPhrases; ++p)
+        {
+            if (p != shownPhrase && random.nextInt (4) != 0)
+                continue;
+
+            auto phrase = other.getSequence (p);
+            phrase.getNotes().clear();
+            for (int i = random.nextInt (5); --i >= 0 && other.getNumRows() > 0;)
+                phrase.getNotes().add (mirel::SequenceNote (random.nextInt (other.getNumRows()), {100, 100},
+                                                            random.nextInt (phrase.getLength() / grid) * grid,
+                                                            grid, 1));
+            phrase.setName ("Restored " + juce::String (++restores));
+            phrase.sortAndUpdate();
+            other.setSequence (p, phrase, nullptr);
+        }
+
+        project.processor.getStateInformation (chunk);
+        return chunk;
+    }
+
+    /** A host restore on the host's thread. Before the window's reload an edit may come (a held
+        arrow key's repeat, a mouse-up): it was made on the copy from before the restore, so it is
+        dropped, and the window then shows the restored project. */
+    bool hostRestore()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        const auto chunk = makeRestoredProject();
+        const auto edit = random.nextInt (5);
+        auto* selected = edit == 1 ? pickNote() : nullptr;
+        if (selected != nullptr)
+            noteEditor().setSelection (selected, false);
+
+        std::thread host ([this, &chunk]
+                          { harness.processor.setStateInformation (chunk.getData(), (int)chunk.getSize()); });
+        host.join();
+
+        // Nothing has delivered the restore's reload yet: the window shows the old phrase.
+        auto& ne = noteEditor();
+        auto edited = false;
+        if (edit == 1 && selected != nullptr)
+        {
+            edited = ne.keyPressed (
+                juce::KeyPress (random.nextBool() ? juce::KeyPress::rightKey : juce::KeyPress::upKey));
+        }
+        else if (edit == 2)
+        {
+            if (auto* component = pickNote())
+            {
+                const auto from = component->getBounds().getCentre().toFloat();
+                Gesture gesture (*component, ne, from);
+                gesture.to (from + juce::Point<float> ((float)(ne.tickToX (grid) - ne.tickToX (0)), 0.0f));
+                gesture.release();
+                edited = true;
+            }
+        }
+        else if (edit >= 3 && numRows() > 0)
+        {
+            const auto cell = random.nextInt (current().shownLength() / grid) * grid;
+            const auto r = random.nextInt (numRows());
+            if (std::none_of (current().notes.begin(), current().notes.end(),
+                              [&] (const ModelNote& n)
+                              { return n.row == r && n.start < cell + grid && n.end() > cell; }))
+            {
+                Gesture (ne, ne, cellCentre (r, cell), leftButton, 2).release();
+                edited = true;
+            }
+        }
+
+        auto& restored = project.processor.getPhraseManager();
+        std::vector<int> rowIds;
+        for (const auto& settings : restored.getRows())
+        {
+            rowIds.push_back (nextRowId);
+            rowSettings[nextRowId++] = settings;
+        }
+
+        state = readState (restored, rowIds);
+        startOfHistory = state;
+        history.clear();
+        future.clear();
+        stores.count = 0;
+
+        if (edited)
+            ++counts["edit between a restore and its reload"];
+        return true;
+    }
+
+    /** A click elsewhere takes the focus from an open row pop-up, which then closes. */
+    void closePopups()
+    {
+        for (int i = 0; i < editor->rowEditor.getNumRows(); ++i)
+            if (auto* label = editor->rowEditor.getRow (i); label->isPopupOpen())
+                label->closePopup();
     }
 
     //==============================================================================
@@ -1786,6 +2142,7 @@ private:
 
         editor->undoButton.triggerClick();
         pumpMessages();
+        stores.count = 0;
 
         auto entry = history.back();
         history.pop_back();
@@ -1810,13 +2167,19 @@ private:
         return true;
     }
 
+    /** Redo; with nothing to redo, an undo first (the steps between would have cleared it). */
     bool redo()
     {
         if (future.empty())
-            return false;
+        {
+            if (!undo())
+                return false;
+            settle(); // the tick enables Redo
+        }
 
         editor->redoButton.triggerClick();
         pumpMessages();
+        stores.count = 0;
 
         auto entry = future.back();
         future.pop_back();
@@ -1848,8 +2211,8 @@ private:
         int weight;
     };
 
-    // The gestures that rewrite all twelve phrases weigh less, so a session's history stays within
-    // what the undo manager keeps.
+    // The gestures that rewrite all twelve phrases (lanes, row moves and deletions) fill the undo
+    // manager twelve times as fast as a note edit, so a long session outgrows what it keeps.
     static constexpr GestureKind gestureKinds[] = {
         {"draw", &Session::drawNote, 6},
         {"key move", &Session::moveByKey, 6},
@@ -1861,36 +2224,56 @@ private:
         {"velocity", &Session::setVelocity, 3},
         {"curve", &Session::curveEdit, 3},
         {"loop", &Session::loopEdit, 2},
-        {"add lane", &Session::addLane, 1},
-        {"delete lane", &Session::deleteLane, 1},
-        {"rename lane", &Session::renameLane, 1},
-        {"set controller", &Session::setController, 1},
+        {"add lane", &Session::addLane, 2},
+        {"delete lane", &Session::deleteLane, 2},
+        {"rename lane", &Session::renameLane, 2},
+        {"set controller", &Session::setController, 2},
         {"share controller", &Session::shareController, 2},
-        {"add row", &Session::addRow, 1},
-        {"move row", &Session::moveRow, 1},
-        {"delete row", &Session::deleteRow, 1},
+        {"add row", &Session::addRow, 2},
+        {"move row", &Session::moveRow, 2},
+        {"delete row", &Session::deleteRow, 2},
         {"row pop-up", &Session::editRow, 4},
         {"phrase", &Session::switchPhrase, 2},
         {"group key move", &Session::moveGroupByKey, 3},
         {"group drag", &Session::dragGroup, 3},
-        {"left edge", &Session::resizeLeftEdge, 3},
-        {"short resize", &Session::resizeShort, 3},
+        {"left edge", &Session::resizeLeftEdge, 4},
+        {"short resize", &Session::resizeShort, 4},
         {"keyswitch", &Session::keyswitch, 3},
-        {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 1},
-        {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 1},
-        {"move phrase", &Session::movePhrase, 1},
-        {"length", &Session::setLength, 1},
+        {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 2},
+        {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 2},
+        {"move phrase", &Session::movePhrase, 2},
+        {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 2},
+        {"select all and delete", &Session::deleteEverything, 2},
+        {"length", &Session::setLength, 2},
         {"undo", &Session::undo, 6},
         {"redo", &Session::redo, 3},
     };
 
     //==============================================================================
+    /** Counts the phrases stored (on any thread), so that a stored phrase that changes nothing
+        the model sees still counts as a step of the history. */
+    struct StoreCounter : public mirel::AdvancedSequenceManager::Listener
+    {
+        void sequenceManagerChanged (int, void*) override { ++count; }
+        int count = 0;
+    };
+
     ProcessorHarness harness;
+    ProcessorHarness project; // where the host's restored projects are made
+    StoreCounter stores;
     std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
     juce::Random random;
+    static constexpr GestureKind restoreKind{"host restore", &Session::hostRestore, 0};
+    static constexpr int restoreInterval = 8;
+    const int restoresUntil;
+    int gesturesMade = 0;
+    int restores = 0;
+    int rowsAtStripeCheck = -1;
+    std::string midGestureFailure; // found inside a gesture, reported by the next check
 
-    ModelState state, firstState;
-    int shownPhrase = 0; // the phrase the window was loaded from at its last tick
+    ModelState state;
+    ModelState startOfHistory; // what undo of everything kept comes back to
+    int shownPhrase = 0;       // the phrase the window was loaded from at its last tick
     std::map<int, RowSettings> rowSettings;
     int nextRowId = 0;
     std::vector<HistoryEntry> history, future;
@@ -1898,7 +2281,7 @@ private:
 
 void runSession (juce::int64 seed, int gestures)
 {
-    Session session (seed);
+    Session session (seed, gestures);
     ASSERT_EQ (session.check(), "") << "seed " << seed << " before the first gesture";
 
     for (int i = 0; i < gestures; ++i)
@@ -1911,7 +2294,13 @@ void runSession (juce::int64 seed, int gestures)
     }
 
     EXPECT_EQ (session.undoToTheStart(), "") << "seed " << seed;
-    EXPECT_FALSE (session.trimmed) << "seed " << seed << ": the undo history dropped its oldest steps";
+
+    // In the XML report (--gtest_output=xml): how often each situation came about and each
+    // gesture kind acted, among them whether the history outgrew the undo manager.
+    for (const auto& [situation, count] : session.counts)
+        ::testing::Test::RecordProperty (situation, count);
+    for (const auto& [kind, count] : session.acts)
+        ::testing::Test::RecordProperty ("acted: " + kind, count);
 
     // A session of the length CI runs reaches each of these situations, and checks what followed.
     if (gestures < 1000)
@@ -1921,8 +2310,13 @@ void runSession (juce::int64 seed, int gestures)
     for (const auto* situation :
          {"group moved by a key", "group dragged", "left edge of a note shorter than the grid",
           "edit between a keyswitch and the tick", "row name typed across a reorder",
-          "phrase name typed across a reorder", "two lanes of one controller"})
+          "phrase name typed across a reorder", "two lanes of one controller", "select all",
+          "row name typed across a keyswitch", "phrase name typed across a keyswitch",
+          "edit between a restore and its reload", "grid stripes after the rows changed"})
         EXPECT_GT (session.counts[situation], 0) << "seed " << seed << ": " << situation;
+
+    for (const auto& kind : Session::gestureNames())
+        EXPECT_GT (session.acts[kind], 0) << "seed " << seed << ": no " << kind << " gesture acted";
 }
 
 int environmentCount (const char* name, int fallback)

@@ -92,7 +92,7 @@ TEST (PhraseButtons, TextsAndTooltipsIgnoreExtrasAndKeepMissingOnes)
     EXPECT_EQ (strip.getButton (1)->getTooltip(), "");
 }
 
-TEST (PhraseButtons, SetButtonTextsEndsAnOpenRename)
+TEST (PhraseButtons, SetButtonTextsLeavesAnOpenRenameOpenAndEndsAClosedOne)
 {
     PhraseButtons strip;
     strip.setBounds (0, 0, 600, 20);
@@ -107,12 +107,23 @@ TEST (PhraseButtons, SetButtonTextsEndsAnOpenRename)
     int rightClicked = -1;
     strip.setOnRightClick ([&] (mirel::BetterTextButton* b) { rightClicked = b->index; });
 
+    // A reload while a name is typed: the field stays open with its text, nothing is reported.
     auto* button = strip.getButton (3);
     button->showEditor();
+    auto* field = button->getRenameLabel().getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    field->setText ("Cho", false);
+    strip.setButtonTexts (numbers());
     EXPECT_TRUE (button->getRenameLabel().isVisible());
-    button->endRename (true, false);
-    EXPECT_EQ (renamedIndex, 3);
+    EXPECT_EQ (button->getRenameLabel().getCurrentTextEditor(), field);
+    EXPECT_EQ (field->getText(), "Cho");
+    EXPECT_EQ (renamedIndex, -1);
 
+    button->getRenameLabel().hideEditor (false);
+    EXPECT_EQ (renamedIndex, 3);
+    EXPECT_EQ (renamedTo, "Cho");
+
+    // Once the field has closed, the next texts end the rename.
     strip.setButtonTexts (numbers());
     EXPECT_FALSE (button->getRenameLabel().isVisible());
     EXPECT_EQ (button->getButtonText(), "4");

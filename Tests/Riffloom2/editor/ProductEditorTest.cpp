@@ -6,11 +6,13 @@
 #include "editor/HeadlessWindow.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/RowColour.h"
+#include "editor/rows/RiffloomRowPopup.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 using namespace riffloom::test;
 namespace ids = RiffloomIds::Parameters;
@@ -785,16 +787,29 @@ juce::String contentOf (const mirel::MidiSequence& phrase)
     return phrase.toValueTree().toXmlString (juce::XmlElement::TextFormat().singleLine());
 }
 
-TEST (ProductEditor, AnEditRightAfterAKeyswitchIsStoredInThePhraseItWasMadeIn)
+namespace
 {
-    struct Commit
+/** One edit of the window that stores the piano roll's phrase: what is set up first (before a
+    keyswitch or a restore arrives), then the gesture itself, which posts and waits for nothing. */
+struct WindowEdit
+{
+    const char* name;
+    std::function<void (Riffloom2AudioProcessorEditor&)> prepare, make;
+};
+
+std::vector<WindowEdit> windowEdits()
+{
+    const auto nothing = [] (Riffloom2AudioProcessorEditor&) {};
+    const auto noteOnRow = [] (mirel::NoteEditor& grid, int row) -> mirel::NoteEditor::Note&
     {
-        const char* name;
-        std::function<void (Riffloom2AudioProcessorEditor&)> make;
+        for (auto* note : grid.getNoteComponents())
+            if (note->note->number == row)
+                return *note;
+        return *grid.getNoteComponents()[0];
     };
 
-    const Commit commits[] = {
-        {"double-click on an empty cell",
+    return {
+        {"double-click on an empty cell", nothing,
          [] (Riffloom2AudioProcessorEditor& e)
          {
              auto& grid = e.pianoRoll.getNoteEditor();
@@ -803,70 +818,192 @@ TEST (ProductEditor, AnEditRightAfterAKeyswitchIsStoredInThePhraseItWasMadeIn)
              Gesture (grid, grid, cell, leftButton, 2).release();
          }},
         {"arrow key on a selected note",
-         [] (Riffloom2AudioProcessorEditor& e)
+         [noteOnRow] (Riffloom2AudioProcessorEditor& e)
          {
              auto& grid = e.pianoRoll.getNoteEditor();
-             grid.setSelection (grid.getNoteComponents()[0], false);
-             grid.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+             grid.setSelection (&noteOnRow (grid, 1), false);
+         },
+         [] (Riffloom2AudioProcessorEditor& e)
+         { e.pianoRoll.getNoteEditor().keyPressed (juce::KeyPress (juce::KeyPress::rightKey)); }},
+        {"mouse-up of a note drag", nothing,
+         [noteOnRow] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             auto& note = noteOnRow (grid, 1);
+             const auto from = note.getBounds().getCentre().toFloat();
+             Gesture gesture (note, grid, from);
+             gesture.to (from + juce::Point<float> ((float)(grid.tickToX (480) - grid.tickToX (0)), 0.0f));
+             gesture.release();
          }},
-        {"length control",
+        {"length control", nothing,
          [] (Riffloom2AudioProcessorEditor& e)
          {
              e.lengthControl.setBarsBeatsSixteenths (2, 0, 0);
-             e.lengthControl.sendChangeMessage();
+             e.lengthControl.sendSynchronousChangeMessage();
          }},
-        {"time signature control",
+        {"time signature control", nothing,
          [] (Riffloom2AudioProcessorEditor& e)
          {
              e.timeSignatureControl.setTimeSignature ({3, 4});
-             e.timeSignatureControl.sendChangeMessage();
+             e.timeSignatureControl.sendSynchronousChangeMessage();
          }},
-        {"repeat box", [] (Riffloom2AudioProcessorEditor& e) { e.repeatBox.setSelectedId (7); }},
+        {"repeat box", nothing,
+         [] (Riffloom2AudioProcessorEditor& e)
+         { e.repeatBox.setSelectedId (7, juce::sendNotificationSync); }},
         {"curve lane point",
          [] (Riffloom2AudioProcessorEditor& e)
          {
              e.pianoRoll.getControllerButton (0)->triggerClick();
              pumpMessages();
+         },
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
              auto& curve = e.pianoRoll.curveEditor;
              Gesture (curve, curve, {(float)curve.getWidth() / 2.0f, (float)curve.getHeight() / 2.0f})
                  .release();
          }},
     };
+}
 
-    for (const auto& commit : commits)
+/** A phrase with the default controller lanes, so the curve lane has a lane to show. */
+mirel::MidiSequence withDefaultLanes (PhraseManager& phrases, mirel::MidiSequence phrase)
+{
+    phrase.getLanes() = phrases.createDefaultPhrase().getLanes();
+    phrase.sortAndUpdate();
+    return phrase;
+}
+} // namespace
+
+TEST (ProductEditor, AnEditRightAfterAKeyswitchIsStoredInThePhraseItWasMadeIn)
+{
+    for (const auto& edit : windowEdits())
     {
         EditorHarness h;
         auto& e = *h.editor;
         e.stopTimer(); // the window reloads only when the test says so
-        // Phrases with the default controller lanes, so the curve lane has a lane to show.
-        const auto withLanes = [&h] (mirel::MidiSequence phrase)
-        {
-            phrase.getLanes() = h.phrases().createDefaultPhrase().getLanes();
-            phrase.sortAndUpdate();
-            return phrase;
-        };
-        h.setPhrase (0, withLanes (phraseWithNotes ({0, 1})));
-        h.setPhrase (1, withLanes (phraseWithNotes ({2, 3, 4, 5}, 7680)));
+        h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+        h.setPhrase (1, withDefaultLanes (h.phrases(), phraseWithNotes ({2, 3, 4, 5}, 7680)));
         const auto first = contentOf (h.phrases().getSequence (0));
         const auto second = contentOf (h.phrases().getSequence (1));
         h.settle();
         h.playHead.play();
+        edit.prepare (e);
 
         // Phrase 2's keyswitch arrives on the audio thread; the window still shows phrase 1.
         std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
         audio.join();
         ASSERT_EQ (h.phrases().getCurrentIndex(), 1);
 
-        commit.make (e);
+        edit.make (e);
         pumpMessages();
 
         EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second)
-            << commit.name << ": phrase 2 was overwritten";
-        EXPECT_NE (contentOf (h.phrases().getSequence (0)), first)
-            << commit.name << ": the edit went nowhere";
+            << edit.name << ": phrase 2 was overwritten";
+        EXPECT_NE (contentOf (h.phrases().getSequence (0)), first) << edit.name << ": the edit went nowhere";
 
         h.settle();
-        EXPECT_EQ (e.pianoRoll.getSequence().getNumNotes(), 4) << commit.name << ": the tick shows phrase 2";
+        EXPECT_EQ (e.pianoRoll.getSequence().getNumNotes(), 4) << edit.name << ": the tick shows phrase 2";
+    }
+}
+
+TEST (ProductEditor, AnEditBeforeTheReloadOfAHostRestoreKeepsTheRestoredPhrase)
+{
+    for (const auto& edit : windowEdits())
+    {
+        EditorHarness h;
+        auto& e = *h.editor;
+        e.stopTimer();
+        h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+        h.settle();
+
+        // The project the host restores: phrase 1 holds four other notes.
+        ProcessorHarness project;
+        project.setPhrase (
+            0, withDefaultLanes (project.processor.getPhraseManager(), phraseWithNotes ({3, 2, 1, 0}, 7680)));
+        juce::MemoryBlock chunk;
+        project.processor.getStateInformation (chunk);
+        const auto restored = contentOf (project.processor.getPhraseManager().getSequence (0));
+
+        edit.prepare (e);
+        std::thread host ([&] { h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize()); });
+        host.join();
+
+        // Before the message loop delivers the restore's reload.
+        edit.make (e);
+        EXPECT_EQ (contentOf (h.phrases().getSequence (0)), restored)
+            << edit.name << ": the window's old copy was stored over the restored phrase";
+        EXPECT_FALSE (h.phrases().canUndo()) << edit.name;
+
+        h.settle();
+        EXPECT_EQ (contentOf (h.phrases().getSequence (0)), restored) << edit.name;
+        EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), restored) << edit.name << ": the window shows it";
+    }
+}
+
+TEST (ProductEditor, AKeyswitchWhileANameIsTypedLeavesItsFieldOpenAndStoresNothing)
+{
+    struct Field
+    {
+        const char* name;
+        std::function<void (Riffloom2AudioProcessorEditor&)> open;
+        std::function<juce::TextEditor*(Riffloom2AudioProcessorEditor&)> typing;
+        std::function<juce::String (EditorHarness&)> stored;
+    };
+
+    const Field fields[] = {
+        {"row pop-up",
+         [] (Riffloom2AudioProcessorEditor& e)
+         { click (*e.rowEditor.getRow (2), 10, 5, juce::ModifierKeys::rightButtonModifier); },
+         [] (Riffloom2AudioProcessorEditor& e) -> juce::TextEditor*
+         {
+             auto* popup = e.rowEditor.getRow (2)->getPopup();
+             return popup != nullptr ? &popup->nameEditor : nullptr;
+         },
+         [] (EditorHarness& h) { return h.phrases().getRow (2).name; }},
+        {"phrase rename field",
+         [] (Riffloom2AudioProcessorEditor& e) { e.handlePhraseMenuResult (2, EditorCommands::renameItem); },
+         [] (Riffloom2AudioProcessorEditor& e)
+         { return e.phraseButtons.getButton (2)->getRenameLabel().getCurrentTextEditor(); },
+         [] (EditorHarness& h) { return h.phrases().getSequence (2).getName(); }},
+    };
+
+    for (const auto& field : fields)
+    {
+        EditorHarness h;
+        auto& e = *h.editor;
+        HeadlessWindow window (e);
+        e.stopTimer();
+        h.setPhrase (1, phraseWithNotes ({0, 1, 2, 3}));
+        h.phrases().setRow (0, h.phrases().getRow (2)); // a row alike below the one being named
+        h.settle();
+        h.playHead.play();
+
+        field.open (e);
+        auto* typing = field.typing (e);
+        ASSERT_NE (typing, nullptr) << field.name;
+        typing->grabKeyboardFocus();
+        typing->setText ("Sn", false);
+
+        // Phrase 2's keyswitch (a host clip's or the player's) and the window's next tick.
+        std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+        audio.join();
+        h.settle();
+        ASSERT_EQ (e.pianoRoll.getSequence().getNumNotes(), 4) << field.name << ": the tick shows phrase 2";
+
+        EXPECT_EQ (field.stored (h), juce::String()) << field.name << ": the half-typed name was stored";
+        typing = field.typing (e);
+        if (typing == nullptr)
+        {
+            ADD_FAILURE() << field.name << ": the field was closed";
+            continue;
+        }
+        EXPECT_EQ (typing->getText(), "Sn") << field.name;
+
+        // Typing goes on; Return stores the whole name.
+        typing->setText ("Snare", false);
+        typing->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        h.settle();
+        EXPECT_EQ (field.stored (h), "Snare") << field.name;
     }
 }
 
@@ -941,6 +1078,35 @@ TEST (ProductEditor, ANameTypedForAPhraseLandsOnItAfterItWasMovedAway)
     EXPECT_EQ (h.phrases().getSequence (1).getName(), "Chorus");
     EXPECT_EQ (h.phrases().getSequence (2).getName(), "Fill");
     EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "Chorus");
+}
+
+TEST (ProductEditor, ARenameFieldWhosePhraseIsGoneClosesAndStoresNothing)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    HeadlessWindow window (e);
+    auto verse = phraseWithNotes ({0, 1});
+    verse.setName ("Verse");
+    h.setPhrase (1, verse);
+    h.settle();
+
+    e.handlePhraseMenuResult (1, EditorCommands::renameItem);
+    auto& label = e.phraseButtons.getButton (1)->getRenameLabel();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("Cho", false);
+
+    // A host restore brings another project: no phrase is the one being renamed.
+    ProcessorHarness project;
+    project.setPhrase (1, phraseWithNotes ({3}));
+    juce::MemoryBlock chunk;
+    project.processor.getStateInformation (chunk);
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    h.settle();
+
+    EXPECT_EQ (label.getCurrentTextEditor(), nullptr) << "the field stayed open";
+    for (int i = 0; i < Riffloom2AudioProcessor::numPhrases; ++i)
+        EXPECT_EQ (h.phrases().getSequence (i).getName(), juce::String()) << "phrase " << i;
+    EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "2");
 }
 
 //==============================================================================

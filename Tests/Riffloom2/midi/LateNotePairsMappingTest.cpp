@@ -91,12 +91,15 @@ TEST (LateNotePairs, LeavingOutThePairsChangesNothingTheRowMapperSends)
         EXPECT_EQ (whole.map (atSampleZero (before)), left.map (atSampleZero (before)));
         EXPECT_EQ (whole.map (atSampleZero (run)), left.map (atSampleZero (kept)));
 
-        // The same notes are left sounding: plain note-offs release every row and channel.
+        // The same notes are left sounding: a note-off of every row, channel and tag for every
+        // note-on there was releases them all.
         std::vector<juce::MidiMessage> releaseAll;
 
-        for (int channel = 1; channel <= 2; ++channel)
-            for (int row = 0; row < 4; ++row)
-                releaseAll.push_back (off (channel, row));
+        for (auto i = before.size() + run.size(); i > 0; --i)
+            for (int channel = 1; channel <= 2; ++channel)
+                for (int row = 0; row < 4; ++row)
+                    for (int tag = 0; tag < 3; ++tag)
+                        releaseAll.push_back (mirel::TaggedNote::encode (off (channel, row), tag));
 
         EXPECT_EQ (whole.map (atSampleZero (releaseAll)), left.map (atSampleZero (releaseAll)));
     }

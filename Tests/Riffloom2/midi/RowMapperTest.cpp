@@ -135,11 +135,11 @@ TEST (RowMapper, OverlappingNotesOnOneRowAreEachReleased)
     EXPECT_EQ (m.map (makeBuffer ({{0, on (1, 0, 90)}})), (Lines{"0: on 1 60 90"}));
     EXPECT_EQ (m.map (makeBuffer ({{0, tagged (on (1, 0, 90), 4)}})), (Lines{"0: on 1 64 90"}));
 
-    // The tagged note-off releases only its own note; the plain one (which is also what the
-    // players send when they flush) releases the rest of the row.
+    // Each note-off releases only the note of its own tag, a plain one only the plain note.
     EXPECT_EQ (m.map (makeBuffer ({{1, tagged (on (1, 0, 90), 7)}, {2, tagged (off (1, 0), 4)}})),
                (Lines{"1: on 1 67 90", "2: off 1 64 0"}));
-    EXPECT_EQ (m.map (makeBuffer ({{3, off (1, 0)}})), (Lines{"3: off 1 60 0", "3: off 1 67 0"}));
+    EXPECT_EQ (m.map (makeBuffer ({{3, off (1, 0)}})), (Lines{"3: off 1 60 0"}));
+    EXPECT_EQ (m.map (makeBuffer ({{4, tagged (off (1, 0), 7)}})), (Lines{"4: off 1 67 0"}));
     EXPECT_EQ (m.mapper.getNumActiveRowNotes(), 0);
 }
 

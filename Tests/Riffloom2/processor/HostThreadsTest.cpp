@@ -68,6 +68,7 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
         , controllerParameters ((size_t)p.getParameters().size(), 0.0f)
         , internalIndex (p.getValueTreeState().getParameter (ids::internal)->getParameterIndex())
         , rangeHighIndex (p.getValueTreeState().getParameter (ids::noteOutputRangeHigh)->getParameterIndex())
+        , randomVelocityIndex (p.getValueTreeState().getParameter (ids::randomVelocity)->getParameterIndex())
     {
         processor.addListener (this);
     }
@@ -83,12 +84,14 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
         {
             controllerParameters.at ((size_t)index) = value; // performEdit
             ++editsFromMessageThread;
+            randomVelocityEdits += index == randomVelocityIndex ? 1 : 0;
             return;
         }
 
         ++queuedChanges;
         internalRises += index == internalIndex ? 1 : 0;
         rangeFollowUps += index == rangeHighIndex ? 1 : 0;
+        randomVelocityChanges += index == randomVelocityIndex ? 1 : 0;
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -122,8 +125,9 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
     Riffloom2AudioProcessor& processor;
     bool inSetState = false, fromHostAutomation = false, terminated = false;
     std::vector<float> controllerParameters;
-    const int internalIndex, rangeHighIndex;
-    std::atomic<int> editsFromMessageThread{0}, queuedChanges{0}, internalRises{0}, rangeFollowUps{0};
+    const int internalIndex, rangeHighIndex, randomVelocityIndex;
+    std::atomic<int> editsFromMessageThread{0}, queuedChanges{0}, internalRises{0}, rangeFollowUps{0},
+        randomVelocityChanges{0}, randomVelocityEdits{0};
 };
 
 juce::MemoryBlock saveState (Riffloom2AudioProcessor& processor)
@@ -208,9 +212,19 @@ TEST (HostThreads, AHostWithoutARunLoopHearsChangesOnlyFromItsOwnThreads)
             }
         };
 
+        // The host picks a program before it restores the project, after its automation moved a
+        // parameter that the preset sets back.
+        host.automate (ids::randomVelocity, 30.0f);
+        processor->setCurrentProgram (0);
+
         host.restore (chunk);
         playHead.play();
         render (4, keyswitchBlock (3 + i % 8));
+
+        // A preset load on the host's thread, as its program list makes it, while the timers run.
+        host.automate (ids::randomVelocity, 30.0f);
+        processor->getPresetManager().loadPreset (1);
+        render (1, {});
 
         // Host automation that pushes the other end of the output range along, and a ping asked
         // for on the host's thread; then the message thread's timers get time to run.
@@ -258,6 +272,47 @@ TEST (HostThreads, AHostRunLoopHearsChangesOnItsMessageThread)
     h.processor.handleDeferredRequests();
     EXPECT_EQ (host.editsFromMessageThread.load(), 2);
     EXPECT_EQ (host.queuedChanges.load(), 0);
+
+    // A program change on another thread of the host: its message thread tells it, the audio
+    // thread does not.
+    host.automate (ids::randomVelocity, 30.0f);
+    std::thread programChange ([&h] { h.processor.setCurrentProgram (0); });
+    programChange.join();
+    std::thread nextBlock ([&h] { h.process(); });
+    nextBlock.join();
+    EXPECT_EQ (host.randomVelocityEdits.load(), 0);
+
+    h.processor.handleDeferredRequests();
+    EXPECT_EQ (host.randomVelocityEdits.load(), 1);
+}
+
+// A program change the host makes on its own thread while no run loop of its drives the message
+// thread: the values the preset brought reach the host again with the next block, never from the
+// message thread; a restore that follows sets every value itself, and nothing left from before
+// it follows.
+TEST (HostThreads, AProgramChangeWithoutARunLoopReachesTheHostWithTheNextBlock)
+{
+    PluginMessageThread messageThread;
+    ProcessorHarness h;
+    WrapperLikeHost host (h.processor);
+
+    host.automate (ids::randomVelocity, 30.0f);
+    h.processor.setCurrentProgram (0);
+    const auto queuedByTheLoad = host.randomVelocityChanges.load();
+    juce::Thread::sleep (100); // the message thread's timers run meanwhile
+
+    h.process();
+    EXPECT_EQ (host.randomVelocityChanges.load(), queuedByTheLoad + 1);
+    h.process();
+    EXPECT_EQ (host.randomVelocityChanges.load(), queuedByTheLoad + 1) << "announced once";
+
+    host.automate (ids::randomVelocity, 30.0f);
+    h.processor.setCurrentProgram (0);
+    const auto beforeTheRestore = host.randomVelocityChanges.load();
+    host.restore (saveState (h.processor));
+    h.process();
+    EXPECT_EQ (host.randomVelocityChanges.load(), beforeTheRestore);
+    EXPECT_EQ (host.editsFromMessageThread.load(), 0);
 }
 
 // A restore is the host setting the state, not the user changing the project: it asks for no

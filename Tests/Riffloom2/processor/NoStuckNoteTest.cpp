@@ -473,10 +473,31 @@ mirel::MidiSequence randomPhrase (juce::Random& random, int numRows)
     return phrase;
 }
 
+/** What a session checked and how often it met the shapes that once hung a phrase with
+    "keyswitch_hold" on. */
 struct SessionResult
 {
     Lines problems;
     int quietCheckedBlocks = 0;
+    int holdQuietCheckedBlocks = 0; ///< of those, blocks with "keyswitch_hold" on
+    int zeroLengthTaps = 0;         ///< keyswitch note-on and note-off on one sample
+    int restrikes = 0;              ///< a held keyswitch's note-off and note-on on one sample
+    int rangeMovesWhileHeld = 0;    ///< the range moved off a held keyswitch, hold on
+    int enableMovesWhileHeld = 0;   ///< keyswitches switched off or on while one is held, hold on
+    int restoresWhileHeld = 0;      ///< a host restore with another range while one is held, hold on
+
+    SessionResult& operator+= (const SessionResult& other)
+    {
+        problems.insert (problems.end(), other.problems.begin(), other.problems.end());
+        quietCheckedBlocks += other.quietCheckedBlocks;
+        holdQuietCheckedBlocks += other.holdQuietCheckedBlocks;
+        zeroLengthTaps += other.zeroLengthTaps;
+        restrikes += other.restrikes;
+        rangeMovesWhileHeld += other.rangeMovesWhileHeld;
+        enableMovesWhileHeld += other.enableMovesWhileHeld;
+        restoresWhileHeld += other.restoresWhileHeld;
+        return *this;
+    }
 };
 
 /** The Fixed row sounds with no key held, by design; it plays on a channel of its own. */
@@ -516,6 +537,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
     NoteLedger ledger;
     std::set<int> keysDown;
+    std::set<int> keyswitchesDown; // of keysDown, those pressed as keyswitches
     auto auditionSounding = false;
     SessionResult result;
     auto& problems = result.problems;
@@ -525,12 +547,18 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
     // notes those keys started have all ended. A quiet phase lasts one phrase length longer.
     constexpr double longestPhrase = 7680.0;
     constexpr double quietAfterTicks = longestPhrase + 2 * 960.0;
-    auto ticksSinceKeysUp = 0.0;
+    auto ticksSinceKeysUp = 0.0, ticksWithHoldOn = 0.0;
     auto quietPhase = false;
     const auto chance = [&random] (double probability) { return random.nextDouble() < probability; };
 
-    const auto toggle = [&] (const char* id)
-    { h.set (id, juce::roundToInt (h.get (id)) != 0 ? 0.0f : 1.0f); };
+    const auto isOn = [&h] (const char* id) { return juce::roundToInt (h.get (id)) != 0; };
+    const auto toggle = [&] (const char* id) { h.set (id, isOn (id) ? 0.0f : 1.0f); };
+    const auto anotherRange = [&]
+    {
+        const auto range = juce::roundToInt (h.get (ids::keyswitchRange));
+        const int others[] = {range == 2 ? 4 : 2, range == 5 ? 4 : 5};
+        return (float)others[random.nextInt (2)];
+    };
 
     for (int block = 0; block < numBlocks; ++block)
     {
@@ -568,6 +596,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 input.addEvent (off (1, note), 0);
 
             keysDown.clear();
+            keyswitchesDown.clear();
             h.set (ids::inputLatch, 0.0f);
 
             if (auditionSounding)
@@ -595,6 +624,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 auto it = keysDown.begin();
                 std::advance (it, random.nextInt ((int)keysDown.size()));
                 input.addEvent (off (1, *it), at);
+                keyswitchesDown.erase (*it);
                 keysDown.erase (it);
             }
             else if (chance (0.4))
@@ -603,7 +633,12 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                     chance (0.1) ? keyswitchBase + random.nextInt (12) : 48 + random.nextInt (25);
 
                 if (keysDown.insert (note).second)
+                {
                     input.addEvent (on (1, note, random.nextInt (127) + 1), at);
+
+                    if (isOn (ids::keyswitchEnable) && note >= keyswitchBase && note < keyswitchBase + 12)
+                        keyswitchesDown.insert (note);
+                }
             }
         }
 
@@ -615,6 +650,25 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         {
             input.addEvent (on (1, tapped, 100), offsets[0]);
             input.addEvent (off (1, tapped), offsets[1]);
+        }
+        // A keyswitch note of no length, on and then off on one sample; a held keyswitch off and
+        // on again on one sample, which leaves it down.
+        if (const auto tapped = keyswitchBase + random.nextInt (12);
+            (!quietPhase || isOn (ids::keyswitchEnable)) && keysDown.count (tapped) == 0 && chance (0.01))
+        {
+            input.addEvent (on (1, tapped, 100), offsets[1]);
+            input.addEvent (off (1, tapped), offsets[1]);
+            ++result.zeroLengthTaps;
+        }
+        if (!keyswitchesDown.empty() && chance (0.03))
+        {
+            const auto restruck = *keyswitchesDown.begin();
+            input.addEvent (off (1, restruck), offsets[1]);
+            input.addEvent (on (1, restruck, 100), offsets[1]);
+            ++result.restrikes;
+
+            if (!isOn (ids::keyswitchEnable) || restruck < keyswitchBase || restruck >= keyswitchBase + 12)
+                keyswitchesDown.erase (restruck); // down as a played key now
         }
         if (chance (0.02))
             input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
@@ -641,6 +695,33 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         // The keyswitch range moves, at times onto keys held down.
         if (chance (0.005))
             h.set (ids::keyswitchRange, (float)(chance (0.5) ? 2 : 4 + random.nextInt (2)));
+
+        // A keyswitch held with "keyswitch_hold" on stops being one: the range moves off it,
+        // keyswitches are switched off or on, a host restore brings another range. Its release
+        // must still end the phrase.
+        if (!keyswitchesDown.empty() && isOn (ids::keyswitchHold))
+        {
+            if (chance (0.05))
+            {
+                h.set (ids::keyswitchRange, anotherRange());
+                ++result.rangeMovesWhileHeld;
+            }
+            if (chance (0.05))
+            {
+                toggle (ids::keyswitchEnable);
+                ++result.enableMovesWhileHeld;
+            }
+            if (chance (0.03))
+            {
+                const auto range = h.get (ids::keyswitchRange);
+                juce::MemoryBlock moved;
+                h.set (ids::keyswitchRange, anotherRange());
+                h.processor.getStateInformation (moved);
+                h.set (ids::keyswitchRange, range);
+                h.processor.setStateInformation (moved.getData(), (int)moved.getSize());
+                ++result.restoresWhileHeld;
+            }
+        }
 
         // A host saves its state and restores it later, at times between a key's press and release.
         if (chance (0.003))
@@ -694,10 +775,14 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         const auto output = h.process (input, numSamples);
         ledger.take (output, panic);
 
+        const auto ticksPlayed =
+            numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
+        ticksWithHoldOn = isOn (ids::keyswitchHold) ? ticksWithHoldOn + ticksPlayed : 0.0;
+
         if (!keysDown.empty() || auditionSounding || juce::roundToInt (h.get (ids::inputLatch)) != 0)
             ticksSinceKeysUp = 0.0;
         else
-            ticksSinceKeysUp += numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
+            ticksSinceKeysUp += ticksPlayed;
 
         if (ticksSinceKeysUp > quietAfterTicks)
         {
@@ -707,6 +792,22 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 problems.push_back ("block " + std::to_string (block) + ", every key up for "
                                     + std::to_string ((int)ticksSinceKeysUp)
                                     + " ticks, still sounding: " + sounding.front());
+
+            // With "keyswitch_hold" and no keyswitch down the phrase starts nothing, not even the
+            // Fixed row, which needs no key: a note-on of it here, once swing has let go of what it
+            // held back when hold came on, is a phrase held for ever.
+            if (ticksWithHoldOn > 2 * 960.0)
+            {
+                ++result.holdQuietCheckedBlocks;
+
+                for (const auto metadata : output)
+                    if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes)
+                        && (metadata.data[0] & 0x0f) + 1 == fixedRowChannel && problems.size() < 5)
+                        problems.push_back (
+                            "block " + std::to_string (block) + ", hold on and every key up for "
+                            + std::to_string ((int)ticksSinceKeysUp) + " ticks, a note starts: "
+                            + describe (metadata.samplePosition, metadata.data, metadata.numBytes));
+            }
         }
 
         // The host wraps at its loop end.
@@ -760,22 +861,37 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     const auto numSeeds = fromEnvironment ("RIFFLOOM_SESSION_SEEDS", 32);
     const auto numBlocks = fromEnvironment ("RIFFLOOM_SESSION_BLOCKS", 2000);
 
-    auto quietChecked = 0;
+    SessionResult all;
 
     for (int seed = firstSeed; seed < firstSeed + numSeeds; ++seed)
     {
-        const auto [problems, quietBlocks] = runRandomSession (seed, numBlocks, seed % 3 != 0);
-        const Lines firstFew (problems.begin(),
-                              problems.begin() + (std::ptrdiff_t)std::min<size_t> (problems.size(), 5));
+        auto session = runRandomSession (seed, numBlocks, seed % 3 != 0);
+        const Lines firstFew (session.problems.begin(),
+                              session.problems.begin()
+                                  + (std::ptrdiff_t)std::min<size_t> (session.problems.size(), 5));
         EXPECT_EQ (firstFew, Lines{}) << "seed " << seed;
-        quietChecked += quietBlocks;
+        session.problems.clear();
+        all += session;
     }
 
-    // The quiet phases take about a fifth of a session's blocks; the check must run in them.
+    // The quiet phases take about a fifth of a session's blocks; the checks must run in them, and
+    // the shapes must come up.
     const auto totalBlocks = (double)numSeeds * numBlocks;
-    RecordProperty ("quietCheckedBlocks", quietChecked);
-    std::cout << "quiet-checked blocks: " << quietChecked << " of " << (juce::int64)totalBlocks << std::endl;
-    EXPECT_GT (quietChecked, totalBlocks / 20);
+    RecordProperty ("quietCheckedBlocks", all.quietCheckedBlocks);
+    RecordProperty ("holdQuietCheckedBlocks", all.holdQuietCheckedBlocks);
+    std::cout << "quiet-checked blocks: " << all.quietCheckedBlocks << " of " << (juce::int64)totalBlocks
+              << ", with hold on: " << all.holdQuietCheckedBlocks << "; zero-length keyswitch taps "
+              << all.zeroLengthTaps << ", restrikes " << all.restrikes
+              << "; while a keyswitch was held with hold on: range moves " << all.rangeMovesWhileHeld
+              << ", keyswitch switches " << all.enableMovesWhileHeld << ", restores " << all.restoresWhileHeld
+              << std::endl;
+    EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
+    EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
+    EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);
+    EXPECT_GT (all.restrikes, totalBlocks / 2000);
+    EXPECT_GT (all.rangeMovesWhileHeld, totalBlocks / 2000);
+    EXPECT_GT (all.enableMovesWhileHeld, totalBlocks / 2000);
+    EXPECT_GT (all.restoresWhileHeld, totalBlocks / 4000);
 }
 
 namespace

@@ -203,3 +203,154 @@ TEST (PlayerFlush, AKeyswitchTappedInsideOneBlockStopsTheHeldPhrase)
         }
     }
 }
+
+// With "keyswitch_hold", the release of the keyswitch whose press started the phrase ends it,
+// whatever became of the key or the plug-in in between; nothing done afterwards brings it back.
+TEST (PlayerFlush, AHeldKeyswitchEndsItsPhraseAtItsReleaseWhateverChangedMeanwhile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (FlushHarness&)> whileHeld, afterRelease;
+    };
+
+    const auto nothing = [] (FlushHarness&) {};
+    const auto restoreRange = [] (float range)
+    {
+        return [range] (FlushHarness& h)
+        {
+            const auto range0 = h.get (ids::keyswitchRange);
+            h.set (ids::keyswitchRange, range);
+            juce::MemoryBlock state;
+            h.processor.getStateInformation (state);
+            h.set (ids::keyswitchRange, range0);
+            h.processor.setStateInformation (state.getData(), (int)state.getSize());
+        };
+    };
+
+    const Case cases[] = {
+        {"the range moved off the key", [] (FlushHarness& h) { h.set (ids::keyswitchRange, 4.0f); }, nothing},
+        {"keyswitches switched off, then on again after the release",
+         [] (FlushHarness& h) { h.set (ids::keyswitchEnable, 0.0f); },
+         [] (FlushHarness& h) { h.set (ids::keyswitchEnable, 1.0f); }},
+        {"a host restore with another range", restoreRange (4.0f), nothing},
+        {"a host restore with another range, and one with the first range after the release",
+         restoreRange (4.0f), restoreRange (2.0f)},
+        {"the transport stopped, started after the release",
+         [] (FlushHarness& h)
+         {
+             h.playHead.stop();
+             h.step();
+         },
+         [] (FlushHarness& h) { h.playHead.play (*h.playHead.position.getPpqPosition()); }},
+        {"bypassed, switched on after the release",
+         [] (FlushHarness& h)
+         {
+             h.set (ids::enable, 0.0f);
+             h.step();
+         },
+         [] (FlushHarness& h)
+         {
+             // The held notes are let go while bypassed; C4 is struck again.
+             h.set (ids::enable, 1.0f);
+             h.step (makeBuffer ({{0, off (1, 60)}}));
+             h.step (makeBuffer ({{0, on (1, 60, 100)}}));
+         }},
+        {"another phrase chosen in the editor, this one again after the release",
+         [] (FlushHarness& h)
+         {
+             h.processor.selectPhrase (1);
+             h.step();
+         },
+         [] (FlushHarness& h) { h.processor.selectPhrase (0); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FlushHarness h;
+        h.set (ids::keyswitchEnable, 1.0f);
+        h.set (ids::keyswitchHold, 1.0f);
+        h.setPhrase (0, everyBeat());
+        h.setPhrase (1, everyBeat());
+        h.playHead.play();
+
+        h.step (makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, phrase0Key, 100)}}));
+        EXPECT_TRUE (h.playTo (1000.0));
+        c.whileHeld (h);
+
+        for (int i = 0; i < 40; ++i)
+            h.step();
+
+        h.step (makeBuffer ({{7, off (1, phrase0Key)}}));
+        c.afterRelease (h);
+
+        // C4 is still down, but no keyswitch: the phrase stays silent for a whole pass and more.
+        EXPECT_FALSE (h.playTo (*h.playHead.position.getPpqPosition() * 960.0 + 3840.0 + 960.0));
+        EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+        EXPECT_EQ (h.ledger.faults, Lines{});
+    }
+}
+
+// With "keyswitch_hold", buffer order tells a tap from a hold, also where a keyswitch note has no
+// length: its note-on and then its note-off on one sample is a tap, and the phrase stops; a release
+// and then a press on one sample leaves the key down, and the phrase plays on.
+TEST (PlayerFlush, AKeyswitchOnAndOffOnOneSampleIsATapAndOffThenOnIsAHold)
+{
+    for (const auto blockSize : {512, 64, 1})
+    {
+        for (const auto afterAHeldPress : {false, true})
+        {
+            SCOPED_TRACE (std::to_string (blockSize)
+                          + (afterAHeldPress ? ", after a held press" : ", first press"));
+            FlushHarness h (blockSize);
+            h.set (ids::keyswitchEnable, 1.0f);
+            h.set (ids::keyswitchHold, 1.0f);
+            h.setPhrase (0, everyBeat());
+            h.playHead.play();
+            h.step (makeBuffer ({{0, on (1, 60, 100)}}));
+
+            if (afterAHeldPress)
+            {
+                h.step (makeBuffer ({{0, on (1, phrase0Key, 100)}}));
+                EXPECT_TRUE (h.playTo (1000.0));
+                h.step (makeBuffer ({{0, off (1, phrase0Key)}}));
+            }
+
+            const auto at = blockSize / 2;
+            h.step (makeBuffer ({{at, on (1, phrase0Key, 100)}, {at, off (1, phrase0Key)}}));
+            const auto now = *h.playHead.position.getPpqPosition() * 960.0;
+            EXPECT_FALSE (h.playTo (now + 3840.0 + 960.0));
+            EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+
+            // Down again, then up and down on one sample: it stays down.
+            h.step (makeBuffer ({{at, on (1, phrase0Key, 100)}}));
+            h.playTo (now + 3840.0 + 1200.0);
+            h.step (makeBuffer ({{at, off (1, phrase0Key)}, {at, on (1, phrase0Key, 100)}}));
+            EXPECT_TRUE (h.playTo (now + 2 * 3840.0 + 1200.0));
+            EXPECT_EQ (h.ledger.faults, Lines{});
+        }
+    }
+}
+
+// "keyswitch_hold" switched on while the phrase plays and no keyswitch is down silences the phrase,
+// and what it has sounding is released then, not left without its note-off.
+TEST (PlayerFlush, SwitchingHoldOnWhileThePhrasePlaysReleasesWhatItSounds)
+{
+    FlushHarness h;
+    h.set (ids::keyswitchEnable, 1.0f);
+    h.set (ids::keyswitchHold, 0.0f);
+    h.setPhrase (0, makePhrase ({{0, 240, 2400}}));
+    h.playHead.play();
+
+    h.step (makeBuffer ({{0, on (1, 60, 100)}}));
+    EXPECT_TRUE (h.playTo (1000.0));
+    EXPECT_EQ (h.ledger.stillSounding(), (Lines{"1/60 x1"}));
+
+    h.set (ids::keyswitchHold, 1.0f);
+    h.step();
+    h.step (makeBuffer ({{0, off (1, 60)}}));
+    EXPECT_FALSE (h.playTo (1000.0 + 2 * 3840.0));
+    EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+    EXPECT_EQ (h.ledger.faults, Lines{});
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <tuple>
 
 using namespace riffloom::test;
 namespace ids = RiffloomIds::Parameters;
@@ -513,6 +514,47 @@ TEST (ProcessMidi, RowMappingForEveryTriggerType)
 
         EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 60, 100)}, {0, on (1, 67, 50)}})), c.expected)
             << "type " << c.row.type << " value " << c.row.value;
+    }
+}
+
+// Every output note ends at its own note's end: a note-off ends the note of its own pitch and tag,
+// so a plain note of a row does not end a transposed one of that row, in either order.
+TEST (ProcessMidi, EveryNoteOfARowEndsAtItsOwnEndWhateverItsTag)
+{
+    for (const auto& [first, second] :
+         {std::pair (0, 5), std::pair (5, 0), std::pair (3, 5), std::pair (0, -12)})
+    {
+        SCOPED_TRACE ("tags " + std::to_string (first) + " and " + std::to_string (second));
+        ProcessorHarness h;
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+
+        mirel::MidiSequence phrase;
+        phrase.setLength (3840);
+
+        for (const auto& [tick, length, tag] : {std::tuple (240, 760, first), std::tuple (480, 2400, second)})
+        {
+            mirel::SequenceNote note (0, juce::Range<int> (100, 100), tick, length, 1);
+            note.transposeMin = note.transposeMax = tag;
+            phrase.getNotes().add (note);
+        }
+
+        phrase.sortAndUpdate();
+        h.setPhrase (0, phrase);
+        h.playHead.play();
+
+        Lines notes;
+        auto input = makeBuffer ({{0, on (1, 60, 100)}});
+
+        for (int block = 0; block * ProcessorHarness::blockSize < sampleOfTick (3000); ++block)
+            for (const auto metadata : h.process (std::exchange (input, {})))
+                notes.push_back (describe (block * ProcessorHarness::blockSize + metadata.samplePosition,
+                                           metadata.data, metadata.numBytes));
+
+        const auto pitch = [] (int tag) { return " 1 " + std::to_string (60 + tag); };
+        EXPECT_EQ (notes, (Lines{std::to_string (sampleOfTick (240)) + ": on" + pitch (first) + " 100",
+                                 std::to_string (sampleOfTick (480)) + ": on" + pitch (second) + " 100",
+                                 std::to_string (sampleOfTick (1000)) + ": off" + pitch (first) + " 0",
+                                 std::to_string (sampleOfTick (2880)) + ": off" + pitch (second) + " 0"}));
     }
 }
 

@@ -526,11 +526,15 @@ TEST (ProcessorState, HostSavesDuringRowMovesAndControllerEditsHoldOneConsistent
 
     std::vector<juce::MemoryBlock> chunks;
     std::atomic<bool> editing{true};
+    std::atomic<int> saves{0};
     std::thread host (
         [&]
         {
             while (editing)
+            {
                 chunks.push_back (saveState (p));
+                ++saves;
+            }
         });
 
     juce::Random random (5);
@@ -542,6 +546,12 @@ TEST (ProcessorState, HostSavesDuringRowMovesAndControllerEditsHoldOneConsistent
 
         if (i % 2 == 1)
             manager.deleteController (manager.getControllerTypes().size() - 1);
+
+        // The edits wait for the host to make a save for every four of them, so that the ten
+        // saves counted below fall among the edits however the threads are scheduled.
+        if (i % 4 == 3)
+            for (const auto due = (i + 1) / 4; saves.load() < due;)
+                std::this_thread::yield();
     }
 
     editing = false;

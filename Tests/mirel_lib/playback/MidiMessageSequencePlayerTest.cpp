@@ -256,13 +256,13 @@ TEST_F (PlayerTest, StoppedOrTimelessHostsPlayNothing)
     juce::AudioPlayHead::PositionInfo noTempo;
     noTempo.setIsPlaying (true);
     noTempo.setPpqPosition (0.0);
-    player.renderNextBlock (buffer, 512, noTempo, -1, -1);
+    player.renderNextBlock (buffer, 512, noTempo, -1, -1, false);
     EXPECT_TRUE (buffer.isEmpty());
 
     auto noPpq = driver.host.atTick (0.0);
     noPpq.setIsPlaying (true);
     noPpq.setPpqPosition ({});
-    player.renderNextBlock (buffer, 512, noPpq, -1, -1);
+    player.renderNextBlock (buffer, 512, noPpq, -1, -1, false);
     EXPECT_TRUE (buffer.isEmpty());
 }
 

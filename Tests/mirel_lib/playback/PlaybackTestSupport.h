@@ -140,7 +140,7 @@ inline auto renderWith (mirel::MidiMessageSequencePlayer& player, int pressAt = 
 {
     return
         [&player, pressAt, releaseAt] (juce::MidiBuffer& b, int n, const juce::AudioPlayHead::PositionInfo& p)
-    { player.renderNextBlock (b, n, p, pressAt, releaseAt); };
+    { player.renderNextBlock (b, n, p, pressAt, releaseAt, releaseAt > pressAt); };
 }
 
 inline int count (const std::vector<OutEvent>& events, bool (OutEvent::*predicate)() const)

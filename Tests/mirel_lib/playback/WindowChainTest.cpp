@@ -69,7 +69,7 @@ struct WindowFeed
             if (started)
                 topUp();
 
-            player.renderNextBlock (b, n, p, -1, -1);
+            player.renderNextBlock (b, n, p, -1, -1, false);
             started = true;
         };
     }
@@ -161,7 +161,7 @@ TEST (WindowChain, AWindowNotThereInTimeLeavesTheNotesReleasedAndSilence)
     // Only the first window: nothing is queued behind it.
     const auto firstEnds = player.getCurrentSequence().getEndTime();
     auto starved = [&player] (juce::MidiBuffer& b, int n, const juce::AudioPlayHead::PositionInfo& p)
-    { player.renderNextBlock (b, n, p, -1, -1); };
+    { player.renderNextBlock (b, n, p, -1, -1, false); };
     driver.runUntil (firstEnds + 1500, 441, starved);
 
     EXPECT_TRUE (player.hasSeekRequest());

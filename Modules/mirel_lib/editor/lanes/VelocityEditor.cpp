@@ -51,7 +51,9 @@ namespace
 VelocityEditor::VelocityEditor()
 {
     // Not buffered as a whole, like the note editor: a first paint would draw every note's slider.
+    // The sliders' repaints reach the window together, as the notes' do.
     setOpaque (true);
+    setCachedComponentImage (new GatheredRepaints (*this));
     setWantsKeyboardFocus (true);
 
     overhangBox.setInterceptsMouseClicks (false, false);

@@ -285,15 +285,39 @@ private:
 
     /** Replaces the loop region, loop-end shade and playhead line of every row. */
     void makeRowChildren (int rowCount);
-    void retireNote (Note* note);
+    /** Compares each selected note with the notes of its row: cuts the unselected ones it overlaps
+        and returns those it covers, and all but one of selected notes with one span. */
+    std::vector<Note*> resolveOverlaps();
+    /** Takes the notes out of the notes, the selection, the marquee's hits and the children, and
+        deletes them later. */
+    void retireNotes (const std::vector<Note*>& doomed);
+    /** Moves the selected notes in front of the other children, in the order of selecting. */
+    void bringSelectionToFront();
     void showEditorMenu();
-    Note* createNoteComponent (const SequenceNote& data);
+    /** The place among the children right behind the loop regions (the end when there are none). */
+    int getIndexBehindLoopRegions() const;
+    /** A visible child showing the note, at that place among the children. */
+    Note* createNoteComponent (const SequenceNote& data, int zOrder);
     SequenceNote makeNewNote (int row, int start, int length, int velocity) const;
     /** A grid cell's end, cut at the phrase's end (or, past it, at the shown end). */
     int clipCellEnd (int cellStart, int cellEnd) const;
 
+    /** What the background's image shows besides the grid size, which repaints it itself. */
+    struct BackgroundGrid
+    {
+        juce::Range<int> rows;
+        int shownTicks = 0;
+        TimeSignature signature;
+
+        bool operator!= (const BackgroundGrid& other) const
+        {
+            return rows != other.rows || shownTicks != other.shownTicks || signature != other.signature;
+        }
+    };
+
     MidiSequence sequence;
     NoteEditorBackground background{*this};
+    BackgroundGrid backgroundGrid;
     juce::OwnedArray<Note> notes;
     RoundedBoxImages noteBodies;
     juce::OwnedArray<LoopRegion> loopRegions;

@@ -37,6 +37,10 @@ void PhraseButtons::setButtonTexts (const juce::StringArray& texts)
 {
     for (int i = 0; i < juce::jmin (texts.size(), numButtons); ++i)
     {
+        // An open rename field keeps its text; the caption comes back when the rename ends.
+        if (buttons[i]->isRenaming())
+            continue;
+
         buttons[i]->setButtonText (texts[i]);
         buttons[i]->endRename (false, false);
     }

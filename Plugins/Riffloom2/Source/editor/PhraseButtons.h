@@ -36,7 +36,8 @@ public:
     void setSelectedPhrase (int n);
 
     /** Button i takes text i and hides its rename field; texts beyond the twelfth are ignored and
-        buttons without a text keep theirs. Lays the strip out again. */
+        buttons without a text keep theirs. A button whose rename field is open keeps it open with
+        what is typed (a reload must not end a rename). Lays the strip out again. */
     void setButtonTexts (const juce::StringArray& texts);
 
     /** Button i takes tooltip i; texts beyond the twelfth are ignored. */

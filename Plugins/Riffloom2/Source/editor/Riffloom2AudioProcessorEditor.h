@@ -26,8 +26,11 @@
     reload of the view (skipped for the editor's own piano-roll edits). What changes on the audio
     thread (a keyswitch that switches the phrase, automation of "keyswitch_range", the play
     position) the processor only publishes as atomics; the editor's 33 ms timer reads them, so no
-    call from the audio thread ever reaches a component. Every posted message and menu callback
-    holds a safe pointer, so closing the window while one is pending is harmless.
+    call from the audio thread ever reaches a component. An edit is stored only while the shown
+    phrase is still the one the window loaded; one made on a copy that something else has stored
+    over since (a host restore on its thread, an undo) is dropped, and the window reloads. Every
+    posted message and menu callback holds a safe pointer, so closing the window while one is
+    pending is harmless.
 
     Message thread only. Built by the processor's createEditor; the host deletes it.
 */
@@ -123,7 +126,9 @@ public:
     //==============================================================================
     // Refresh
 
-    /** Shows the current phrase in the piano roll, the length controls and the phrase buttons. */
+    /** Shows the current phrase in the piano roll, the length controls and the phrase buttons.
+        An open row pop-up or phrase rename field stays open with what is typed, unless its row or
+        phrase is gone; then it closes and stores nothing. */
     void refreshFromCurrentPhrase();
 
     /** The length, time-signature and repeat controls from the piano roll's phrase. */
@@ -195,6 +200,16 @@ private:
         player's current phrase may already be another one (a keyswitch on the audio thread) until
         the next timer tick reloads the window. */
     int shownPhraseIndex = 0;
+
+    /** The stored phrase the piano roll's copy was made from (or last stored by this window).
+        Held, so no other phrase can take its address. */
+    mirel::AdvancedSequenceManager::SharedPhrase loadedPhrase;
+
+    /** Stores the piano roll's phrase as an edit of the shown phrase, unless something else has
+        stored that phrase since the window loaded it (a host restore, an undo, a regeneration):
+        the edit was then made on an old copy, so it is dropped and the window reloads. Returns
+        whether it was stored. */
+    bool storeShownPhrase (void* source);
 
     /** The phrase as it was when its rename field opened; invalid while no rename is open. */
     juce::ValueTree renamedPhrase;

@@ -186,8 +186,6 @@ void Riffloom2AudioProcessorEditor::repeatBoxChanged()
 
 void Riffloom2AudioProcessorEditor::handleChangeBroadcast (juce::ChangeBroadcaster* source)
 {
-    auto& phrases = riffloomProcessor.getPhraseManager();
-
     // The piano roll is named as the source, so the change notice reloads the view.
     if (source == &lengthControl)
     {
@@ -196,11 +194,11 @@ void Riffloom2AudioProcessorEditor::handleChangeBroadcast (juce::ChangeBroadcast
         if (newLength != pianoRoll.getLength())
             pianoRoll.setLength (newLength);
 
-        phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), &pianoRoll);
+        storeShownPhrase (&pianoRoll);
     }
     else if (source == &timeSignatureControl)
     {
         pianoRoll.setTimeSignature (timeSignatureControl.getTimeSignature());
-        phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), &pianoRoll);
+        storeShownPhrase (&pianoRoll);
     }
 }

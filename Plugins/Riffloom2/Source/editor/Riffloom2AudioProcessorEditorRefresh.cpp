@@ -18,11 +18,11 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
     shownPhraseIndex = phrases.getCurrentIndex();
-    const auto phrase = phrases.getSharedSequence (shownPhraseIndex);
+    loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
-    pianoRoll.setSequence (*phrase);
+    pianoRoll.setSequence (*loadedPhrase);
     fitViewToPhrase();
 
     // The row column rebuilds its rows even when its size stayed.
@@ -45,7 +45,14 @@ void Riffloom2AudioProcessorEditor::refreshPhraseButtons()
     juce::StringArray texts;
 
     for (int j = 0; j < PhraseButtons::numButtons; ++j)
+    {
         texts.add (riffloomProcessor.getPhraseDisplayName (j));
+
+        // A rename stays open over a reload, unless the phrase it was opened for is gone.
+        if (auto* button = phraseButtons.getButton (j); button != nullptr && button->isRenaming())
+            if (findRenamedPhrase (j) < 0)
+                button->cancelRename();
+    }
 
     phraseButtons.setButtonTexts (texts);
     phraseButtons.setSelectedPhrase (phrases.getCurrentIndex());
@@ -83,13 +90,30 @@ void Riffloom2AudioProcessorEditor::setKeyswitchHighlight (float keyswitchRange)
 }
 
 //==============================================================================
-void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
+bool Riffloom2AudioProcessorEditor::storeShownPhrase (void* source)
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
 
+    // Compared and stored as one write: a restore on the host's thread comes before or after.
+    const PhraseManager::ScopedWrite write (phrases);
+
+    if (phrases.getSharedSequence (shownPhraseIndex) != loadedPhrase)
+    {
+        // Reloaded from a later message: the edit may come from a component the reload replaces.
+        postRefresh();
+        return false;
+    }
+
+    phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), source);
+    loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
+    return true;
+}
+
+void Riffloom2AudioProcessorEditor::sequenceChanged (mirel::PianoRoll*)
+{
     // The editor is the source, so the change notice does not reload the piano roll.
-    phrases.editPhrase (shownPhraseIndex, pianoRoll.getSequence(), this);
-    updateLengthAndTimeSignature();
+    if (storeShownPhrase (this))
+        updateLengthAndTimeSignature();
 }
 
 void Riffloom2AudioProcessorEditor::sendMidiMessage (juce::MidiMessage message)

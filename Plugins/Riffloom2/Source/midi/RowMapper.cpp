@@ -188,23 +188,18 @@ void RowMapper::startNote (const RowNote& noteOn, int samplePosition, const RowS
 
 void RowMapper::stopNote (const RowNote& noteOff, int samplePosition)
 {
-    // A plain note-off may be the players' flush, which sends one untagged note-off per
-    // row and channel for every tag: it releases them all. A tagged one releases the first
-    // record with its tag.
-    for (auto slot = keys[(size_t)keyOf (noteOff.row, noteOff.channel)].first; slot != none;)
+    // Each note ends at its own end: a note-off releases the oldest record of its row, channel
+    // and tag, a plain one (tag 0) no transposed note. The players' flushes send a note-off of
+    // its own tag for every note-on they sounded.
+    for (auto slot = keys[(size_t)keyOf (noteOff.row, noteOff.channel)].first; slot != none;
+         slot = links[(size_t)slot].nextOfKey)
     {
-        const auto next = links[(size_t)slot].nextOfKey;
-
-        if (noteOff.tag == 0 || slots[(size_t)slot].tag == noteOff.tag)
+        if (slots[(size_t)slot].tag == noteOff.tag)
         {
             end (slot, noteOff.velocity, samplePosition);
             unlink (slot);
-
-            if (noteOff.tag != 0)
-                return;
+            return;
         }
-
-        slot = next;
     }
 }
 

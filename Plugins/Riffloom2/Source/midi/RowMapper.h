@@ -33,10 +33,9 @@ struct ActiveRowNote
     Each note-on is recorded as an ActiveRowNote, and the matching note-off releases
     exactly the recorded pitches on the recorded channel, whatever happened to the row in
     between: a channel change, overlapping notes on the row, or a mute. Muting a row
-    releases what it has sounding at the start of the next block. A tagged note-off
-    releases the first record with its row, channel and tag; a plain note-off, which is
-    also how the players flush their sounding notes after a jump or a keyswitch, releases
-    every record of its row and channel.
+    releases what it has sounding at the start of the next block. A note-off releases the
+    first record with its row, channel and tag (0 for a plain note), so every note ends at
+    its own end; the players' flushes send one note-off with its tag for every note-on.
 
     A record released at the very sample of the block where it started is a note of no
     length: its note-ons are taken back and nothing of it goes out, since a note-off that

@@ -73,7 +73,6 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     updateGenerationSettings();
     initialiseState();
 
-    messageThreadIsHosts = isHostsMessageThread();
     deferredRequests->owner = this;
     deferredRequests->startTimerHz (30);
 }
@@ -182,14 +181,6 @@ void Riffloom2AudioProcessor::cacheParameters()
 }
 
 //==============================================================================
-void Riffloom2AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
-{
-    if (!messageThreadIsHosts.load())
-        handOverHostNotifications();
-
-    TarnwickProcessor::processBlock (audio, midi);
-}
-
 void Riffloom2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     phraseManager.setSampleRate (sampleRate);
@@ -260,7 +251,7 @@ void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID,
     else if (parameterID == ids::noteOutputRangeLow || parameterID == ids::noteOutputRangeHigh)
     {
         // The clipper moves both ends in one step; the parameter it pushed along follows later
-        // (handOverHostNotifications), as setting it here would re-enter the framework's
+        // (handOverProductNotifications), as setting it here would re-enter the framework's
         // listener locks.
         const auto note = juce::roundToInt (newValue);
 
@@ -275,28 +266,9 @@ void Riffloom2AudioProcessor::parameterChanged (const juce::String& parameterID,
     }
 }
 
-void Riffloom2AudioProcessor::handleDeferredRequests()
-{
-    messageThreadIsHosts = isHostsMessageThread();
-
-    if (messageThreadIsHosts)
-        handOverHostNotifications();
-}
-
-bool Riffloom2AudioProcessor::isHostsMessageThread()
-{
-    // The wrappers' private message thread is a thread of this module's framework; a host's run
-    // loop (or the standalone application's) runs on a thread of its own.
-    return juce::MessageManager::existsAndIsCurrentThread() && juce::Thread::getCurrentThread() == nullptr;
-}
-
-void Riffloom2AudioProcessor::handOverHostNotifications()
+void Riffloom2AudioProcessor::handOverProductNotifications()
 {
     namespace ids = RiffloomIds::Parameters;
-
-    // Left for after the restore: the host is setting the state itself.
-    if (isRestoringState())
-        return;
 
     if (outputRangeMoved.exchange (false))
     {

@@ -63,12 +63,6 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
-    using tarnwick::TarnwickProcessor::processBlock;
-
-    /** Tells the host first what the other threads left for it, when the message thread is not the
-        host's (see handleDeferredRequests); then the frame's block. Audio thread. */
-    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
-
     /** The per-block MIDI road; the block's output replaces its input. Audio thread. */
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
@@ -108,21 +102,6 @@ public:
         the host (see handleDeferredRequests). Nothing during a host restore: the host is setting
         the state itself. */
     void pingHost();
-
-    /**
-        Hands the host what the audio thread, the parameter callbacks and the host's own threads
-        left for it: a ping, and moving an output-range parameter that the other one pushed along
-        (the clipper has both ends at once; no parameter callback sets another parameter).
-
-        Only while a host's run loop drives the message thread (its editor is open, or this is
-        the standalone application). Until a host attaches one, the framework's wrappers run the
-        message thread on a private thread of their own, on which nothing may call into the host:
-        the host may be restoring or destroying the instance right then. The audio thread hands
-        these over instead, at the start of its next block, so the host hears them as that block's
-        parameter changes. A timer calls it about 30 times a second; tests may call it directly.
-        Message thread.
-    */
-    void handleDeferredRequests();
 
     /** The ends the output-range clipper applies, low first. Any thread. */
     std::pair<int, int> getOutputRange() const noexcept
@@ -246,8 +225,10 @@ private:
     void updatePlayPosition (juce::AudioPlayHead::PositionInfo& position, bool& hostIsPlaying,
                              const juce::MidiBuffer& input, int numSamples);
     void applyInputRetrigger (juce::AudioPlayHead::PositionInfo& position, const juce::MidiBuffer& input);
+    void takeKeyswitchEvents (juce::MidiBuffer& input, bool keyswitchesOn);
+    bool isKeyswitchKey (const juce::uint8* noteData) const noexcept;
     void playBlock (juce::AudioBuffer<float>& audio, const juce::AudioPlayHead::PositionInfo& position,
-                    bool jumped, bool keyswitchesOn, juce::MidiBuffer& destination);
+                    bool jumped, juce::MidiBuffer& destination);
     void clipOutputRange();
 
     // State, see the hooks.
@@ -276,6 +257,11 @@ private:
     std::atomic<int> keyswitchBaseNote{24};
     juce::Array<mirel::KeyswitchEntry> keyswitchTable;
     int keyswitchTableBase = -1;
+
+    // The keys down as keyswitches, which come up as keyswitches whatever the table says by then;
+    // the phrases (one bit each) whose keyswitch came up while the plug-in was switched off.
+    mirel::HeldKeyswitches heldKeyswitches;
+    int keyswitchesReleasedWhileOff = 0;
 
     // The message thread's key signature (with its name), and what the audio thread snaps to.
     KeySignature keySignature;
@@ -320,16 +306,15 @@ private:
     juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
     juce::MidiBuffer keyswitchScratch;
 
-    void handOverHostNotifications();
+    /** Hands the host what the audio thread, the parameter callbacks and the host's own threads
+        left for it (see handleDeferredRequests): a ping, and moving an output-range parameter that
+        the other one pushed along (the clipper has both ends at once; no parameter callback sets
+        another parameter). */
+    void handOverProductNotifications() override;
     void raiseInternal();
-    static bool isHostsMessageThread();
 
     std::atomic<bool> hostPingRequested{false};
     std::atomic<bool> outputRangeMoved{false};
-
-    // Whether the message thread was the host's at the timer's last call: the audio thread must
-    // not ask (that takes the message manager's lock).
-    std::atomic<bool> messageThreadIsHosts{false};
 
     /** The timer behind handleDeferredRequests. A callback may be running on the message thread
         while the host destroys the processor on its own: the destructor waits for it under the

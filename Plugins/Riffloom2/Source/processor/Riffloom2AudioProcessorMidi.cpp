@@ -7,6 +7,7 @@
 namespace
 {
 constexpr int allSoundOffController = 123;
+const juce::Array<mirel::KeyswitchEntry> noKeyswitches;
 
 bool isController (const juce::MidiMessage& message) noexcept
 {
@@ -81,23 +82,14 @@ void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, j
     const auto keyswitchesOn = isOn (raw.keyswitchEnable);
     takePassthroughNotes (midi, isPlaying, keyswitchesOn);
 
-    keyswitchEvents.clearQuick();
-
-    // A key that went down as a played note comes up as one, though it became a keyswitch
-    // meanwhile (switched on, the range moved, a host restore): the latch and the held notes
-    // would hold it for ever.
-    if (keyswitchesOn)
-        mirel::SwitchableSequencePlayer::extractKeyswitchEvents (
-            keyswitchTable, midi, keyswitchEvents, keyswitchScratch,
-            [this] (int channel, int note) { return noteLatcher.isKeyDown (channel, note); });
-
+    takeKeyswitchEvents (midi, keyswitchesOn);
     noteLatcher.processBlock (audio, midi);
     heldNotes.updateFromBuffer (midi);
     midi.clear();
 
     if (isPlaying)
     {
-        playBlock (audio, position, jumped, keyswitchesOn, destination);
+        playBlock (audio, position, jumped, destination);
     }
     else
     {
@@ -122,6 +114,32 @@ void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, j
     }
 
     mirel::MidiBufferAppender (destination).addEvents (passthroughOutput, 0, -1, 0);
+}
+
+void Riffloom2AudioProcessor::takeKeyswitchEvents (juce::MidiBuffer& input, bool keyswitchesOn)
+{
+    // Keys come up as they went down, whatever changed in between (keyswitches switched on or
+    // off, the range moved, a host restore): a played key as a played note, or the latch and the
+    // held notes would hold it for ever; a keyswitch as a keyswitch, or its phrase would play on
+    // with "keyswitch_hold". With keyswitches off, only such releases are taken.
+    mirel::SwitchableSequencePlayer::extractKeyswitchEvents (
+        keyswitchesOn ? keyswitchTable : noKeyswitches, input, keyswitchEvents, keyswitchScratch,
+        heldKeyswitches, [this] (int channel, int note) { return noteLatcher.isKeyDown (channel, note); });
+
+    // Those that came up while the plug-in was off come up before anything of this block.
+    for (int index = 0; keyswitchesReleasedWhileOff != 0; ++index)
+    {
+        if ((keyswitchesReleasedWhileOff & (1 << index)) != 0)
+            keyswitchEvents.insert (0, {index, false, 0});
+
+        keyswitchesReleasedWhileOff &= ~(1 << index);
+    }
+}
+
+bool Riffloom2AudioProcessor::isKeyswitchKey (const juce::uint8* noteData) const noexcept
+{
+    return mirel::SwitchableSequencePlayer::isKeyswitchNote (keyswitchTable, noteData[1])
+           || heldKeyswitches.isDown ((noteData[0] & 0x0f) + 1, noteData[1]);
 }
 
 void Riffloom2AudioProcessor::takeRequests()
@@ -180,6 +198,10 @@ void Riffloom2AudioProcessor::bypass (const juce::MidiBuffer& input, juce::MidiB
 
         if (mirel::isNoteOffLike (data, metadata.numBytes))
         {
+            // A keyswitch's release ends its phrase's hold all the same, once the road runs again.
+            if (auto index = -1; heldKeyswitches.release ((data[0] & 0x0f) + 1, data[1], index) && index >= 0)
+                keyswitchesReleasedWhileOff |= 1 << index;
+
             passedNotes.noteOff (destination, metadata.getMessage(), position);
             continue;
         }
@@ -309,8 +331,7 @@ void Riffloom2AudioProcessor::applyInputRetrigger (juce::AudioPlayHead::Position
         retriggerScan.clear();
 
         for (const auto metadata : input)
-            if (!(mirel::isNoteEvent (metadata.data, metadata.numBytes)
-                  && mirel::SwitchableSequencePlayer::isKeyswitchNote (keyswitchTable, metadata.data[1])))
+            if (!(mirel::isNoteEvent (metadata.data, metadata.numBytes) && isKeyswitchKey (metadata.data)))
                 retriggerScan.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
         retriggerSample = heldNotes.releaseScan (retriggerScan);
@@ -323,8 +344,7 @@ void Riffloom2AudioProcessor::applyInputRetrigger (juce::AudioPlayHead::Position
 
         for (const auto metadata : input)
         {
-            if (!mirel::isNoteEvent (metadata.data, metadata.numBytes)
-                || mirel::SwitchableSequencePlayer::isKeyswitchNote (keyswitchTable, metadata.data[1]))
+            if (!mirel::isNoteEvent (metadata.data, metadata.numBytes) || isKeyswitchKey (metadata.data))
                 continue;
 
             const auto isOff = mirel::isNoteOffLike (metadata.data, metadata.numBytes);
@@ -344,7 +364,7 @@ void Riffloom2AudioProcessor::applyInputRetrigger (juce::AudioPlayHead::Position
 
 void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
                                          const juce::AudioPlayHead::PositionInfo& position, bool jumped,
-                                         bool keyswitchesOn, juce::MidiBuffer& destination)
+                                         juce::MidiBuffer& destination)
 {
     const auto numSamples = audio.getNumSamples();
 
@@ -360,7 +380,7 @@ void Riffloom2AudioProcessor::playBlock (juce::AudioBuffer<float>& audio,
     }
 
     generated.clear();
-    phraseManager.processBlock (generated, numSamples, position, keyswitchesOn ? &keyswitchEvents : nullptr);
+    phraseManager.processBlock (generated, numSamples, position, &keyswitchEvents);
 
     {
         const auto rows = phraseManager.readRows();

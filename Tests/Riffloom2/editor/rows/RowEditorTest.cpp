@@ -650,10 +650,27 @@ TEST (RowPopup, ANameTypedWhileTheRowsChangeLandsOnlyOnItsOwnRow)
         }
         settle (h);
 
-        // Still open after the reload: Return commits what was typed.
+        // Nothing half-typed is stored. The pop-up stays open beside its row while the row is
+        // there, and Return commits what was typed; it closes with a row that is gone.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NE (phrases.getRow (i).name, "Snare") << c.name << ": stored before Return";
+
+        juce::Array<RiffloomRowPopup*> open;
         for (int i = 0; i < h.editor->rowEditor.getNumRows(); ++i)
-            if (auto* open = h.row (i).getPopup())
-                open->textEditorReturnKeyPressed (open->nameEditor);
+            if (auto* popup = h.row (i).getPopup())
+                open.add (popup);
+
+        ASSERT_EQ (open.size(), c.restore ? 0 : 1) << c.name;
+        if (!c.restore)
+        {
+            EXPECT_EQ (open[0], popup) << c.name << ": the same pop-up";
+            EXPECT_EQ (popup->nameEditor.getText(), "Snare") << c.name;
+            EXPECT_EQ (&popup->row, h.editor->rowEditor.getRow (3)) << c.name << ": beside its row";
+            EXPECT_EQ (popup->getY(),
+                       juce::jmax (0, h.editor->getLocalPoint (&h.row (3), juce::Point<int>()).y - 160))
+                << c.name;
+            popup->textEditorReturnKeyPressed (popup->nameEditor);
+        }
         settle (h);
 
         if (c.restore)

@@ -166,6 +166,67 @@ TEST (NoteEditorKeys, DuplicateMakesNoCopyThatWouldStartAtOrPastThePhraseEnd)
     }
 }
 
+TEST (NoteEditorKeys, DuplicateCopiesTheSelectionInItsOrderAndCommitsOnce)
+{
+    // Selected in the order C, A, B; F and D lie where the copies land, E elsewhere.
+    NoteGridFixture f (
+        makePhrase ({makeNote (2, 0, 480), makeNote (3, 240, 480), makeNote (2, 480, 240),
+                     makeNote (2, 800, 100), makeNote (2, 1200, 480), makeNote (5, 2000, 400)}));
+    const auto noteAt = [&f] (int row, int start) -> Editor::Note&
+    {
+        for (auto* note : f.editor.getNoteComponents())
+            if (note->note->number == row && note->note->timestamp == start)
+                return *note;
+
+        throw std::logic_error ("no such note");
+    };
+    f.editor.setSelection (&noteAt (2, 480), false);
+    f.editor.setSelection (&noteAt (2, 0), true);
+    f.editor.setSelection (&noteAt (3, 240), true);
+    const auto spansOf = [] (const auto& components)
+    {
+        Spans spans;
+        for (auto* component : components)
+            if (auto* note = dynamic_cast<const Editor::Note*> (component))
+                spans.push_back ({note->note->number, note->note->timestamp, note->note->length});
+        return spans;
+    };
+
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 'd')));
+
+    EXPECT_EQ (f.spans(), (Spans{{2, 0, 480},
+                                 {3, 240, 480},
+                                 {2, 480, 240},
+                                 {2, 720, 480},
+                                 {3, 960, 480},
+                                 {2, 1200, 240},
+                                 {2, 1440, 240},
+                                 {5, 2000, 400}}))
+        << "the copies win over F and D";
+    EXPECT_EQ (spansOf (f.selection()), (Spans{{2, 1200, 240}, {2, 720, 480}, {3, 960, 480}}))
+        << "in the originals' order";
+
+    const auto firstRegion = f.editor.getIndexOfChildComponent (f.editor.getLoopRegion (0));
+    for (auto* note : f.editor.getNoteComponents())
+    {
+        EXPECT_EQ (note->selected, f.selection().contains (note)) << "marks";
+        EXPECT_LT (f.editor.getIndexOfChildComponent (note), firstRegion) << "behind the loop regions";
+    }
+
+    // Back to front. Overlapping copies lie as they did when each went in behind all the notes:
+    // the copy of a note selected earlier in front. (They overlap no other note of their rows.)
+    EXPECT_EQ (spansOf (f.editor.getChildren()), (Spans{{2, 0, 480},
+                                                        {3, 240, 480},
+                                                        {2, 480, 240},
+                                                        {2, 1440, 240},
+                                                        {5, 2000, 400},
+                                                        {3, 960, 480},
+                                                        {2, 720, 480},
+                                                        {2, 1200, 240}}));
+
+    EXPECT_EQ (f.listener.changes, juce::Array<int> ({Editor::notesChanged})) << "one commit, one undo step";
+}
+
 TEST (NoteEditorMenus, EditorMenuHoldsTheGridLoopSelectionAndPhraseCommands)
 {
     NoteGridFixture f;

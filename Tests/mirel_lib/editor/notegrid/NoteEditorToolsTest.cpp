@@ -40,6 +40,71 @@ TEST (NoteEditorCursor, PressesSelectShiftAddsAndShiftClickOnASelectedNoteDropsI
     EXPECT_FALSE (second.selected);
 }
 
+TEST (NoteEditorCursor, APressBringsTheSelectionInFrontInTheOrderOfSelecting)
+{
+    auto phrase = makePhrase ({makeNote (1, 0, 240), makeNote (2, 240, 240), makeNote (3, 480, 240),
+                               makeNote (4, 720, 240), makeNote (5, 960, 240), makeNote (6, 1200, 240)});
+    phrase.setRowLoop (2, {0, 1920});
+    NoteGridFixture f (phrase);
+    f.editor.setVisible (true);
+
+    // Every commit brings the shade over the overhang to the front; the other children count.
+    const auto children = [&f]
+    {
+        std::vector<juce::Component*> list;
+        for (int i = 0; i < f.editor.getNumChildComponents(); ++i)
+            if (auto* child = f.editor.getChildComponent (i); child != &f.editor.getOverhangBox())
+                list.push_back (child);
+        return list;
+    };
+
+    f.editor.setSelection (&f.note (4), false);
+    f.editor.setSelection (&f.note (1), true);
+    f.editor.setSelection (&f.note (3), true);
+
+    // The others keep their order, the loop regions included; the selected notes follow them,
+    // the last selected in front.
+    auto expected = children();
+    expected.erase (std::remove_if (expected.begin(), expected.end(),
+                                    [&f] (juce::Component* c)
+                                    { return c == &f.note (4) || c == &f.note (1) || c == &f.note (3); }),
+                    expected.end());
+    expected.insert (expected.end(), {&f.note (4), &f.note (1), &f.note (3)});
+
+    f.click (f.note (1), f.at (300, 2));
+    ASSERT_EQ (f.selection(), Selection ({&f.note (4), &f.note (1), &f.note (3)}));
+    EXPECT_EQ (children(), expected);
+    EXPECT_TRUE (f.note (1).isVisible());
+    EXPECT_EQ (f.editor.getComponentAt (f.at (300, 2).toInt()), &f.note (1)) << "in front of row 2's loop";
+
+    // Pressed again, in front already: nothing moves.
+    f.click (f.note (4), f.at (1000, 5));
+    EXPECT_EQ (children(), expected);
+}
+
+TEST (NoteEditorNotes, AShownPhrasesNotesLieInItsOrderBehindTheLoopRegions)
+{
+    // Two notes overlapping on row 3 (a brush stroke can leave them so): the later one is in front.
+    auto phrase = makePhrase ({makeNote (3, 0, 480), makeNote (3, 240, 480), makeNote (5, 960, 240)});
+    phrase.setRowLoop (5, {0, 1920});
+    NoteGridFixture f (phrase);
+    f.editor.setVisible (true);
+    const auto index = [&f] (juce::Component* c) { return f.editor.getIndexOfChildComponent (c); };
+    const auto regions = index (f.editor.getLoopRegion (0));
+
+    EXPECT_LT (index (&f.note (0)), index (&f.note (1)));
+    EXPECT_LT (index (&f.note (1)), index (&f.note (2)));
+    EXPECT_LT (index (&f.note (2)), regions);
+    EXPECT_EQ (f.editor.getComponentAt (f.at (300, 3).toInt()), &f.note (1));
+
+    // A reload that changes one note puts its new component behind the regions as well.
+    auto changed = phrase;
+    changed.getNotes().getReference (2).velocityMin = 50;
+    f.editor.setSequence (changed);
+    EXPECT_LT (index (&f.note (2)), index (f.editor.getLoopRegion (0)));
+    EXPECT_GT (index (&f.note (2)), index (&f.note (1)));
+}
+
 TEST (NoteEditorCursor, MarqueeSelectsTheNotesItTouches)
 {
     NoteGridFixture f (makePhrase ({makeNote (2, 0, 480), makeNote (3, 960, 480), makeNote (12, 960, 480)}));

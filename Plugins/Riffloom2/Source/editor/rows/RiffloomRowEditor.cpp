@@ -18,6 +18,11 @@ namespace
 constexpr int popupWidth = 200;
 constexpr int popupHeight = 320;
 constexpr int popupRise = 160;
+
+bool haveSameSettings (const RowSettings& a, const RowSettings& b)
+{
+    return a.toValueTree().isEquivalentTo (b.toValueTree());
+}
 } // namespace
 
 //==============================================================================
@@ -33,8 +38,8 @@ RiffloomRow::RiffloomRow (Riffloom2AudioProcessor& p, const RowSettings& rowSett
     setRepaintsOnMouseActivity (true);
 }
 
-// A rebuild of the rows deletes this row under an open pop-up: what was typed is kept.
-RiffloomRow::~RiffloomRow() { closePopup(); }
+// Only a row whose pop-up could not outlive a rebuild is deleted under it: its row is gone.
+RiffloomRow::~RiffloomRow() { dropPopup(); }
 
 void RiffloomRow::commitSettings()
 {
@@ -52,9 +57,8 @@ void RiffloomRow::commitName (const juce::String& name)
 {
     auto& phrases = processor.getPhraseManager();
     const auto rows = phrases.getRows();
-    const auto own = settings.toValueTree();
-    const auto isThisRow = [&rows, &own] (int i)
-    { return rows.getReference (i).toValueTree().isEquivalentTo (own); };
+    const auto isThisRow = [this, &rows] (int i)
+    { return haveSameSettings (rows.getReference (i), settings); };
 
     auto target = juce::isPositiveAndBelow (rowIndex, rows.size()) && isThisRow (rowIndex) ? rowIndex : -1;
 
@@ -84,13 +88,22 @@ void RiffloomRow::openPopup()
     popup.reset();
     popup = std::make_unique<RiffloomRowPopup> (*this);
     editor->addAndMakeVisible (*popup);
-
-    const auto corner = editor->getLocalPoint (
-        &rowEditor, juce::Point<int> (getX() + getWidth() + getX(), getY() - popupRise));
-    popup->setBounds (corner.x, juce::jmax (corner.y, 0), popupWidth, popupHeight);
+    placePopup();
     popupOpen = true;
     popup->grabKeyboardFocus();
     repaint();
+}
+
+void RiffloomRow::placePopup()
+{
+    auto* parent = popup != nullptr ? popup->getParentComponent() : nullptr;
+
+    if (parent == nullptr)
+        return;
+
+    const auto corner = parent->getLocalPoint (
+        &rowEditor, juce::Point<int> (getX() + getWidth() + getX(), getY() - popupRise));
+    popup->setBounds (corner.x, juce::jmax (corner.y, 0), popupWidth, popupHeight);
 }
 
 void RiffloomRow::closePopup()
@@ -107,6 +120,16 @@ void RiffloomRow::closePopup()
 
     popupOpen = false;
     repaint();
+}
+
+void RiffloomRow::dropPopup()
+{
+    // Taking the focus away from the name field stores its text: it gets the stored name back
+    // first.
+    if (popup != nullptr)
+        popup->nameEditor.setText (settings.name, false);
+
+    closePopup();
 }
 
 void RiffloomRow::requestClosePopup()
@@ -267,25 +290,53 @@ void RiffloomRowEditor::resized()
 
     draggedRow = nullptr;
     removeAllChildren();
-    rows.clear();
     rowSlots.clear();
+    auto previous = std::move (rows);
 
     const auto end = rowRange.getEnd();
+    const auto rowList = end > 0 ? processor.getPhraseManager().getRows() : juce::Array<RowSettings>();
+    std::vector<std::unique_ptr<RiffloomRow>> kept ((size_t)juce::jlimit (0, rowList.size(), end));
+    keepRowsWithPopups (previous, rowList, kept);
 
-    if (end <= 0)
-        return;
-
-    const auto rowList = processor.getPhraseManager().getRows();
-
-    for (int i = 0; i < end && i < rowList.size(); ++i)
+    for (int i = 0; i < (int)kept.size(); ++i)
     {
-        auto* row = rows.add (std::make_unique<RiffloomRow> (processor, rowList.getReference (i), *this));
+        auto& keptRow = kept[(size_t)i];
+        auto* row = rows.add (
+            keptRow != nullptr ? std::move (keptRow)
+                               : std::make_unique<RiffloomRow> (processor, rowList.getReference (i), *this));
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (row, false);
         addAndMakeVisible (row);
         row->setBounds (getRowGeometry (i));
         row->setRowIndex (i);
         row->onChange = [this] { onRowChanged(); };
+        row->placePopup();
         rowSlots.add (row);
     }
+}
+
+void RiffloomRowEditor::keepRowsWithPopups (juce::OwnedArray<RiffloomRow>& from,
+                                            const juce::Array<RowSettings>& list,
+                                            std::vector<std::unique_ptr<RiffloomRow>>& places)
+{
+    const auto fits = [&list, &places] (const RiffloomRow& row, int i)
+    { return places[(size_t)i] == nullptr && haveSameSettings (list.getReference (i), row.settings); };
+
+    // Own places first, so a row alike elsewhere never takes a pop-up from the row it belongs to.
+    for (const auto ownPlaceOnly : {true, false})
+        for (int k = from.size(); --k >= 0;)
+        {
+            const auto& row = *from.getUnchecked (k);
+
+            if (!row.isPopupOpen())
+                continue;
+
+            for (int i = 0; i < (int)places.size(); ++i)
+                if ((!ownPlaceOnly || i == row.getRowIndex()) && fits (row, i))
+                {
+                    places[(size_t)i].reset (from.removeAndReturn (k));
+                    break;
+                }
+        }
 }
 
 void RiffloomRowEditor::paint (juce::Graphics&) {}

@@ -4,6 +4,9 @@
 
 #include <mirel_lib/mirel_lib.h>
 
+#include <memory>
+#include <vector>
+
 class Riffloom2AudioProcessor;
 class RiffloomRowEditor;
 class RiffloomRowPopup;
@@ -46,6 +49,9 @@ public:
         happens. */
     void openPopup();
 
+    /** Puts the open pop-up beside the row where it lies now. */
+    void placePopup();
+
     /** Stores the name typed into the pop-up, then removes and deletes it. Not from the pop-up's
         own callbacks: requestClosePopup. */
     void closePopup();
@@ -78,6 +84,9 @@ public:
     Riffloom2AudioProcessor& processor;
 
 private:
+    /** Removes and deletes the pop-up, storing nothing typed into it. */
+    void dropPopup();
+
     juce::ComponentDragger dragger;
     juce::ComponentBoundsConstrainer constrainer;
     std::unique_ptr<RiffloomRowPopup> popup;
@@ -95,7 +104,12 @@ private:
     (the row range's end says how many). Dragging a row lets the others slide into the gap it
     leaves; the release moves the row in the phrase manager ("Change row order"), and the rows
     are rebuilt from a later message, because the rebuild deletes the very row that handled the
-    release. Message thread only. */
+    release.
+
+    A row whose settings pop-up is open outlives a rebuild while the list still holds its
+    settings (a phrase switch, a reorder): the pop-up stays open with what is being typed, beside
+    the row's new place. A pop-up whose row is gone (deleted, replaced by a restore) closes with
+    the rebuild and stores nothing typed into it. Message thread only. */
 class RiffloomRowEditor : public mirel::MusicGridBase
 {
 public:
@@ -130,6 +144,12 @@ public:
     juce::OwnedArray<RiffloomRow> rows;
 
 private:
+    /** Moves each row of from whose pop-up is open into places, at the place of list that holds
+        its settings: its own place while that does, else the first free one that does. A row
+        whose settings no free place holds stays in from. */
+    static void keepRowsWithPopups (juce::OwnedArray<RiffloomRow>& from, const juce::Array<RowSettings>& list,
+                                    std::vector<std::unique_ptr<RiffloomRow>>& places);
+
     Riffloom2AudioProcessor& processor;
     RiffloomRow* draggedRow = nullptr;
 
