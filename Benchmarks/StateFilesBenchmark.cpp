@@ -259,7 +259,7 @@ void phraseShapes (benchmark::internal::Benchmark* benchmark)
     benchmark->Args ({1024, 1})->Args ({32768, 1})->Unit (benchmark::kMillisecond);
 }
 
-/** Those and the largest state, which is larger than a preset file may be. */
+/** Those and the largest state. */
 void stateShapes (benchmark::internal::Benchmark* benchmark)
 {
     phraseShapes (benchmark);
@@ -272,4 +272,4 @@ BENCHMARK (readHostChunk)->Apply (stateShapes);
 BENCHMARK (writePresetFile)->Apply (phraseShapes);
 BENCHMARK (readPresetFile)->Apply (phraseShapes);
 BENCHMARK (savePresetThroughTheSaveWindow)->Apply (phraseShapes);
-BENCHMARK (scanPresetFiles)->Apply (phraseShapes);
+BENCHMARK (scanPresetFiles)->Apply (stateShapes);

@@ -84,9 +84,9 @@ void FrameTestProcessor::loadStateFromTree (bool forPreset, bool isInitialPatch)
     calls.add (describeCall ("load", forPreset, isInitialPatch));
 }
 
-juce::ValueTree FrameTestProcessor::readKnownStatePart (const juce::XmlElement& element)
+bool FrameTestProcessor::keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element)
 {
-    return element.hasTagName ("playback") ? juce::ValueTree::fromXml (element) : juce::ValueTree();
+    return getStatePart (parent, element).hasType ("playback");
 }
 
 void FrameTestProcessor::processMidi (juce::AudioBuffer<float>&, juce::MidiBuffer&) { ++processedBlocks; }

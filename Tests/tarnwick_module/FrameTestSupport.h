@@ -33,7 +33,7 @@ public:
     void loadStateFromTree (bool forPreset, bool isInitialPatch) override;
 
     /** Keeps its "playback" part. */
-    juce::ValueTree readKnownStatePart (const juce::XmlElement& element) override;
+    bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element) override;
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 

@@ -14,36 +14,21 @@ namespace
     /** The framework's binary chunk header: "VC2!" little-endian, then the text's length. */
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
-    /** Builds the framework's tree from expat's callbacks. Each open element keeps its
-        children in a list until it closes and then takes them all at once, front to back:
-        appending to the framework's child list walks it, which would make a wide element
-        quadratic. Text and CDATA are collected in one buffer per run and become one text
-        element, as the framework's parser makes of them; runs of white space are dropped.
-        Without children only the root element is built; the rest is checked all the same. */
-    class TreeBuilder
+    /** Reads a document with expat and checks what the plug-in's readers need beyond
+        well-formedness: no DOCTYPE or entity declaration, nesting up to maxDepth, ASCII names
+        the plug-in could write, bounded counts of names and attributes. Subclasses build a tree
+        from the elements it accepts. */
+    class CheckedDocument
     {
     public:
-        explicit TreeBuilder (bool buildChildren)
-            : parser (XML_ParserCreate ("UTF-8"))
-            , keepChildren (buildChildren)
-        {
-            if (parser == nullptr)
-                return;
-
-            XML_SetUserData (parser, this);
-            XML_SetElementHandler (parser, startElement, endElement);
-            XML_SetCharacterDataHandler (parser, characters);
-            XML_SetStartDoctypeDeclHandler (parser, startDoctype);
-            XML_SetEntityDeclHandler (parser, entityDeclaration);
-        }
-
-        ~TreeBuilder()
+        virtual ~CheckedDocument()
         {
             if (parser != nullptr)
                 XML_ParserFree (parser);
         }
 
-        std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t size)
+        /** True when the whole text reads. */
+        bool read (const char* utf8, size_t size)
         {
             if (parser == nullptr)
                 fail ("no memory for the parser");
@@ -54,13 +39,10 @@ namespace
                 error = XML_GetErrorCode (parser);
                 fail (XML_ErrorString (error));
             }
-            else if (root == nullptr)
+            else if (!sawRoot)
                 fail ("no root element");
 
-            if (failed())
-                return nullptr;
-
-            return std::move (root);
+            return !failed();
         }
 
         const juce::String& getRefusal() const { return refusal; }
@@ -68,22 +50,66 @@ namespace
         /** Whether expat refused a numeric reference, such as &#1;, to a character XML cannot hold. */
         bool refusedACharacterReference() const { return error == XML_ERROR_BAD_CHAR_REF; }
 
-    private:
-        struct OpenElement
+    protected:
+        explicit CheckedDocument (bool wantsText)
+            : parser (XML_ParserCreate ("UTF-8"))
         {
-            std::unique_ptr<juce::XmlElement> element;
-            std::vector<std::unique_ptr<juce::XmlElement>> children;
-        };
+            if (parser == nullptr)
+                return;
 
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, startElement, endElement);
+            XML_SetStartDoctypeDeclHandler (parser, startDoctype);
+            XML_SetEntityDeclHandler (parser, entityDeclaration);
+
+            if (wantsText)
+                XML_SetCharacterDataHandler (parser, characters);
+        }
+
+        /** An element whose names were accepted: its attributes' names (in order) and expat's
+            attribute array, whose values are at the odd places. */
+        virtual void elementStarted (const juce::Identifier& tag,
+                                     const std::vector<const juce::Identifier*>& names,
+                                     const char** attributes) = 0;
+        virtual void elementEnded() = 0;
+        virtual void textRead (const char*, int) {}
+
+        bool failed() const { return refusal.isNotEmpty(); }
+
+        /** How many elements are open, the one just started included. */
+        size_t getDepth() const { return depth; }
+
+        /** Short values repeat all through a state (channels, velocities, lengths): each is made
+            once and shared, which saves most of the allocations of a long phrase's notes. */
+        juce::String makeValue (const char* utf8)
+        {
+            constexpr size_t maxShared = 15, maxSharedValues = 4096;
+            const auto length = std::strlen (utf8);
+
+            if (length > maxShared)
+                return juce::String::fromUTF8 (utf8, (int)length);
+
+            if (auto known = shortValues.find (std::string_view (utf8, length)); known != shortValues.end())
+                return known->second;
+
+            auto value = juce::String::fromUTF8 (utf8, (int)length);
+
+            // Keyed by the shared value's own text (expat checked it is UTF-8, so it is the same bytes).
+            if (shortValues.size() < maxSharedValues)
+                shortValues.emplace (std::string_view (value.toRawUTF8(), length), value);
+
+            return value;
+        }
+
+    private:
         XML_Parser parser;
-        const bool keepChildren;
         XML_Error error = XML_ERROR_NONE;
-        std::vector<OpenElement> open;
-        std::unique_ptr<juce::XmlElement> root;
-        std::string text;
+        size_t depth = 0;
+        bool sawRoot = false;
+        std::vector<const juce::Identifier*> attributeNames;
         // Keyed by each identifier's own pooled text, which the identifier keeps alive.
         std::unordered_map<std::string_view, juce::Identifier> names;
-        std::unordered_map<std::string, juce::String> shortValues;
+        std::unordered_map<std::string_view, juce::String> shortValues;
         juce::String refusal;
 
         /** Keeps the first reason. Expat may still call back after being stopped (the end of
@@ -98,8 +124,6 @@ namespace
             if (parser != nullptr)
                 XML_StopParser (parser, XML_FALSE);
         }
-
-        bool failed() const { return refusal.isNotEmpty(); }
 
         static bool isNameChar (char c)
         {
@@ -128,26 +152,108 @@ namespace
             return &names.emplace (identifier.getCharPointer().getAddress(), identifier).first->second;
         }
 
-        /** Short values repeat all through a state (channels, velocities, lengths): each is made
-            once and shared, which saves most of the allocations of a long phrase's notes. */
-        juce::String makeValue (const char* utf8)
+        void start (const char* name, const char** attributes)
         {
-            constexpr size_t maxShared = 15, maxSharedValues = 4096;
-            const auto length = std::strlen (utf8);
+            if (failed())
+                return;
 
-            if (length > maxShared)
-                return juce::String::fromUTF8 (utf8, (int)length);
+            if ((int)depth >= OutsideXmlReader::maxDepth)
+                return fail ("elements nested too deep");
 
-            if (auto known = shortValues.find (utf8); known != shortValues.end())
-                return known->second;
+            const auto* tag = acceptName (name);
 
-            auto value = juce::String::fromUTF8 (utf8, (int)length);
+            if (tag == nullptr)
+                return;
 
-            if (shortValues.size() < maxSharedValues)
-                shortValues.emplace (utf8, value);
+            attributeNames.clear();
 
-            return value;
+            for (auto** a = attributes; a[0] != nullptr; a += 2)
+            {
+                // Setting an attribute searches the ones already set.
+                if ((int)attributeNames.size() >= OutsideXmlReader::maxAttributesPerElement)
+                    return fail ("an element with too many attributes");
+
+                const auto* attributeName = acceptName (a[0]);
+
+                if (attributeName == nullptr)
+                    return;
+
+                attributeNames.push_back (attributeName);
+            }
+
+            ++depth;
+            sawRoot = true;
+            elementStarted (*tag, attributeNames, attributes);
         }
+
+        void end()
+        {
+            if (failed())
+                return;
+
+            elementEnded();
+            --depth;
+        }
+
+        static CheckedDocument& of (void* userData) { return *static_cast<CheckedDocument*> (userData); }
+
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+        {
+            of (userData).start (name, attributes);
+        }
+
+        static void XMLCALL endElement (void* userData, const XML_Char*) { of (userData).end(); }
+
+        static void XMLCALL characters (void* userData, const XML_Char* data, int length)
+        {
+            if (!of (userData).failed())
+                of (userData).textRead (data, length);
+        }
+
+        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                                          int)
+        {
+            of (userData).fail ("a DOCTYPE");
+        }
+
+        static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
+                                               const XML_Char*, const XML_Char*, const XML_Char*,
+                                               const XML_Char*)
+        {
+            of (userData).fail ("an ENTITY declaration");
+        }
+
+        JUCE_DECLARE_NON_COPYABLE (CheckedDocument)
+    };
+
+    /** Builds the framework's XML tree. Each open element keeps its children in a list until it
+        closes and then takes them all at once, front to back: appending to the framework's
+        child list walks it, which would make a wide element quadratic. Text and CDATA are
+        collected in one buffer per run and become one text element, as the framework's parser
+        makes of them; runs of white space are dropped. Without children only the root element
+        is built; the rest is checked all the same. */
+    class XmlTreeBuilder : public CheckedDocument
+    {
+    public:
+        explicit XmlTreeBuilder (bool buildChildren)
+            : CheckedDocument (true)
+            , keepChildren (buildChildren)
+        {
+        }
+
+        std::unique_ptr<juce::XmlElement> take() { return failed() ? nullptr : std::move (root); }
+
+    private:
+        struct OpenElement
+        {
+            std::unique_ptr<juce::XmlElement> element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
+
+        const bool keepChildren;
+        std::vector<OpenElement> open;
+        std::unique_ptr<juce::XmlElement> root;
+        std::string text;
 
         void flushText()
         {
@@ -162,48 +268,27 @@ namespace
             text.clear();
         }
 
-        void start (const char* name, const char** attributes)
+        void elementStarted (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
+                             const char** attributes) override
         {
-            if (failed())
-                return;
-
             flushText();
 
-            if ((int)open.size() >= OutsideXmlReader::maxDepth)
-                return fail ("elements nested too deep");
-
-            const auto* tag = acceptName (name);
-
-            if (tag == nullptr)
-                return;
-
-            const auto build = keepChildren || open.empty();
-            auto element = build ? std::make_unique<juce::XmlElement> (*tag) : nullptr;
-            int count = 0;
-
-            for (auto** a = attributes; a[0] != nullptr; a += 2)
+            if (!keepChildren && !open.empty())
             {
-                // Setting an attribute searches the ones already set.
-                if (++count > OutsideXmlReader::maxAttributesPerElement)
-                    return fail ("an element with too many attributes");
-
-                const auto* attributeName = acceptName (a[0]);
-
-                if (attributeName == nullptr)
-                    return;
-
-                if (build)
-                    element->setAttribute (*attributeName, makeValue (a[1]));
+                open.push_back ({});
+                return;
             }
+
+            auto element = std::make_unique<juce::XmlElement> (tag);
+
+            for (size_t i = 0; i < names.size(); ++i)
+                element->setAttribute (*names[i], makeValue (attributes[2 * i + 1]));
 
             open.push_back ({std::move (element), {}});
         }
 
-        void end()
+        void elementEnded() override
         {
-            if (failed())
-                return;
-
             flushText();
 
             auto closed = std::move (open.back());
@@ -221,37 +306,91 @@ namespace
                 open.back().children.push_back (std::move (closed.element));
         }
 
-        static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
-
-        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+        void textRead (const char* data, int length) override
         {
-            of (userData).start (name, attributes);
+            if (keepChildren || open.size() <= 1)
+                text.append (data, (size_t)length);
+        }
+    };
+
+    /** Builds the framework's value tree, as ValueTree::fromXml makes it of the XML tree
+        ("base64:" attributes become binary properties, text is left out), but only of the
+        elements the filter keeps: nothing inside one it refuses is built. */
+    class ValueTreeBuilder : public CheckedDocument
+    {
+    public:
+        explicit ValueTreeBuilder (OutsideXmlReader::TreeFilter& treeFilter)
+            : CheckedDocument (false)
+            , filter (treeFilter)
+        {
         }
 
-        static void XMLCALL endElement (void* userData, const XML_Char*) { of (userData).end(); }
+        juce::ValueTree take() { return failed() ? juce::ValueTree() : root; }
 
-        static void XMLCALL characters (void* userData, const XML_Char* data, int length)
+    private:
+        OutsideXmlReader::TreeFilter& filter;
+        // An invalid tree for each open element that is not built.
+        std::vector<juce::ValueTree> open;
+        juce::ValueTree root;
+        std::unordered_map<const juce::Identifier*, juce::Identifier> binaryNames;
+
+        void elementStarted (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
+                             const char** attributes) override
         {
-            auto& builder = of (userData);
+            if (!open.empty() && !open.back().isValid())
+            {
+                open.emplace_back();
+                return;
+            }
 
-            if (!builder.failed() && (builder.keepChildren || builder.open.size() <= 1))
-                builder.text.append (data, (size_t)length);
+            juce::ValueTree element (tag);
+
+            for (size_t i = 0; i < names.size(); ++i)
+                setProperty (element, *names[i], attributes[2 * i + 1]);
+
+            auto parent = open.empty() ? juce::ValueTree() : open.back();
+
+            if (!filter.keepElement (parent, element))
+            {
+                open.emplace_back();
+                return;
+            }
+
+            if (parent.isValid())
+                parent.appendChild (element, nullptr);
+            else
+                root = element;
+
+            open.push_back (element);
         }
 
-        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
-                                          int)
-        {
-            of (userData).fail ("a DOCTYPE");
-        }
+        void elementEnded() override { open.pop_back(); }
 
-        static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
-                                               const XML_Char*, const XML_Char*, const XML_Char*,
-                                               const XML_Char*)
+        void setProperty (juce::ValueTree& element, const juce::Identifier& name, const char* value)
         {
-            of (userData).fail ("an ENTITY declaration");
-        }
+            static const juce::String binaryPrefix ("base64:");
 
-        JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
+            if (name.toString().startsWith (binaryPrefix))
+            {
+                juce::MemoryBlock data;
+
+                if (data.fromBase64Encoding (juce::String::fromUTF8 (value)))
+                {
+                    auto known = binaryNames.find (&name);
+
+                    if (known == binaryNames.end())
+                        known = binaryNames
+                                    .emplace (&name, juce::Identifier (
+                                                         name.toString().substring (binaryPrefix.length())))
+                                    .first;
+
+                    element.setProperty (known->second, juce::var (data), nullptr);
+                    return;
+                }
+            }
+
+            element.setProperty (name, makeValue (value), nullptr);
+        }
     };
 
     bool startsWith (const char* text, const char* end, const char* prefix)
@@ -338,62 +477,84 @@ namespace
         return kept;
     }
 
-    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* utf8, size_t size, bool buildChildren = true,
-                                                 juce::String* refusal = nullptr)
+    /** What the builder made of the text, or nothing when it is refused. When expat refused only
+        references to characters XML cannot hold, the text is read again without them. */
+    template <typename Builder, typename Argument>
+    auto readUtf8 (const char* utf8, size_t size, Argument&& argument, juce::String* refusal = nullptr)
     {
         // Expat wants the XML declaration first; the framework's parser let space come before it.
         while (size > 0 && (*utf8 == ' ' || *utf8 == '\t' || *utf8 == '\r' || *utf8 == '\n'))
             ++utf8, --size;
 
-        TreeBuilder builder (buildChildren);
-        auto root = builder.parse (utf8, size);
+        Builder builder (argument);
 
-        std::unique_ptr<TreeBuilder> retry;
-
-        if (root == nullptr && builder.refusedACharacterReference())
+        if (!builder.read (utf8, size) && builder.refusedACharacterReference())
         {
             const auto kept = withoutUnholdableReferences (utf8, size);
-            retry = std::make_unique<TreeBuilder> (buildChildren);
-            root = retry->parse (kept.data(), kept.size());
+            Builder retry (argument);
+            retry.read (kept.data(), kept.size());
+
+            if (refusal != nullptr)
+                *refusal = retry.getRefusal();
+
+            return retry.take();
         }
 
         if (refusal != nullptr)
-            *refusal = (retry != nullptr ? *retry : builder).getRefusal();
+            *refusal = builder.getRefusal();
 
-        return root;
+        return builder.take();
+    }
+
+    /** The text of the framework's binary chunk form, or an empty view when it is not one. The
+        framework writes a terminating zero after the text; the text ends at the first zero. */
+    std::string_view binaryText (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+            return {};
+
+        const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length <= 0)
+            return {};
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        const auto* end = std::find (text, text + juce::jmin (sizeInBytes - 8, length), '\0');
+        return {text, (size_t)(end - text)};
     }
 } // namespace
 
 juce::String OutsideXmlReader::findRefusal (const juce::String& text)
 {
     juce::String refusal;
-    parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), true, &refusal);
+    readUtf8<XmlTreeBuilder> (text.toRawUTF8(), text.getNumBytesAsUTF8(), true, &refusal);
     return refusal;
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parse (const juce::String& text)
 {
-    return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return readUtf8<XmlTreeBuilder> (text.toRawUTF8(), text.getNumBytesAsUTF8(), true);
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parseRoot (const juce::String& text)
 {
-    return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), false);
+    return readUtf8<XmlTreeBuilder> (text.toRawUTF8(), text.getNumBytesAsUTF8(), false);
 }
 
 std::unique_ptr<juce::XmlElement> OutsideXmlReader::parseBinary (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
-        return nullptr;
+    const auto text = binaryText (data, sizeInBytes);
+    return text.empty() ? nullptr : readUtf8<XmlTreeBuilder> (text.data(), text.size(), true);
+}
 
-    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+juce::ValueTree OutsideXmlReader::parseTree (const juce::String& text, TreeFilter& filter)
+{
+    return readUtf8<ValueTreeBuilder> (text.toRawUTF8(), text.getNumBytesAsUTF8(), filter);
+}
 
-    if (length <= 0)
-        return nullptr;
-
-    // The framework writes a terminating zero after the text; the text ends at the first zero.
-    const auto* text = static_cast<const char*> (data) + 8;
-    const auto* end = std::find (text, text + juce::jmin (sizeInBytes - 8, length), '\0');
-    return parseUtf8 (text, (size_t)(end - text));
+juce::ValueTree OutsideXmlReader::parseBinaryTree (const void* data, int sizeInBytes, TreeFilter& filter)
+{
+    const auto text = binaryText (data, sizeInBytes);
+    return text.empty() ? juce::ValueTree() : readUtf8<ValueTreeBuilder> (text.data(), text.size(), filter);
 }
 } // namespace tarnwick

@@ -40,6 +40,27 @@ public:
     /** The same as parse for the framework's binary chunk form (copyXmlToBinary): magic, length, text. */
     static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
+    /** Decides, while a document is read into a value tree, which of its elements are built. */
+    class TreeFilter
+    {
+    public:
+        virtual ~TreeFilter() = default;
+
+        /** Whether the element is built. It holds its type and properties, nothing inside it
+            yet, and may lose properties here; the parent (invalid for the root) holds the
+            children kept before it, and may lose one this element takes the place of.
+            Nothing inside a refused element is built, though all of it is checked. */
+        virtual bool keepElement (juce::ValueTree& parent, juce::ValueTree& element) = 0;
+    };
+
+    /** The document as ValueTree::fromXml would make it of parse's tree, but holding only what the
+        filter keeps and built straight from the text, so a long state is never held twice;
+        an invalid tree when parse would give nullptr. */
+    static juce::ValueTree parseTree (const juce::String& text, TreeFilter& filter);
+
+    /** The same as parseTree for the framework's binary chunk form. */
+    static juce::ValueTree parseBinaryTree (const void* data, int sizeInBytes, TreeFilter& filter);
+
     /** Why the text is refused; empty when it reads. */
     static juce::String findRefusal (const juce::String& text);
 };

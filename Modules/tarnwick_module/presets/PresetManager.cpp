@@ -70,7 +70,9 @@ namespace
 
         if (size > PresetManager::maxPresetFileSize)
         {
-            juce::Logger::writeToLog ("Skipping " + what + " larger than 16 MB: " + file.getFullPathName());
+            juce::Logger::writeToLog ("Skipping " + what + " larger than "
+                                      + PresetManager::describeMaxPresetFileSize() + ": "
+                                      + file.getFullPathName());
             return false;
         }
 
@@ -87,7 +89,7 @@ namespace
             return "the file cannot be opened";
 
         if (file.getSize() > PresetManager::maxPresetFileSize)
-            return "the file is larger than 16 MB";
+            return "the file is larger than " + PresetManager::describeMaxPresetFileSize();
 
         return "the file is not a valid preset";
     }
@@ -128,12 +130,17 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const juce::File& file)
+juce::String PresetManager::describeMaxPresetFileSize()
+{
+    return juce::String (maxPresetFileSize / (1024 * 1024)) + " MB";
+}
+
+juce::ValueTree PresetManager::readPresetTree (const juce::File& file)
 {
     if (!isReadablePresetFile (file, "preset"))
-        return nullptr;
+        return {};
 
-    return OutsideXmlReader::parse (file.loadFileAsString());
+    return processor.readStateTree (file.loadFileAsString());
 }
 
 PresetManager::PresetManager (TarnwickProcessor& owner, std::function<void (juce::ValueTree&)>& hook,
@@ -467,22 +474,23 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore, Pr
     if (!findPresetByIndex (index, record))
         return false;
 
-    std::unique_ptr<juce::XmlElement> xml;
+    juce::ValueTree tree;
 
     // Only the synthetic first record stands for the default state; it has no file.
     if (record.path.isEmpty())
     {
         setCurrentPreset (record);
 
+        // The product's own state, of its known parts only.
         if (defaultState != nullptr)
-            xml = std::make_unique<juce::XmlElement> (*defaultState);
+            tree = juce::ValueTree::fromXml (*defaultState);
     }
     else
     {
-        xml = readPresetXml (juce::File (record.path));
+        tree = readPresetTree (juce::File (record.path));
 
         // Telling the user a preset is loaded when its file could not be read would be a lie.
-        if (xml == nullptr)
+        if (!tree.isValid())
         {
             unreadable = record;
             return false;
@@ -491,11 +499,8 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore, Pr
         setCurrentPreset (record);
     }
 
-    if (xml == nullptr)
+    if (!tree.isValid())
         return false;
-
-    xml->setTagName (xml->getTagName().toLowerCase());
-    auto tree = processor.buildStateTree (*xml);
 
     if (!tree.hasType (stateType))
     {
@@ -750,6 +755,10 @@ namespace
 juce::Result PresetManager::writePresetText (const juce::File& file, const juce::String& text) const
 {
     const auto converted = withCrLfLineEnds (text);
+
+    if ((juce::int64)converted.size() > maxPresetFileSize)
+        return juce::Result::fail ("the preset is larger than " + describeMaxPresetFileSize());
+
     return fileWriter.write (file, converted.data(), converted.size());
 }
 

@@ -93,12 +93,18 @@ public:
     /** A copy of the flat list, numbered from 0. Any thread. */
     juce::Array<PresetRecord> getPresetList() const;
 
-    /** Preset files larger than this are skipped by the scan and the load. */
-    static constexpr juce::int64 maxPresetFileSize = 16 * 1024 * 1024;
+    /** Preset files larger than this are skipped by the scan and the load, and the save refuses
+        to write one. The largest state the editors allow makes a preset of about 50 MB; the
+        bound keeps a huge file from exhausting the scan. */
+    static constexpr juce::int64 maxPresetFileSize = 64 * 1024 * 1024;
 
-    /** Parses a preset file whole, but only a regular file up to maxPresetFileSize, so a
-        FIFO, a device or a huge file cannot block or exhaust the caller; nullptr otherwise. */
-    static std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
+    /** "64 MB": the bound as the messages name it. */
+    static juce::String describeMaxPresetFileSize();
+
+    /** The state tree of a preset file (see TarnwickProcessor::readStateTree), but only of a
+        regular file up to maxPresetFileSize, so a FIFO, a device or a huge file cannot block or
+        exhaust the caller; an invalid tree otherwise. */
+    juce::ValueTree readPresetTree (const juce::File& file);
 
     /** The factory level, a separator and a "User" sub-menu; item ids are preset index + 1. */
     juce::PopupMenu getPresetMenu() const;
@@ -185,7 +191,8 @@ public:
     /**
         Writes preset text to a file through the safe path (temporary file, checked, then
         moved over the target), lone line feeds turned into CR LF. A failure leaves an
-        existing file untouched and says why. The save and the bulk conversion use it.
+        existing file untouched and says why; a text larger than maxPresetFileSize fails
+        before anything is written, since no scan would list it. The save and the bulk conversion use it.
     */
     juce::Result writePresetText (const juce::File& file, const juce::String& text) const;
 

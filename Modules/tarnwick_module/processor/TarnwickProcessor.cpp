@@ -1,5 +1,102 @@
 namespace tarnwick
 {
+namespace
+{
+    const juce::Identifier paramType ("PARAM"), idProperty ("id");
+
+    /** Keeps of a state document what TarnwickProcessor::readStateTree says, as it is read. */
+    class KnownStateFilter : public OutsideXmlReader::TreeFilter
+    {
+    public:
+        explicit KnownStateFilter (TarnwickProcessor& owner)
+            : processor (owner)
+        {
+        }
+
+        bool keepElement (juce::ValueTree& parent, juce::ValueTree& element) override
+        {
+            if (!parent.isValid())
+                return keepRoot (element);
+
+            // Another product's state: it is refused as a whole, so nothing of it is needed.
+            if (!rootIsState)
+                return false;
+
+            if (parent.getParent().isValid())
+                return TarnwickProcessor::getStatePart (parent, element).hasType (paramType)
+                       || processor.keepsStatePart (parent, element);
+
+            if (element.hasType (paramType))
+                return keepParameter (parent, element);
+
+            // The product reads the first part of each type only.
+            return !parent.getChildWithName (element.getType()).isValid()
+                   && processor.keepsStatePart (parent, element);
+        }
+
+    private:
+        TarnwickProcessor& processor;
+        bool rootIsState = false;
+
+        bool keepRoot (juce::ValueTree& root)
+        {
+            rootIsState = root.getType().toString().toLowerCase()
+                          == processor.getValueTreeState().state.getType().toString();
+
+            juce::NamedValueSet kept;
+
+            for (const auto& property :
+                 {ids::version, ids::presetPath, ids::author, ids::description, ids::categories})
+                if (root[property].isString()) // a "base64:" attribute of that name is another one
+                    kept.set (property, root[property]);
+
+            root.removeAllProperties (nullptr);
+
+            for (const auto& property : kept)
+                root.setProperty (property.name, property.value, nullptr);
+
+            return true;
+        }
+
+        /** One per parameter of the tree, and the last one of an id wins. */
+        bool keepParameter (juce::ValueTree& root, const juce::ValueTree& element)
+        {
+            const auto id = element[idProperty].toString();
+
+            if (processor.getValueTreeState().getParameter (id) == nullptr)
+                return false;
+
+            for (int i = root.getNumChildren(); --i >= 0;)
+                if (const auto child = root.getChild (i);
+                    child.hasType (paramType) && child[idProperty] == id)
+                    root.removeChild (i, nullptr);
+
+            return true;
+        }
+    };
+
+    /** The tree with its type in lower case, as earlier versions and other tools may not write it. */
+    juce::ValueTree withLowerCaseType (juce::ValueTree tree)
+    {
+        const auto type = tree.getType().toString().toLowerCase();
+
+        if (!tree.isValid() || tree.getType().toString() == type)
+            return tree;
+
+        juce::ValueTree renamed (type);
+        renamed.copyPropertiesFrom (tree, nullptr);
+
+        while (tree.getNumChildren() > 0)
+        {
+            const auto child = tree.getChild (0);
+            tree.removeChild (0, nullptr);
+            renamed.appendChild (child, nullptr);
+        }
+
+        return renamed;
+    }
+} // namespace
+
 TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameLocations& frameLocations)
     : juce::AudioProcessor (buses)
     , locations (frameLocations)
@@ -164,20 +261,14 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastStateRestoreTime = getMillisecondCounter();
     stateWasRestored = true;
 
-    const auto xml = OutsideXmlReader::parseBinary (data, sizeInBytes);
+    KnownStateFilter filter (*this);
+    auto newState = withLowerCaseType (OutsideXmlReader::parseBinaryTree (data, sizeInBytes, filter));
 
-    if (xml == nullptr)
-        return;
-
-    xml->setTagName (xml->getTagName().toLowerCase());
-
-    if (!parameters.state.hasType (xml->getTagName()))
+    if (!newState.isValid() || !parameters.state.hasType (newState.getType()))
         return;
 
     ++restoresRunning;
     rememberGlobalParameters (false, false);
-
-    auto newState = buildStateTree (*xml);
 
     if (stateLoadedCallback)
         stateLoadedCallback (newState);
@@ -204,52 +295,30 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     restoreBroadcaster.sendChangeMessage();
 }
 
-juce::ValueTree TarnwickProcessor::buildStateTree (const juce::XmlElement& xml)
+juce::ValueTree TarnwickProcessor::readStateTree (const juce::String& text)
 {
-    static const juce::Identifier paramType ("PARAM"), idProperty ("id");
-    juce::ValueTree state (xml.getTagName());
+    KnownStateFilter filter (*this);
+    return withLowerCaseType (OutsideXmlReader::parseTree (text, filter));
+}
 
-    for (const auto& property :
-         {ids::version, ids::presetPath, ids::author, ids::description, ids::categories})
-        if (xml.hasAttribute (property.toString()))
-            state.setProperty (property, xml.getStringAttribute (property.toString()), nullptr);
+juce::ValueTree TarnwickProcessor::getStatePart (const juce::ValueTree& parent,
+                                                 const juce::ValueTree& element)
+{
+    if (!parent.getParent().isValid())
+        return element;
 
-    std::map<juce::String, const juce::XmlElement*> lastParameterElements;
+    auto part = parent;
 
-    for (const auto* child : xml.getChildWithTagNameIterator (paramType.toString()))
-    {
-        const auto id = child->getStringAttribute (idProperty.toString());
+    while (part.getParent().getParent().isValid())
+        part = part.getParent();
 
-        if (parameters.getParameter (id) != nullptr)
-            lastParameterElements[id] = child;
-    }
-
-    for (const auto* child : xml.getChildIterator())
-    {
-        if (child->hasTagName (paramType.toString()))
-        {
-            const auto found = lastParameterElements.find (child->getStringAttribute (idProperty.toString()));
-
-            if (found != lastParameterElements.end() && found->second == child)
-                state.appendChild (juce::ValueTree::fromXml (*child), nullptr);
-
-            continue;
-        }
-
-        // The product reads the first part of each type only.
-        const auto part = readKnownStatePart (*child);
-
-        if (part.isValid() && !state.getChildWithName (part.getType()).isValid())
-            state.appendChild (part, nullptr);
-    }
-
-    return state;
+    return part;
 }
 
 void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,
                                                          juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+    static const juce::Identifier valueProperty ("value");
 
     for (auto child : state)
     {
@@ -279,7 +348,7 @@ void TarnwickProcessor::rememberGlobalParameters (bool, bool) {}
 void TarnwickProcessor::stateSaved (bool, bool) {}
 void TarnwickProcessor::loadStateFromTree (bool, bool) {}
 void TarnwickProcessor::handOverProductNotifications() {}
-juce::ValueTree TarnwickProcessor::readKnownStatePart (const juce::XmlElement&) { return {}; }
+bool TarnwickProcessor::keepsStatePart (juce::ValueTree&, juce::ValueTree&) { return false; }
 
 //==============================================================================
 bool TarnwickProcessor::getBoolParameter (const juce::String& parameterID) const

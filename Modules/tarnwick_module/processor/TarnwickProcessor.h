@@ -78,7 +78,7 @@ public:
         Restores a host chunk. A chunk that is too short, has the wrong magic or length,
         does not parse or carries another root is ignored; the 1000 ms program guard
         starts in any case. The new state is built whole before it replaces the current one
-        (see buildStateTree; the product's load hook reads and completes it first), so no other
+        (see readStateTree; the product's load hook reads and completes it first), so no other
         thread ever meets a state tree that this thread is still changing. The preset named by
         "preset_path" becomes current without being loaded; then the restore broadcaster sends
         its change message.
@@ -90,13 +90,19 @@ public:
     bool isRestoringState() const noexcept { return restoresRunning.load() > 0; }
 
     /**
-        The state tree for a chunk's or preset's XML, with only the parts this product knows: the
+        The state tree of a chunk's or preset's text, with only the parts this product knows: the
         root's "version", "preset_path", "author", "description" and "categories", one "PARAM"
         child per parameter of the tree (the last one of an id wins, as it would in the
-        framework's tree) and what readKnownStatePart takes. Anything else, however much of it,
-        is never built, so a save afterwards is the size of a normal state again.
+        framework's tree) and what keepsStatePart keeps. It is built straight from the text
+        (see OutsideXmlReader::parseTree) and anything else, however much of it, is never
+        built, so a save afterwards is the size of a normal state again. The root's type is
+        made lower case; an invalid tree when the text is refused.
     */
-    juce::ValueTree buildStateTree (const juce::XmlElement& xml);
+    juce::ValueTree readStateTree (const juce::String& text);
+
+    /** The part of a state tree an element being read belongs to: the root's child that is the
+        element or holds it (see keepsStatePart). */
+    static juce::ValueTree getStatePart (const juce::ValueTree& parent, const juce::ValueTree& element);
 
     /** Mono/mono or stereo/stereo: equal, non-empty main buses of at most 2 channels. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -123,10 +129,12 @@ public:
         it on the new tree before that replaces the current one, a preset load after. */
     virtual void loadStateFromTree (bool forPreset, bool isInitialPatch);
 
-    /** The state tree part for one child element of a state root other than "PARAM", as the product
-        reads it back (children it does not know left out), or an invalid tree for a part the
-        product does not know. The frame's default knows none. */
-    virtual juce::ValueTree readKnownStatePart (const juce::XmlElement& element);
+    /** Whether an element inside a state root is part of the state as the product reads it back,
+        decided while the text is read (see OutsideXmlReader::TreeFilter, which also says what
+        the hook may change): asked for every element inside the root except the "PARAM"
+        children and what they hold. Of the root's children, the frame keeps the first of each
+        type only. The frame's default keeps none. */
+    virtual bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element);
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;

@@ -171,6 +171,66 @@ TEST (OutsideXmlReader, TheRootAloneIsCheckedLikeTheWholeDocument)
     EXPECT_EQ (tarnwick::OutsideXmlReader::parseRoot (texts[0])->getAllSubText(), "top");
 }
 
+// The value tree is read straight from the text: it must be what the framework makes of the
+// XML tree, refuse what parse refuses, and build nothing inside an element the filter refuses.
+TEST (OutsideXmlReader, TheValueTreeIsTheFrameworksTreeOfWhatTheFilterKeeps)
+{
+    struct Filter : tarnwick::OutsideXmlReader::TreeFilter
+    {
+        bool keepElement (juce::ValueTree& parent, juce::ValueTree& element) override
+        {
+            asked.add (element.getType().toString());
+            element.removeProperty ("dropped", nullptr);
+            return !element.hasType ("junk") && !parent.hasType ("junk");
+        }
+
+        juce::StringArray asked;
+    };
+
+    juce::MemoryBlock binary ("\x01\x02", 2);
+    juce::ValueTree rich ("riffloom2");
+    rich.setProperty ("version", "2.0", nullptr).setProperty ("blob", binary, nullptr);
+    rich.appendChild (
+        juce::ValueTree ("PARAM").setProperty ("id", "a", nullptr).setProperty ("value", 0.5, nullptr),
+        nullptr);
+    juce::ValueTree note ("note");
+    note.setProperty ("name", juce::String::fromUTF8 ("<R\xc3\xa9>&\"\t\r\n"), nullptr);
+    juce::ValueTree sequences ("sequences");
+    sequences.appendChild (note, nullptr);
+    rich.appendChild (sequences, nullptr);
+    const auto written = rich.toXmlString();
+
+    Filter keepAll;
+    const auto read = tarnwick::OutsideXmlReader::parseTree (written, keepAll);
+    EXPECT_TRUE (
+        read.isEquivalentTo (juce::ValueTree::fromXml (*tarnwick::OutsideXmlReader::parse (written))));
+    EXPECT_TRUE (read.isEquivalentTo (rich));
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*rich.createXml(), chunk);
+    EXPECT_TRUE (tarnwick::OutsideXmlReader::parseBinaryTree (chunk.getData(), (int)chunk.getSize(), keepAll)
+                     .isEquivalentTo (rich));
+
+    Filter filter;
+    const auto kept = tarnwick::OutsideXmlReader::parseTree (
+        "<r dropped=\"1\" k=\"2\">text<junk><x/><y/></junk><a>&amp;<b/></a></r>", filter);
+    EXPECT_EQ (kept.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<r k=\"2\"><a><b/></a></r>");
+    EXPECT_EQ (filter.asked, juce::StringArray ({"r", "junk", "a", "b"}));
+
+    EXPECT_EQ (tarnwick::OutsideXmlReader::parseTree ("<r a=\"x&#1;y\"/>", keepAll)["a"].toString(), "xy");
+
+    const auto deep = nested ("a", tarnwick::OutsideXmlReader::maxDepth + 1);
+
+    for (const auto& refused : {juce::String ("<riffloom2><b></riffloom2>"), juce::String ("<r>&#0;</r>"),
+                                juce::String ("<r><b c=\"&x;\"/></r>"), juce::String ("<r><b\xff/></r>"),
+                                entityLoop + "<riffloom2/>", deep, juce::String()})
+    {
+        ASSERT_EQ (tarnwick::OutsideXmlReader::parse (refused), nullptr) << refused;
+        EXPECT_FALSE (tarnwick::OutsideXmlReader::parseTree (refused, keepAll).isValid()) << refused;
+    }
+}
+
 // Earlier versions wrote a pasted control character as a reference XML forbids; such files read
 // with the character left out, and nothing else about them changes.
 TEST (OutsideXmlReader, ReferencesToCharactersXmlCannotHoldReadAsLeftOut)

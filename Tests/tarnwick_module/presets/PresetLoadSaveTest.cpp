@@ -307,6 +307,40 @@ TEST_F (PresetLoadSaveTest, SavingWritesTheFileMakesItCurrentAndTellsEveryone)
     presets.removeListener (&listener);
 }
 
+// The largest state the editors allow makes a preset of about 50 MB (twelve long phrases): a saved
+// preset larger than 16 MB must be listed and load, and a save that no scan would list must say so
+// instead of "Preset saved". A long description stands in for the long phrases.
+TEST_F (PresetLoadSaveTest, ALargePresetIsListedAndLoadsAndOneTooLargeToListIsNotSaved)
+{
+    ASSERT_TRUE (user.createDirectory());
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    const auto target = user.getChildFile ("Large.tpre");
+    presets.setSaveFileChooser (
+        [&target] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (target); });
+
+    const auto large = juce::String::repeatedString ("0123456789abcdef", 20 * 1024 * 1024 / 16);
+    processor.setPlainValue ("level", 64.0f);
+    presets.savePreset ("Large", large, "", "");
+    EXPECT_EQ (lastToast (processor), "Preset saved");
+    ASSERT_GT (target.getSize(), 16 * 1024 * 1024);
+    const auto savedSize = target.getSize();
+
+    FrameTestProcessor other (locations);
+    ASSERT_EQ (other.getNumPrograms(), 2);
+    ASSERT_EQ (other.getProgramName (1), "Large");
+    ASSERT_TRUE (other.getPresetManager().loadPreset (1));
+    EXPECT_FLOAT_EQ (other.getPlainValue ("level"), 64.0f);
+    EXPECT_EQ (other.getPresetManager().getCurrentPreset().description, large);
+
+    const auto tooLarge = juce::String::repeatedString (
+        "0123456789abcdef", (int)(tarnwick::PresetManager::maxPresetFileSize / 16) + 1);
+    presets.savePreset ("Large", tooLarge, "", "");
+    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset! the preset is larger than 64 MB");
+    EXPECT_EQ (target.getSize(), savedSize);
+}
+
 // The line ends of a saved preset are made in one pass; the bytes must be those the save always
 // wrote: the writer's text with its lone line feeds turned into CR LF, nothing else.
 TEST_F (PresetLoadSaveTest, SavedBytesAreTheWritersTextWithCrLfLineEnds)

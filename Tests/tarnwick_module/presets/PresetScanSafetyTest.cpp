@@ -55,10 +55,11 @@ TEST (PresetScanSafety, FifosAndHugeFilesAreSkippedWithoutBlocking)
     for (const auto& fifo : fifos)
         ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    // Sparse: 17 MB on paper, nothing on disk.
+    // Sparse: past the bound on paper, nothing on disk.
     const auto huge = user.getChildFile ("Huge.tpre");
     writePresetFile (huge);
-    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 17 * 1024 * 1024), 0);
+    ASSERT_EQ (
+        ::truncate (huge.getFullPathName().toRawUTF8(), tarnwick::PresetManager::maxPresetFileSize + 1), 0);
 
     auto scan = std::async (std::launch::async,
                             [&locations]
@@ -77,7 +78,7 @@ TEST (PresetScanSafety, FifosAndHugeFilesAreSkippedWithoutBlocking)
     EXPECT_EQ (scan.get(), juce::StringArray ({"Good", "Initial Patch", "Inside"}));
 
     const auto log = locations.getLogFile().loadFileAsString();
-    EXPECT_TRUE (log.contains ("Skipping preset larger than 16 MB: " + huge.getFullPathName()));
+    EXPECT_TRUE (log.contains ("Skipping preset larger than 64 MB: " + huge.getFullPathName()));
     EXPECT_TRUE (log.contains ("Skipping preset that is not a regular file: " + fifos[0].getFullPathName()));
 }
 

@@ -91,7 +91,7 @@ public:
     /** "sequences" (its first 12 children), "riffloom_rows", "controller_types", "playback" with
         "key_signature" and "swing", "settings" with the properties of "piano_roll" and
         "editor_settings", "generation" with "generation". */
-    juce::ValueTree readKnownStatePart (const juce::XmlElement& element) override;
+    bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element) override;
 
     //==============================================================================
     // Requests of the editor and the rest of the product.

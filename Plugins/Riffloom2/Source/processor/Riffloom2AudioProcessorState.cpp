@@ -11,22 +11,6 @@ int clampPhraseIndex (int index) noexcept
     return juce::jlimit (0, Riffloom2AudioProcessor::numPhrases - 1, index);
 }
 
-/** A node of the given type holding the first child element of each of these types, or an invalid
-    tree when the element is not of that type. */
-juce::ValueTree keepChildren (const juce::XmlElement& element, const juce::Identifier& type,
-                              std::initializer_list<juce::Identifier> childTypes)
-{
-    if (!element.hasTagName (type.toString()))
-        return {};
-
-    juce::ValueTree node (type);
-
-    for (const auto& childType : childTypes)
-        if (const auto* child = element.getChildByName (childType.toString()))
-            node.appendChild (juce::ValueTree::fromXml (*child), nullptr);
-
-    return node;
-}
 } // namespace
 
 void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
@@ -46,40 +30,51 @@ void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
     pendingOutputReset = 2;
 }
 
-juce::ValueTree Riffloom2AudioProcessor::readKnownStatePart (const juce::XmlElement& element)
+bool Riffloom2AudioProcessor::keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element)
 {
     namespace ids = RiffloomIds::State;
 
     // Their readers take them as they are, and every save writes them anew from the model.
-    for (const auto& whole : {RiffloomIds::Rows::riffloomRows, RiffloomIds::Controllers::controllerTypes})
-        if (element.hasTagName (whole.toString()))
-            return juce::ValueTree::fromXml (element);
-
-    if (element.hasTagName (ids::sequences.toString()))
+    const auto isReadWhole = [] (const juce::ValueTree& part)
     {
-        // One child per phrase, in phrase order; more are never read.
-        auto sequences = juce::ValueTree::fromXml (element);
+        return part.hasType (RiffloomIds::Rows::riffloomRows)
+               || part.hasType (RiffloomIds::Controllers::controllerTypes) || part.hasType (ids::sequences);
+    };
 
-        while (sequences.getNumChildren() > numPhrases)
-            sequences.removeChild (sequences.getNumChildren() - 1, nullptr);
+    const auto part = getStatePart (parent, element);
 
-        return sequences;
+    if (part == element)
+    {
+        if (isReadWhole (part))
+            return true;
+
+        // The containers below are made anew: only their children are read.
+        if (!part.hasType (ids::playback) && !part.hasType (ids::generation) && !part.hasType (ids::settings))
+            return false;
+
+        element.removeAllProperties (nullptr);
+        return true;
     }
 
-    if (auto playback = keepChildren (element, ids::playback, {RiffloomIds::Keys::keySignature, ids::swing});
-        playback.isValid())
-        return playback;
+    if (part != parent)
+        // The settings trees hold properties only.
+        return !part.hasType (ids::settings);
 
-    if (auto generation = keepChildren (element, ids::generation, {ids::generation}); generation.isValid())
-        return generation;
+    // One child per phrase, in phrase order; more are never read.
+    if (part.hasType (ids::sequences))
+        return parent.getNumChildren() < numPhrases;
 
-    auto settings = keepChildren (element, ids::settings, {ids::pianoRoll, ids::editorSettings});
+    if (isReadWhole (part))
+        return true;
 
-    // The settings trees hold properties only.
-    for (auto child : settings)
-        child.removeAllChildren (nullptr);
+    const auto& type = element.getType();
+    const auto isKnown =
+        part.hasType (ids::playback)     ? type == RiffloomIds::Keys::keySignature || type == ids::swing
+        : part.hasType (ids::generation) ? type == ids::generation
+                                         : type == ids::pianoRoll || type == ids::editorSettings;
 
-    return settings;
+    // The first of each.
+    return isKnown && !parent.getChildWithName (type).isValid();
 }
 
 void Riffloom2AudioProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool)
