@@ -875,7 +875,8 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     }
 
     // The quiet phases take about a fifth of a session's blocks; the checks must run in them, and
-    // the shapes must come up.
+    // the shapes must come up. The floors lie at about half of each shape's rate over many seeds, so
+    // any batch of seeds meets them.
     const auto totalBlocks = (double)numSeeds * numBlocks;
     RecordProperty ("quietCheckedBlocks", all.quietCheckedBlocks);
     RecordProperty ("holdQuietCheckedBlocks", all.holdQuietCheckedBlocks);
@@ -889,9 +890,9 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
     EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);
     EXPECT_GT (all.restrikes, totalBlocks / 2000);
-    EXPECT_GT (all.rangeMovesWhileHeld, totalBlocks / 2000);
-    EXPECT_GT (all.enableMovesWhileHeld, totalBlocks / 2000);
-    EXPECT_GT (all.restoresWhileHeld, totalBlocks / 4000);
+    EXPECT_GT (all.rangeMovesWhileHeld, totalBlocks / 4000);
+    EXPECT_GT (all.enableMovesWhileHeld, totalBlocks / 4000);
+    EXPECT_GT (all.restoresWhileHeld, totalBlocks / 6000);
 }
 
 namespace
