@@ -1,4 +1,5 @@
 #include "ProductWindow.h"
+#include "ScopedDesktopOpener.h"
 #include "ScreenCapture.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 
@@ -475,5 +476,55 @@ TEST_F (StandaloneWindowOnScreen, ToastsCanBeDismissedInWhatTheWindowShowsAtEver
     captureScreenToPng (area,
                         "standalone-on-" + ownDisplaySize() + "-toasts-Normal-after-border-drag-scrolled");
     dismissToastsOnScreen (w);
+}
+
+// "Show Log File" where no program can show the folder (the opener fails, or there is none): an
+// error and the log file's path, both on the screen, in the scrolled editor at Massive too.
+TEST_F (StandaloneWindowOnScreen, ShowLogFileWithoutAFileBrowserSaysWhereTheLogIs)
+{
+    ProductWindow w (true);
+    const auto area = w.display().userArea;
+    auto& editor = w.editor();
+    auto& toasts = w.processor().getToastManager();
+    const auto logFile = w.processor().getFrameLocations().getLogFile();
+    ASSERT_TRUE (logFile.existsAsFile() || logFile.create().wasOk());
+    auto* viewport = editor.findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE (viewport, nullptr);
+
+    const struct
+    {
+        int opener;
+        double scale;
+        const char* name;
+    } cases[] = {{3, 1.0, "failing-opener"}, {ScopedDesktopOpener::none, 2.0, "no-opener"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w.setScale (c.scale);
+        viewport->setViewPosition (viewport->getViewedComponent()->getWidth(),
+                                   viewport->getViewedComponent()->getHeight());
+        ScopedDesktopOpener opener (c.opener);
+        editor.topBar.buttonClicked (&editor.topBar.settingsButton);
+        runMessageLoopFor (50);
+        ASSERT_TRUE (editor.settingsWindow.isVisible());
+
+        const auto& button = editor.settingsWindow.showLogButton;
+        clickOnScreen (w, button.localPointToGlobal (button.getLocalBounds().getCentre()));
+
+        for (int waited = 0; waited < 2000 && toasts.getNumToasts() < 2; waited += 50)
+            runMessageLoopFor (50);
+
+        ASSERT_EQ (toasts.getNumToasts(), 2);
+        EXPECT_EQ (toasts.getToast (0)->getText(),
+                   "ERROR: Sorry, no program could show the log file. Please open "
+                   "its folder with a file manager.");
+        EXPECT_EQ (toasts.getToast (1)->getText(), logFile.getFullPathName());
+        runMessageLoopFor (100);
+        expectToastsOnScreen (w, area, "the error and the path");
+        captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-show-log-file-" + c.name);
+        dismissToastsOnScreen (w);
+        editor.settingsWindow.setVisible (false);
+    }
 }
 } // namespace riffloom::test
