@@ -13,3 +13,4 @@
 #include "editor/TimeSignatureComponent.cpp"
 #include "editor/TimeSignatureComponentValue.cpp"
 #include "editor/TooltipPanel.cpp"
+#include "editor/XmlTextFilter.cpp"
