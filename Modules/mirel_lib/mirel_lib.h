@@ -77,6 +77,8 @@
 //==============================================================================
 // editor
 #include "editor/ThemeColourIds.h"
+#include "editor/ShownArea.h"
+#include "editor/XmlTextFilter.h"
 #include "editor/Panel.h"
 #include "editor/TooltipPanel.h"
 #include "editor/MusicGridBase.h"

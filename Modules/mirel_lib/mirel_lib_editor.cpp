@@ -9,6 +9,8 @@
 #include "editor/ParameterChoiceButtons.cpp"
 #include "editor/SequenceLengthComponent.cpp"
 #include "editor/SequenceLengthComponentValue.cpp"
+#include "editor/ShownArea.cpp"
 #include "editor/TimeSignatureComponent.cpp"
 #include "editor/TimeSignatureComponentValue.cpp"
 #include "editor/TooltipPanel.cpp"
+#include "editor/XmlTextFilter.cpp"

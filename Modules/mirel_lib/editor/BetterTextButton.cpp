@@ -9,7 +9,10 @@ BetterTextButton::BetterTextButton()
     renameLabel.onEditorShow = [this]
     {
         if (auto* editor = renameLabel.getCurrentTextEditor())
+        {
             editor->setJustification (juce::Justification::centred);
+            XmlTextFilter::applyTo (*editor);
+        }
     };
     renameLabel.addListener (&renameListener);
     addChildComponent (renameLabel);

@@ -83,10 +83,10 @@ bool SystemLauncher::openUrl (const juce::URL& url)
     return run ({"xdg-open", address});
 }
 
-bool SystemLauncher::revealInFileBrowser (const juce::File& fileOrFolder)
+bool SystemLauncher::revealInFileBrowser (const juce::File& fileOrFolder, std::function<void()> onFailure)
 {
     const auto folder = fileOrFolder.isDirectory() ? fileOrFolder : fileOrFolder.getParentDirectory();
-    return run ({"xdg-open", folder.getFullPathName()});
+    return run ({"xdg-open", folder.getFullPathName()}, std::move (onFailure));
 }
 
 bool SystemLauncher::run (const juce::StringArray& arguments, std::function<void()> onFailure)

@@ -25,8 +25,9 @@ struct SystemLauncher
     /** Opens an address in the default web browser. */
     static bool openUrl (const juce::URL& url);
 
-    /** Shows the folder that holds a file (or the folder itself) in the file browser. */
-    static bool revealInFileBrowser (const juce::File& fileOrFolder);
+    /** Shows the folder that holds a file (or the folder itself) in the file browser; onFailure
+        as for openFile (no file browser, say). */
+    static bool revealInFileBrowser (const juce::File& fileOrFolder, std::function<void()> onFailure = {});
 
     /** Replaces the runner for the life of the object (tests). */
     struct ScopedRunner

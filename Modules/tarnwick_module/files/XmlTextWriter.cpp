@@ -316,11 +316,10 @@ namespace
     }
 } // namespace
 
+// The name fields filter by the same rule, so what they show is what is written.
 bool XmlTextWriter::isXmlCharacter (juce::juce_wchar character) noexcept
 {
-    const auto c = (juce::uint32)character;
-    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
-           || (c >= 0x10000 && c <= 0x10ffff);
+    return mirel::XmlTextFilter::isXmlCharacter (character);
 }
 
 juce::String XmlTextWriter::toString (const juce::XmlElement& element,

@@ -28,11 +28,24 @@ void TarnwickLogger::logMessage (const juce::String& message)
     out.writeText (out.getNewLineString(), false, false, nullptr);
 }
 
-void TarnwickLogger::revealLogFile (const FrameLocations& locations)
+void TarnwickLogger::revealLogFile (const FrameLocations& locations,
+                                    std::function<void (const juce::String& problem)> onProblem)
 {
+    const auto logFile = locations.getLogFile();
+
     // Without the file its folder may be missing too; there is nothing to show.
-    if (const auto logFile = locations.getLogFile(); logFile.existsAsFile())
-        SystemLauncher::revealInFileBrowser (logFile);
+    if (!logFile.existsAsFile())
+    {
+        onProblem ("Sorry, we can't find the log file.");
+        return;
+    }
+
+    SystemLauncher::revealInFileBrowser (
+        logFile,
+        [onProblem] {
+            onProblem (
+                "Sorry, no program could show the log file. Please open its folder with a file manager.");
+        });
 }
 
 //==============================================================================

@@ -30,8 +30,11 @@ public:
     /** The time stamp that starts each record, for the given time. */
     static juce::String formatTimeStamp (juce::Time time);
 
-    /** Shows the log file in the system's file browser; does nothing while there is no log file. */
-    static void revealLogFile (const FrameLocations& locations = FrameLocations::getSystemLocations());
+    /** Shows the log file in the system's file browser. Where there is no log file, or no program
+        can show its folder, onProblem gets the error to tell the user, on the message thread: at
+        once, or once the file browser's opener has exited with an error. */
+    static void revealLogFile (const FrameLocations& locations,
+                               std::function<void (const juce::String& problem)> onProblem);
 
     /**
         While at least one SharedInstallation exists, one TarnwickLogger is the

@@ -2,7 +2,11 @@ namespace tarnwick
 {
 ToastManager::ToastManager() = default;
 
-ToastManager::~ToastManager() { cancelPendingUpdate(); }
+ToastManager::~ToastManager()
+{
+    cancelPendingUpdate();
+    stopWatchingAncestors();
+}
 
 void ToastManager::showToast (const juce::String& text, ToastLevel level, bool dismissable)
 {
@@ -81,6 +85,8 @@ void ToastManager::layoutToasts()
     if (getParentComponent() == nullptr)
         return;
 
+    const auto shown = mirel::ShownArea::of (*this);
+
     for (int i = 0; i < toasts.size(); ++i)
     {
         auto* toast = toasts[i];
@@ -89,7 +95,8 @@ void ToastManager::layoutToasts()
             addChildComponent (toast);
 
         toast->setVisible (true);
-        toast->setBounds (10, 20 + 60 * i, getWidth() - 20, 50);
+        toast->setBounds (shown.getX() + 10, shown.getY() + 20 + 60 * i,
+                          juce::jmax (0, shown.getWidth() - 20), 50);
     }
 
     setVisible (!toasts.isEmpty());
@@ -97,6 +104,41 @@ void ToastManager::layoutToasts()
 }
 
 void ToastManager::resized() { layoutToasts(); }
+
+void ToastManager::parentHierarchyChanged()
+{
+    stopWatchingAncestors();
+
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr;
+         ancestor = ancestor->getParentComponent())
+    {
+        ancestor->addComponentListener (this);
+        watchedAncestors.add (ancestor);
+    }
+
+    if (!toasts.isEmpty())
+        layoutToasts();
+}
+
+void ToastManager::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    if (!toasts.isEmpty())
+        layoutToasts();
+}
+
+void ToastManager::componentBeingDeleted (juce::Component& ancestor)
+{
+    ancestor.removeComponentListener (this);
+    watchedAncestors.removeFirstMatchingValue (&ancestor);
+}
+
+void ToastManager::stopWatchingAncestors()
+{
+    for (auto* ancestor : watchedAncestors)
+        ancestor->removeComponentListener (this);
+
+    watchedAncestors.clear();
+}
 
 void ToastManager::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xcc000000)); }
 

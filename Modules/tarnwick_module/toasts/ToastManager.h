@@ -8,11 +8,18 @@ namespace tarnwick
     shown by the next editor, which adopts the manager as a child covering its whole
     area. Toasts stay until they are dismissed or the manager is destroyed.
 
+    The stack lies in the part of the editor the window shows: where a frame scrolls the
+    editor (it does not fit the display at its scale), the toasts and their DISMISS follow
+    every scroll and resize of the frame, so a toast can always be dismissed.
+
     Toasts may be raised on any thread (a worker, a host thread restoring state): they are
     logged at once, and one raised off the message thread waits in a queue under a lock
     until the message thread adopts it. Everything else is message thread only.
 */
-class ToastManager : public juce::Component, public juce::ChangeListener, private juce::AsyncUpdater
+class ToastManager : public juce::Component,
+                     public juce::ChangeListener,
+                     private juce::ComponentListener,
+                     private juce::AsyncUpdater
 {
 public:
     ToastManager();
@@ -34,9 +41,9 @@ public:
     void removeToast (int index);
 
     /**
-        Places the toasts one below the other from the top when the manager has a
-        parent; shows the manager while it holds toasts and hides it otherwise.
-        Without a parent nothing is placed.
+        Places the toasts one below the other from the top of the part of the manager
+        the window shows, when the manager has a parent; shows the manager while it holds
+        toasts and hides it otherwise. Without a parent nothing is placed.
     */
     void layoutToasts();
 
@@ -53,6 +60,9 @@ public:
     Toast* getToast (int index) const noexcept { return toasts[index]; }
 
     void resized() override;
+
+    /** Follows the new ancestors' moves and resizes. */
+    void parentHierarchyChanged() override;
 
     /** Dims the whole window while toasts are shown. */
     void paint (juce::Graphics&) override;
@@ -71,9 +81,15 @@ private:
     void handleAsyncUpdate() override;
     void addToast (const PendingToast&);
 
+    /** An ancestor moved or changed size: what the window shows of the manager may have too. */
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void componentBeingDeleted (juce::Component&) override;
+    void stopWatchingAncestors();
+
     juce::OwnedArray<Toast> toasts;
     mutable juce::CriticalSection pendingLock;
     std::vector<PendingToast> pendingToasts;
+    juce::Array<juce::Component*> watchedAncestors;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToastManager)
 };

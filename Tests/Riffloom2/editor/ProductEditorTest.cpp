@@ -710,6 +710,62 @@ TEST (ProductEditor, PhraseMenuRenamesMovesCopiesAndDeletes)
     EXPECT_EQ (e.phraseButtons.getButton (2)->getButtonText(), "3");
 }
 
+// A name field takes no character the saved state cannot hold (control characters, U+FFFE): a
+// pasted name shows without them, so the name shown is the name stored and read back.
+TEST (ProductEditor, NameFieldsTakeOnlyCharactersTheStateCanHold)
+{
+    EditorHarness h;
+    h.close();
+    h.setRows ({RowSettings(), RowSettings()});
+    auto phrase = phraseWithNotes ({0});
+    phrase.getLanes().add (mirel::ControllerLane ({mirel::ControllerLane::ControllerChange, 74, 1}));
+    h.setPhrase (0, phrase);
+    h.open();
+    h.settle();
+    auto& e = *h.editor;
+    ASSERT_EQ (e.pianoRoll.getNumControllerButtons(), 1);
+
+    const auto pasted = "Ba" + juce::String::charToString (0x1) + "ss" + juce::String::charToString (0x1b)
+                        + juce::String::charToString (0xfffe) + " 2";
+    const auto renameField = [] (mirel::BetterTextButton& button)
+    {
+        button.showEditor();
+        return button.getRenameLabel().getCurrentTextEditor();
+    };
+
+    const std::pair<const char*, std::function<juce::TextEditor*()>> fields[] = {
+        {"phrase", [&] { return renameField (*e.phraseButtons.getButton (0)); }},
+        {"lane", [&] { return renameField (*e.pianoRoll.getControllerButton (0)); }},
+        {"row",
+         [&]
+         {
+             click (*e.rowEditor.getRow (0), 10, 5, juce::ModifierKeys::rightButtonModifier);
+             return &e.rowEditor.getRow (0)->getPopup()->nameEditor;
+         }},
+        {"preset description", [&] { return &e.savePresetWindow.descriptionEditor; }},
+    };
+
+    for (const auto& [what, open] : fields)
+    {
+        SCOPED_TRACE (what);
+        auto* field = open();
+        ASSERT_NE (field, nullptr);
+        field->selectAll();
+        field->insertTextAtCaret (pasted);
+        EXPECT_EQ (field->getText(), "Bass 2");
+    }
+
+    // Stored as shown, and read back so.
+    e.renamePhrase (0, e.phraseButtons.getButton (0)->getRenameLabel().getCurrentTextEditor()->getText());
+    e.rowEditor.getRow (0)->getPopup()->commitName();
+    juce::MemoryBlock chunk;
+    h.processor.getStateInformation (chunk);
+    ProcessorHarness restored;
+    restored.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ (restored.processor.getPhraseManager().getSequence (0).getName(), "Bass 2");
+    EXPECT_EQ (restored.processor.getPhraseManager().getRow (0).name, "Bass 2");
+}
+
 TEST (ProductEditor, ClickingAPhraseButtonMakesItCurrent)
 {
     EditorHarness h;

@@ -1,4 +1,5 @@
 #include "ProductWindow.h"
+#include "ScopedDesktopOpener.h"
 #include "ScreenCapture.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 
@@ -77,6 +78,53 @@ namespace
                 return *found;
 
         throw std::runtime_error ("the window has no border to drag");
+    }
+
+    /** A left click at a point of the screen, handed to the window as the display delivers it. */
+    void clickOnScreen (ProductWindow& w, juce::Point<int> at)
+    {
+        auto* peer = w.window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        juce::Desktop::setMousePosition (at);
+        const auto inPeer = peer->globalToLocal (at.toFloat());
+        const auto now = juce::Time::currentTimeMillis();
+
+        for (const auto& [buttons, time] :
+             {std::pair (juce::ModifierKeys(), now),
+              std::pair (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), now + 20),
+              std::pair (juce::ModifierKeys(), now + 70)})
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, 0.0f,
+                                    0.0f, time);
+    }
+
+    /** Every toast lies whole, its DISMISS with it, on the screen inside the window and the frame. */
+    void expectToastsOnScreen (ProductWindow& w, juce::Rectangle<int> workArea, const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        auto& toasts = w.processor().getToastManager();
+        EXPECT_TRUE (toasts.isShowing());
+
+        for (int i = 0; i < toasts.getNumToasts(); ++i)
+            expectOnScreen (*toasts.getToast (i), toasts.getToast (i)->getLocalBounds(), workArea,
+                            toasts.getToast (i)->getText());
+    }
+
+    /** Clicks each toast's DISMISS where the screen shows it, oldest first: each goes at once. */
+    void dismissToastsOnScreen (ProductWindow& w)
+    {
+        auto& toasts = w.processor().getToastManager();
+
+        while (toasts.getNumToasts() > 0)
+        {
+            auto& toast = *toasts.getToast (0);
+            const auto left = toasts.getNumToasts() - 1;
+            clickOnScreen (w, toast.localPointToGlobal (
+                                  juce::Point<int> (toast.getWidth() - 40, toast.getHeight() / 2)));
+            runMessageLoopFor (50);
+            ASSERT_EQ (toasts.getNumToasts(), left) << "a click on DISMISS left the toast";
+        }
+
+        EXPECT_FALSE (toasts.isVisible()) << "the window is dimmed without a toast";
     }
 
     /** Lets the playhead run (as the audio callback would) while the window repaints itself. */
@@ -371,5 +419,112 @@ TEST_F (StandaloneWindowOnScreen, CentreIsNotLeftLitAfterAClick)
     ASSERT_TRUE (centreShown.isValid());
     EXPECT_EQ (centreShown.getPixelAt (3, 3).toString(), sizeShown.getPixelAt (3, 3).toString());
     captureScreenToPng (w.window->getScreenBounds(), "standalone-on-" + ownDisplaySize() + "-after-centre");
+}
+} // namespace riffloom::test
+
+namespace riffloom::test
+{
+// Every toast lies, whole with its DISMISS, in the part of the editor the window shows: at every
+// scale, wherever the frame is scrolled and after the window is made smaller; DISMISS clicked
+// there takes the toast away and the window is usable again.
+TEST_F (StandaloneWindowOnScreen, ToastsCanBeDismissedInWhatTheWindowShowsAtEveryScale)
+{
+    ProductWindow w (true);
+    const auto area = w.display().userArea;
+    auto& toasts = w.processor().getToastManager();
+    auto* viewport = w.editor().findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE (viewport, nullptr);
+    const auto scrollToTheFarCorner = [viewport]
+    {
+        viewport->setViewPosition (viewport->getViewedComponent()->getWidth(),
+                                   viewport->getViewedComponent()->getHeight());
+        runMessageLoopFor (100);
+    };
+
+    for (const auto& [scale, name] : guiScales)
+    {
+        SCOPED_TRACE (juce::String (name) + " on " + sizeText (area));
+        w.setScale (scale);
+        viewport->setViewPosition (0, 0);
+        toasts.showError ("The settings file could not be read: starting with the default devices.");
+        toasts.showSuccess ("Preset saved");
+        runMessageLoopFor (100);
+        expectToastsOnScreen (w, area, "at the top left");
+        captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-toasts-" + name);
+
+        scrollToTheFarCorner();
+        expectToastsOnScreen (w, area, "scrolled to the far corner");
+        captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-toasts-" + name + "-scrolled");
+        dismissToastsOnScreen (w);
+    }
+
+    // Made smaller by its border than the editor's least size, so the frame scrolls: the toast
+    // follows the frame's new size, then its scroll.
+    w.setScale (1.0);
+    viewport->setViewPosition (0, 0);
+    toasts.showMessage ("Preset saved");
+    runMessageLoopFor (100);
+    const auto before = w.window->getBounds();
+    auto& border = windowBorder (w);
+    const juce::Point<int> corner (border.getWidth() - 2, border.getHeight() - 2);
+    drag (border, corner, corner - juce::Point<int> (500, 400));
+    runMessageLoopFor (100);
+    ASSERT_LT (w.window->getWidth(), before.getWidth());
+    expectToastsOnScreen (w, area, "after a border drag");
+    scrollToTheFarCorner();
+    expectToastsOnScreen (w, area, "after a border drag, scrolled");
+    captureScreenToPng (area,
+                        "standalone-on-" + ownDisplaySize() + "-toasts-Normal-after-border-drag-scrolled");
+    dismissToastsOnScreen (w);
+}
+
+// "Show Log File" where no program can show the folder (the opener fails, or there is none): an
+// error and the log file's path, both on the screen, in the scrolled editor at Massive too.
+TEST_F (StandaloneWindowOnScreen, ShowLogFileWithoutAFileBrowserSaysWhereTheLogIs)
+{
+    ProductWindow w (true);
+    const auto area = w.display().userArea;
+    auto& editor = w.editor();
+    auto& toasts = w.processor().getToastManager();
+    const auto logFile = w.processor().getFrameLocations().getLogFile();
+    ASSERT_TRUE (logFile.existsAsFile() || logFile.create().wasOk());
+    auto* viewport = editor.findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE (viewport, nullptr);
+
+    const struct
+    {
+        int opener;
+        double scale;
+        const char* name;
+    } cases[] = {{3, 1.0, "failing-opener"}, {ScopedDesktopOpener::none, 2.0, "no-opener"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w.setScale (c.scale);
+        viewport->setViewPosition (viewport->getViewedComponent()->getWidth(),
+                                   viewport->getViewedComponent()->getHeight());
+        ScopedDesktopOpener opener (c.opener);
+        editor.topBar.buttonClicked (&editor.topBar.settingsButton);
+        runMessageLoopFor (50);
+        ASSERT_TRUE (editor.settingsWindow.isVisible());
+
+        const auto& button = editor.settingsWindow.showLogButton;
+        clickOnScreen (w, button.localPointToGlobal (button.getLocalBounds().getCentre()));
+
+        for (int waited = 0; waited < 2000 && toasts.getNumToasts() < 2; waited += 50)
+            runMessageLoopFor (50);
+
+        ASSERT_EQ (toasts.getNumToasts(), 2);
+        EXPECT_EQ (toasts.getToast (0)->getText(),
+                   "ERROR: Sorry, no program could show the log file. Please open "
+                   "its folder with a file manager.");
+        EXPECT_EQ (toasts.getToast (1)->getText(), logFile.getFullPathName());
+        runMessageLoopFor (100);
+        expectToastsOnScreen (w, area, "the error and the path");
+        captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-show-log-file-" + c.name);
+        dismissToastsOnScreen (w);
+        editor.settingsWindow.setVisible (false);
+    }
 }
 } // namespace riffloom::test

@@ -174,8 +174,9 @@ TEST (ModalWindows, SavingANameWithoutTheExtensionAsksBeforeReplacingThatPreset)
     ASSERT_TRUE (existing.replaceWithText ("old preset"));
 
     juce::File typed;
-    presets.setSaveFileChooser ([&typed] (const juce::File&, std::function<void (const juce::File&)> completion)
-                                { completion (typed); });
+    presets.setSaveFileChooser (
+        [&typed] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (typed); });
     juce::Array<juce::File> asked;
     bool replace = false;
     presets.setReplaceConfirmation (
@@ -285,17 +286,28 @@ TEST (ModalWindows, ShowLogFileShowsOnlyALogFileThatExistsAndReapsTheViewer)
                 launched = args;
                 return true;
             });
+        auto& toasts = fixture.processor->getToastManager();
+        while (toasts.getNumToasts() > 0)
+            toasts.removeToast (0);
+
         logFile.deleteFile();
         button.onClick();
         EXPECT_TRUE (launched.isEmpty()) << "no log file: nothing to show";
+
+        // The user hears of it, and where the file should be.
+        ASSERT_EQ (toasts.getNumToasts(), 2);
+        EXPECT_EQ (toasts.getToast (0)->getText(), "ERROR: Sorry, we can't find the log file.");
+        EXPECT_EQ (toasts.getToast (1)->getText(), logFile.getFullPathName());
+        toasts.removeToast (1);
+        toasts.removeToast (0);
     }
 
     // A stand-in for the desktop's opener, found first on the search path, that notes its arguments.
     const auto bin = makeTemporaryFolder ("opener");
     const auto noted = bin.getChildFile ("arguments.txt");
     const auto opener = bin.getChildFile ("xdg-open");
-    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + noted.getFullPathName() + "'\n", false, false,
-                            "\n");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + noted.getFullPathName() + "'\n", false,
+                            false, "\n");
     opener.setExecutePermission (true);
     const juce::String path (std::getenv ("PATH"));
     setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);

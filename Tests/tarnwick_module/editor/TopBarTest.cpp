@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ScopedDesktopOpener.h"
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -250,33 +251,6 @@ TEST (TopBar, MissingManualGivesAnErrorAndThePathLookedFor)
     EXPECT_EQ (launched, juce::StringArray ("xdg-open", manual.getFullPathName()));
     EXPECT_EQ (toasts.getNumToasts(), 2);
 }
-
-namespace
-{
-/** Puts a program named xdg-open that exits with the code first on the search path, as a
-    desktop without a program for the file would answer; the path is restored afterwards. */
-struct ScopedDesktopOpener
-{
-    explicit ScopedDesktopOpener (int exitCode)
-    {
-        folder.createDirectory();
-        const auto opener = folder.getChildFile ("xdg-open");
-        opener.replaceWithText ("#!/bin/sh\nexit " + juce::String (exitCode) + "\n", false, false, "\n");
-        opener.setExecutePermission (true);
-        setenv ("PATH", (folder.getFullPathName() + ":" + path).toRawUTF8(), 1);
-    }
-
-    ~ScopedDesktopOpener()
-    {
-        setenv ("PATH", path.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::String path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("desktop-opener", {});
-};
-} // namespace
 
 // Where no program opens PDF files the desktop's opener fails: the bar says so and names the
 // manual's path, once the opener has exited (the message thread is not held meanwhile).

@@ -84,3 +84,44 @@ TEST (ToastManager, ToastsWaitWithoutAWindowAndStackOnceAdopted)
     window.removeChildComponent (&toasts);
     EXPECT_EQ (toasts.getNumToasts(), 1);
 }
+
+// In a frame that scrolls a scaled editor (as the standalone window does where the editor does not
+// fit the display), every toast lies whole in what the frame shows, and follows scrolls and resizes.
+TEST (ToastManager, ToastsStayInsideWhatAScrollingFrameShows)
+{
+    juce::Component editor, holder;
+    editor.setSize (1244, 935);
+    editor.setTransform (juce::AffineTransform::scale (2.0f));
+    holder.setSize (2488, 1870);
+    holder.addAndMakeVisible (editor);
+    juce::Viewport frame;
+    frame.setViewedComponent (&holder, false);
+    frame.setSize (1300, 700);
+
+    tarnwick::ToastManager toasts;
+    editor.addChildComponent (toasts);
+    toasts.setBounds (editor.getLocalBounds());
+    toasts.showError ("one");
+    toasts.showSuccess ("two");
+
+    const auto expectInsideTheView = [&] (const char* what)
+    {
+        SCOPED_TRACE (what);
+        const auto shown = toasts.getLocalArea (&holder, frame.getViewArea());
+
+        for (int i = 0; i < toasts.getNumToasts(); ++i)
+        {
+            const auto toast = toasts.getToast (i)->getBounds();
+            EXPECT_TRUE (shown.contains (toast)) << toast.toString() << " in " << shown.toString();
+            EXPECT_EQ (toast.getY(), shown.getY() + 20 + 60 * i);
+        }
+    };
+
+    expectInsideTheView ("at the top left");
+    frame.setViewPosition (holder.getWidth(), holder.getHeight());
+    expectInsideTheView ("scrolled to the far corner");
+    frame.setSize (900, 500);
+    expectInsideTheView ("in a smaller frame");
+    frame.setViewPosition (300, 200);
+    expectInsideTheView ("scrolled back a little");
+}

@@ -18,7 +18,7 @@ void ModalWindow::layoutPanel (int contentHeight)
 {
     const auto panelWidth = 340 + 2 * margin;
     const auto panelHeight = contentHeight + 2 * margin + headerHeight;
-    const auto shown = getShownArea();
+    const auto shown = mirel::ShownArea::of (*this);
     const auto x = shown.getX() + shown.getWidth() / 2 - panelWidth / 2;
     auto y = shown.getY() + 100;
 
@@ -27,17 +27,6 @@ void ModalWindow::layoutPanel (int contentHeight)
 
     panelBounds = {x, y, panelWidth, panelHeight};
     panel.setBounds (panelBounds);
-}
-
-juce::Rectangle<int> ModalWindow::getShownArea() const
-{
-    auto shown = getLocalBounds();
-
-    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-        shown = shown.getIntersection (getLocalArea (parent, parent->getLocalBounds()));
-
-    // A window scrolled out of sight altogether still gets a panel somewhere.
-    return shown.isEmpty() ? getLocalBounds() : shown;
 }
 
 void ModalWindow::visibilityChanged()

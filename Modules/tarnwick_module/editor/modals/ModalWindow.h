@@ -25,9 +25,6 @@ public:
         part's top, or centred vertically when it would not fit below 100. */
     void layoutPanel (int contentHeight);
 
-    /** The part of the window that its parents let through (they clip what lies outside them). */
-    juce::Rectangle<int> getShownArea() const;
-
     /** The panel without its header, inside the margin. */
     juce::Rectangle<int> getContentBounds() const;
 

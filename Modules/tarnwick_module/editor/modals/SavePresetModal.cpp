@@ -33,6 +33,10 @@ SavePresetModal::SavePresetModal (PresetManager& manager)
     descriptionEditor.setMultiLine (true, true);
     descriptionEditor.setReturnKeyStartsNewLine (true);
 
+    // The other fields take only letters, digits and a few signs; this one anything the preset
+    // file can hold.
+    mirel::XmlTextFilter::applyTo (descriptionEditor);
+
     for (auto* editor : {&nameEditor, &categoriesEditor, &descriptionEditor, &authorEditor})
         addAndMakeVisible (editor);
 }

@@ -15,8 +15,10 @@ namespace
     };
 } // namespace
 
-SettingsModal::SettingsModal (FrameSettingsFile& settings, const FrameLocations& frameLocations)
+SettingsModal::SettingsModal (FrameSettingsFile& settings, ToastManager& toastManager,
+                              const FrameLocations& frameLocations)
     : settingsFile (&settings)
+    , toasts (toastManager)
     , locations (frameLocations)
     , fileWatcher (settings.getFile())
 {
@@ -41,7 +43,7 @@ SettingsModal::SettingsModal (FrameSettingsFile& settings, const FrameLocations&
     addAndMakeVisible (scaleLabel);
 
     showLogButton.setButtonText ("Show Log File");
-    showLogButton.onClick = [this] { TarnwickLogger::revealLogFile (locations); };
+    showLogButton.onClick = [this] { showLogFile(); };
     addAndMakeVisible (showLogButton);
 }
 
@@ -67,6 +69,22 @@ int SettingsModal::getItemForScale (double scale)
             return item.id;
 
     return 0;
+}
+
+void SettingsModal::showLogFile()
+{
+    // The opener's failure may be seen after this window, even its plug-in instance, is gone.
+    TarnwickLogger::revealLogFile (
+        locations,
+        [safe = juce::Component::SafePointer<ToastManager> (&toasts),
+         path = locations.getLogFile().getFullPathName()] (const juce::String& problem)
+        {
+            if (safe != nullptr)
+            {
+                safe->showError (problem);
+                safe->showMessage (path);
+            }
+        });
 }
 
 void SettingsModal::refreshFromSettings()

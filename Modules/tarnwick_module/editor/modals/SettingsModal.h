@@ -16,8 +16,9 @@ class SettingsModal : public ModalWindow,
                       public juce::ChangeListener
 {
 public:
-    /** The file must outlive the window; locations tell where the log file is. */
-    SettingsModal (FrameSettingsFile& settings,
+    /** The file must outlive the window; locations tell where the log file is. A log file that
+        cannot be shown is told in the toasts, with its path. */
+    SettingsModal (FrameSettingsFile& settings, ToastManager& toasts,
                    const FrameLocations& locations = FrameLocations::getSystemLocations());
     ~SettingsModal() override;
 
@@ -40,7 +41,10 @@ public:
     FileListener& getFileWatcher() noexcept { return fileWatcher; }
 
 private:
+    void showLogFile();
+
     FrameSettingsFile* settingsFile;
+    ToastManager& toasts;
     const FrameLocations locations;
 
 public:

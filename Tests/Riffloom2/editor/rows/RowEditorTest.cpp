@@ -292,6 +292,29 @@ TEST (RowPopup, OpensBesideTheRowColumnOverThePianoRoll)
     EXPECT_EQ (h.row (3).getPopup()->getY(), 0);
 }
 
+// In a frame that scrolls the editor (its scale does not fit the display), a row near the bottom
+// of the view opens its pop-up whole inside what the frame shows, still beside the row column.
+TEST (RowPopup, OpensInsideWhatAScrollingFrameShows)
+{
+    PopupHarness h (4, -1);
+    juce::Viewport frame;
+    frame.setViewedComponent (h.editor.get(), false);
+    frame.setSize (700, 400);
+
+    auto& row = h.row (1);
+    const auto rowTop = h.editor->getLocalPoint (&h.editor->rowEditor, row.getPosition());
+    frame.setViewPosition (0, rowTop.y + row.getHeight() - frame.getMaximumVisibleHeight());
+    const auto shown = frame.getViewArea();
+    ASSERT_GT (rowTop.y - 160 + 320, shown.getBottom()) << "the pop-up would run out of the view";
+
+    click (row, 10, 5, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_NE (row.getPopup(), nullptr);
+    const auto popup = row.getPopup()->getBounds();
+    EXPECT_TRUE (shown.contains (popup)) << popup.toString() << " in " << shown.toString();
+    EXPECT_EQ (popup.getX(), rowTop.x + row.getWidth());
+    EXPECT_EQ (popup.getHeight(), 320);
+}
+
 TEST (RowPopup, ChooserMenusTickTheCurrentSettingAndCommitTheChoice)
 {
     PopupHarness h;

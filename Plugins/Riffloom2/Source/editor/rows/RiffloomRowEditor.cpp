@@ -103,7 +103,13 @@ void RiffloomRow::placePopup()
 
     const auto corner = parent->getLocalPoint (
         &rowEditor, juce::Point<int> (getX() + getWidth() + getX(), getY() - popupRise));
-    popup->setBounds (corner.x, juce::jmax (corner.y, 0), popupWidth, popupHeight);
+
+    // Inside what the window shows of the editor, which a frame may scroll: a row near either
+    // end of the view still gets its pop-up whole, its top first where the view is too small.
+    const auto shown = mirel::ShownArea::of (*parent);
+    const auto x = juce::jmax (shown.getX(), juce::jmin (corner.x, shown.getRight() - popupWidth));
+    const auto y = juce::jmax (shown.getY(), juce::jmin (corner.y, shown.getBottom() - popupHeight));
+    popup->setBounds (x, y, popupWidth, popupHeight);
 }
 
 void RiffloomRow::closePopup()

@@ -104,6 +104,7 @@ RiffloomRowPopup::RiffloomRowPopup (RiffloomRow& rowToEdit)
     }
 
     nameEditor.setMultiLine (false);
+    mirel::XmlTextFilter::applyTo (nameEditor);
     nameEditor.setTooltip ("Name: The row's name. Press return to keep it.");
     nameEditor.addListener (this);
     addAndMakeVisible (nameEditor);
