@@ -52,6 +52,7 @@ foreach(size 1920x1200 1366x768)
 endforeach()
 
 include(cmake/IntegrationTests.cmake)
+include(cmake/ArdourTests.cmake)
 
 # The install step stages everything below DESTDIR and nowhere else.
 add_test(NAME Install.StagesEverythingBelowDestdir
