@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using riffloom::test::HeadlessArdour;
 using riffloom::test::linesAfter;
 
@@ -24,6 +26,15 @@ juce::StringArray stepsLoop (int start)
     return lines;
 }
 
+/** The commands that set the parameters, by name, to normalised values. */
+juce::StringArray setting (std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::StringArray commands;
+    for (const auto& [name, value] : values)
+        commands.addArray ({"set", name, value});
+    return commands;
+}
+
 /** The logged events that start in [from, to). */
 juce::StringArray eventsBetween (const juce::StringArray& lines, int from, int to)
 {
@@ -35,15 +46,35 @@ juce::StringArray eventsBetween (const juce::StringArray& lines, int from, int t
     return result;
 }
 
-/** Every parameter and the last program a dump printed, by name. */
-juce::StringPairArray dumped (const juce::StringArray& lines)
+/** Every dump the lines hold, in order: each parameter and the last program, by name. */
+std::vector<juce::StringPairArray> dumpsIn (const juce::StringArray& lines)
 {
-    juce::StringPairArray values;
-    for (const auto& line : linesAfter (lines, "param "))
-        values.set (line.upToLastOccurrenceOf ("=", false, false),
-                    line.fromLastOccurrenceOf ("=", false, false));
-    values.set ("program", linesAfter (lines, "program=").joinIntoString ("|"));
-    return values;
+    std::vector<juce::StringPairArray> dumps (1);
+
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("param "))
+        {
+            const auto parameter = line.fromFirstOccurrenceOf ("param ", false, false);
+            dumps.back().set (parameter.upToLastOccurrenceOf ("=", false, false),
+                              parameter.fromLastOccurrenceOf ("=", false, false));
+        }
+        else if (line.startsWith ("program="))
+        {
+            dumps.back().set ("program", line.fromFirstOccurrenceOf ("=", false, false));
+            dumps.emplace_back();
+        }
+    }
+
+    dumps.pop_back();
+    return dumps;
+}
+
+/** The last dump the lines hold; empty when they hold none. */
+juce::StringPairArray lastDumpIn (const juce::StringArray& lines)
+{
+    const auto dumps = dumpsIn (lines);
+    return dumps.empty() ? juce::StringPairArray() : dumps.back();
 }
 
 /** One line for each value that came back other than saved. */
@@ -73,7 +104,7 @@ class ArdourPlayback : public testing::TestWithParam<const char*>
 TEST_P (ArdourPlayback, PlaysThePhraseOverTheHeldChord)
 {
     HeadlessArdour ardour;
-    const auto lines = ardour.create ({"program", "Steps", "play", GetParam(), "4.3"});
+    const auto lines = ardour.create ({"program", "Steps", "play", GetParam(), "192000"});
     const auto heldBefore = juce::String (GetParam()) == "before";
 
     auto expected = heldBefore ? stepsLoop (0) : juce::StringArray();
@@ -96,31 +127,15 @@ class ArdourReopen : public testing::TestWithParam<const char*>
 TEST_P (ArdourReopen, KeepsEveryValueAndPhraseAsSaved)
 {
     HeadlessArdour ardour;
-    const auto saved = dumped (ardour.create ({"set",
-                                               "Random Velocity",
-                                               "0.3",
-                                               "set",
-                                               "Swing",
-                                               "0.2",
-                                               "set",
-                                               "Key Lock",
-                                               "1",
-                                               "program",
-                                               GetParam(),
-                                               "set",
-                                               "Random Velocity",
-                                               "0.5",
-                                               "set",
-                                               "Swing",
-                                               "0.5",
-                                               "set",
-                                               "Generation Density",
-                                               "0.6",
-                                               "set",
-                                               "Velocity High",
-                                               "0.9",
-                                               "dump",
-                                               "save"}));
+    auto commands = setting ({{"Random Velocity", "0.3"}, {"Swing", "0.2"}, {"Key Lock", "1"}});
+    commands.addArray ({"program", GetParam()});
+    commands.addArray (setting ({{"Random Velocity", "0.5"},
+                                 {"Swing", "0.5"},
+                                 {"Generation Density", "0.6"},
+                                 {"Velocity High", "0.9"}}));
+    commands.addArray ({"dump", "save"});
+
+    const auto saved = lastDumpIn (ardour.create (commands));
     ASSERT_EQ (saved["Random Velocity"], "0.5000");
     ASSERT_EQ (saved["Swing"], "0.5000");
     ASSERT_EQ (saved["program"], GetParam());
@@ -129,7 +144,7 @@ TEST_P (ArdourReopen, KeepsEveryValueAndPhraseAsSaved)
 
     for (const auto* reopen : {"the first reopen", "a second save and reopen"})
     {
-        const auto reopened = dumped (ardour.reopen ({"dump", "save"}));
+        const auto reopened = lastDumpIn (ardour.reopen ({"dump", "save"}));
         const auto changed = differences (saved, reopened);
         EXPECT_TRUE (changed.isEmpty()) << "Values other than saved after " << reopen << ":\n" << changed;
         EXPECT_EQ (phrasesOf (ardour.savedProductState()), savedPhrases)
@@ -142,18 +157,23 @@ INSTANTIATE_TEST_SUITE_P (LastProgram, ArdourReopen, testing::Values ("Sparkle",
                           { return juce::String (test.param).removeCharacters (" ").toStdString(); });
 
 // Ardour turns a MIDI program change on the track into the program parameter, set inside the
-// plug-in's process call; Ardour 7.3 always selects program 0, "Initial Patch". Ardour times
-// each process call of the plug-in: the one that carried the change stays within the cycle.
+// plug-in's process call; Ardour 7.3 always selects program 0, "Initial Patch", which holds what
+// a fresh instance holds. Ardour times each process call of the plug-in: the one that carried the
+// change stays within the cycle.
 TEST (ArdourProgramChange, LoadsTheProgramWithinTheCycleThatCarriesIt)
 {
     HeadlessArdour ardour;
-    const auto lines =
-        ardour.create ({"program", "Sparkle", "play", "before", "1", "dump", "programchange", "dump"});
+    const auto lines = ardour.create (
+        {"dump", "program", "Sparkle", "play", "before", "48000", "dump", "programchange", "dump"});
 
-    const auto randomVelocity = linesAfter (lines, "param Random Velocity=");
-    ASSERT_EQ (randomVelocity.size(), 2);
-    EXPECT_EQ (randomVelocity[0], "0.0945") << "Sparkle's Random Velocity is 12 of 127";
-    EXPECT_EQ (randomVelocity[1], "0.0000") << "the program change did not load Initial Patch";
+    const auto dumps = dumpsIn (lines);
+    ASSERT_EQ (dumps.size(), 3u);
+    EXPECT_EQ (dumps[1]["Random Velocity"], "0.0945") << "Sparkle's Random Velocity is 12 of 127";
+    auto initialPatch = dumps[0];
+    initialPatch.remove ("program"); // Ardour still names Sparkle as the last program it chose
+    const auto changed = differences (initialPatch, dumps[2]);
+    EXPECT_TRUE (changed.isEmpty()) << "Values other than Initial Patch's after the program change:\n"
+                                    << changed;
 
     const auto timing = linesAfter (lines, "process ");
     ASSERT_EQ (timing.size(), 1);

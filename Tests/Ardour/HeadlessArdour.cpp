@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -21,12 +20,13 @@ namespace riffloom::test
 namespace
 {
     const char* const sessionName = "Riffs";
+    const char* const pluginName = "Riffloom 2";
 
     juce::File scriptsFolder() { return juce::File (RIFFLOOM_ARDOUR_SCRIPTS_DIR); }
 
     /** Starts the arguments as a process group of its own, its output into the log file, and
-        waits for it; the result is a line that says how it ended. */
-    juce::String spawnAndWait (const juce::StringArray& arguments, const juce::File& log, bool& succeeded)
+        waits for it: empty when it exited with status 0, else how it failed. */
+    juce::String spawnAndWait (const juce::StringArray& arguments, const juce::File& log)
     {
         std::vector<std::string> texts;
         for (const auto& argument : arguments)
@@ -51,7 +51,6 @@ namespace
         const auto error = posix_spawnp (&pid, argv[0], &files, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy (&files);
         posix_spawnattr_destroy (&attributes);
-        succeeded = false;
 
         if (error != 0)
             return "could not start " + arguments[0] + ": " + juce::String (std::strerror (error));
@@ -79,8 +78,7 @@ namespace
         if (WEXITSTATUS (status) != 0)
             return "exited with status " + juce::String (WEXITSTATUS (status));
 
-        succeeded = true;
-        return "finished";
+        return {};
     }
 
     juce::String lastLines (const juce::StringArray& lines, int count)
@@ -103,7 +101,7 @@ HeadlessArdour::HeadlessArdour()
 void HeadlessArdour::stageFiles()
 {
     const auto bundleFolder = juce::File (RIFFLOOM_VST3_BUNDLE).getParentDirectory();
-    const auto ardourConfig = home.getChildFile (".config/ardour7");
+    const auto ardourConfig = home.getChildFile (".config").getChildFile ("ardour7");
     ASSERT_TRUE (sessionFolder.getParentDirectory().createDirectory());
     ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
 
@@ -124,14 +122,17 @@ void HeadlessArdour::stageFiles()
             ardourConfig.getChildFile ("scripts").getChildFile (dspScript)));
 
     const auto userPresets = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                                 .getChildFile ("Tarnwick/Riffloom 2/Presets");
+                                 .getChildFile ("Tarnwick")
+                                 .getChildFile ("Riffloom 2")
+                                 .getChildFile ("Presets");
     ASSERT_TRUE (userPresets.createDirectory());
     ASSERT_TRUE (juce::File (RIFFLOOM_TEST_DATA_DIR)
                      .getChildFile ("Steps.tpre")
                      .copyFileTo (userPresets.getChildFile ("Steps.tpre")));
 
     // What the all-users folder holds after an install: the factory presets.
-    const auto factoryPresets = stage.getChildFile ("Tarnwick/Riffloom 2/Presets");
+    const auto factoryPresets =
+        stage.getChildFile ("Tarnwick").getChildFile ("Riffloom 2").getChildFile ("Presets");
     ASSERT_TRUE (factoryPresets.createDirectory());
     ASSERT_TRUE (juce::File (RIFFLOOM_FACTORY_PRESETS_DIR).copyDirectoryTo (factoryPresets));
 }
@@ -148,38 +149,28 @@ juce::StringArray HeadlessArdour::run (const juce::String& openCommand, const ju
     const auto allUsers = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
 
     // A private mount namespace shows the staged folder as the all-users one to Ardour alone.
-    juce::StringArray arguments{"unshare",
-                                "--user",
-                                "--map-root-user",
-                                "--mount",
-                                "sh",
-                                "-c",
-                                R"(mount --bind "$1" "$2" && shift 2 && exec "$@")",
-                                "sh",
-                                stage.getFullPathName(),
-                                allUsers.getFullPathName(),
-                                "env",
-                                "LD_PRELOAD=" RIFFLOOM_ARDOUR_PRELOAD,
-                                "ardour7-lua",
-                                scriptsFolder().getChildFile ("riffloom_session.lua").getFullPathName(),
-                                openCommand,
-                                sessionFolder.getFullPathName(),
-                                sessionName};
+    const auto* bindAndRun = R"(mount --bind "$1" "$2" && shift 2 && exec "$@")";
+    juce::StringArray arguments{"unshare", "--user", "--map-root-user", "--mount",
+                                "sh",      "-c",     bindAndRun,        "sh"};
+    arguments.addArray ({stage.getFullPathName(), allUsers.getFullPathName()});
+    arguments.addArray ({"env", "LD_PRELOAD=" RIFFLOOM_ARDOUR_PRELOAD, "ardour7-lua",
+                         scriptsFolder().getChildFile ("riffloom_session.lua").getFullPathName()});
+    arguments.addArray ({openCommand, sessionFolder.getFullPathName(), sessionName});
     arguments.addArray (commands);
 
     const auto step =
         "step " + juce::String (++steps) + " (" + openCommand + " " + commands.joinIntoString (" ") + ")";
     const auto log =
         sessionFolder.getSiblingFile (sessionFolder.getFileName() + "-step-" + juce::String (steps) + ".log");
-    bool succeeded = false;
-    const auto ending = spawnAndWait (arguments, log, succeeded);
+    const auto failure = spawnAndWait (arguments, log);
 
     juce::StringArray lines;
     lines.addLines (log.loadFileAsString());
+    lines.removeEmptyStrings();
 
-    if (!succeeded || !lines.contains ("ok"))
-        ADD_FAILURE() << "Headless Ardour's " << step << " " << (succeeded ? "stopped early" : ending)
-                      << "; its last lines:\n"
+    if (failure.isNotEmpty() || !lines.contains ("ok"))
+        ADD_FAILURE() << "Headless Ardour's " << step << " "
+                      << (failure.isNotEmpty() ? failure : "stopped early") << "; its last lines:\n"
                       << lastLines (lines, 30);
 
     return lines;
@@ -191,22 +182,15 @@ std::unique_ptr<juce::XmlElement> HeadlessArdour::savedProductState() const
     if (session == nullptr)
         return nullptr;
 
-    // <Processor name="Riffloom 2" ...><vst3 ...><chunk>base64</chunk>
-    std::function<juce::XmlElement*(juce::XmlElement&)> findChunk =
-        [&] (juce::XmlElement& element) -> juce::XmlElement*
-    {
-        if (element.hasTagName ("Processor") && element.getStringAttribute ("name") == "Riffloom 2")
-            if (auto* vst3 = element.getChildByName ("vst3"))
-                return vst3->getChildByName ("chunk");
+    // Routes / Route / Processor name="Riffloom 2" / vst3 / chunk, in base64.
+    juce::XmlElement* chunk = nullptr;
+    if (auto* routes = session->getChildByName ("Routes"))
+        for (auto* route : routes->getChildWithTagNameIterator ("Route"))
+            for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
+                if (auto* vst3 = processor->getChildByName ("vst3");
+                    vst3 != nullptr && processor->getStringAttribute ("name") == pluginName)
+                    chunk = vst3->getChildByName ("chunk");
 
-        for (auto* child : element.getChildIterator())
-            if (auto* found = findChunk (*child))
-                return found;
-
-        return nullptr;
-    };
-
-    auto* chunk = findChunk (*session);
     if (chunk == nullptr)
         return nullptr;
 

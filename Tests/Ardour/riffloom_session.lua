@@ -6,8 +6,8 @@
 --   open <folder> <name>         the saved session
 --   set <parameter> <value>      a plug-in parameter by its name, normalised value
 --   program <name>               a program from the plug-in's list, as Ardour's preset menu does
---   play before|after <seconds>  holds the chord before or after starting the transport, prints what
---                                the plug-in sent while it rolled
+--   play before|after <samples>  holds the chord before or after starting the transport at 0, rolls
+--                                past the sample, prints what the plug-in sent while it rolled
 --   programchange                sends a MIDI program change on the track, prints the process time
 --   dump                         prints every plug-in parameter and the last program
 --   save                         saves the session
@@ -76,6 +76,8 @@ local function openSession (folder, name)
     session = load_session (folder, name)
     if not session then fail ("could not open the session " .. folder) end
     findProcessors ()
+    -- What the plug-in hands Ardour after the restore comes with its first blocks.
+    wait (0.5)
 end
 
 local function plugin () return procs[pluginName]:to_insert ():plugin (0) end
@@ -127,13 +129,21 @@ local function holdChord (on)
     wait (0.3)
 end
 
-local function play (when, seconds)
+local function waitForTransport (sample)
+    while session:transport_sample () < sample do wait (0.05) end
+end
+
+local function play (when, samples)
     if when == "before" then holdChord (true) end
     session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
     wait (0.2)
     session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-    if when == "after" then holdChord (true) end
-    wait (tonumber (seconds))
+    if when == "after" then
+        waitForTransport (12000) -- an eighth note in
+        holdChord (true)
+    end
+    -- Past the block that holds the last sample asked for, however slowly the machine runs.
+    waitForTransport (tonumber (samples) + session:get_block_size ())
 
     local shmem = procs[loggerName]:to_insert ():plugin (0):to_luaproc ():shmem ()
     local records = shmem:to_int (1):array ()
@@ -154,7 +164,8 @@ local function programChange ()
     insert:clear_stats ()
     wait (0.2)
     ARDOUR.LuaAPI.set_processor_param (procs[inputName], 1, 1) -- program 0: Ardour 7.3 selects 0 anyway
-    wait (0.5)
+    -- The program may load on another thread and take effect some blocks later.
+    wait (1)
     local _, stats = insert:get_stats (0, 0, 0, 0)
     local cycle = 1000000 * session:get_block_size () / session:nominal_sample_rate ()
     print (string.format ("process max=%d cycle=%d", stats[2], math.floor (cycle)))
