@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -37,9 +38,10 @@ namespace
             argv.push_back (text.data());
         argv.push_back (nullptr);
 
+        const auto logPath = log.getFullPathName().toStdString();
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init (&files);
-        posix_spawn_file_actions_addopen (&files, STDOUT_FILENO, log.getFullPathName().toRawUTF8(),
+        posix_spawn_file_actions_addopen (&files, STDOUT_FILENO, logPath.c_str(),
                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2 (&files, STDOUT_FILENO, STDERR_FILENO);
         posix_spawnattr_t attributes;
@@ -58,8 +60,9 @@ namespace
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds (HeadlessArdour::stepTimeoutSeconds);
         int status = 0;
+        pid_t waited = 0;
 
-        while (waitpid (pid, &status, WNOHANG) == 0)
+        while ((waited = waitpid (pid, &status, WNOHANG)) == 0)
         {
             if (std::chrono::steady_clock::now() > deadline)
             {
@@ -71,6 +74,9 @@ namespace
 
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
+
+        if (waited != pid)
+            return "could not be waited for: " + juce::String (std::strerror (errno));
 
         if (WIFSIGNALED (status))
             return "crashed: " + juce::String (::strsignal (WTERMSIG (status)));
