@@ -30,6 +30,15 @@ end
 
 local function wait (seconds) ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000)) end
 
+local function loggerMemory () return procs[loggerName]:to_insert ():plugin (0):to_luaproc ():shmem () end
+
+-- Waits until the engine has run the track so many more cycles: what the plug-in hands Ardour
+-- comes with its blocks, and a busy machine may run them late.
+local function waitCycles (count)
+    local target = loggerMemory ():atomic_get_int (1) + count
+    while loggerMemory ():atomic_get_int (1) < target do wait (0.01) end
+end
+
 local function newProcessor (name, type)
     local proc = ARDOUR.LuaAPI.new_plugin (session, name, type, "")
     if proc:isnil () then fail ("Ardour does not list the plug-in \"" .. name .. "\"") end
@@ -76,8 +85,7 @@ local function openSession (folder, name)
     session = load_session (folder, name)
     if not session then fail ("could not open the session " .. folder) end
     findProcessors ()
-    -- What the plug-in hands Ardour after the restore comes with its first blocks.
-    wait (0.5)
+    waitCycles (16)
 end
 
 local function plugin () return procs[pluginName]:to_insert ():plugin (0) end
@@ -102,7 +110,7 @@ local function setParameter (name, value)
             if not ARDOUR.LuaAPI.set_processor_param (procs[pluginName], control.index, tonumber (value)) then
                 fail ("could not set " .. name)
             end
-            wait (0.1)
+            waitCycles (2)
             return
         end
     end
@@ -113,8 +121,7 @@ local function choose (name)
     local preset = plugin ():preset_by_label (name)
     if not preset then fail ("the plug-in lists no program \"" .. name .. "\"") end
     if not plugin ():load_preset (preset) then fail ("could not load the program \"" .. name .. "\"") end
-    -- The plug-in hands the program's values to Ardour with its next blocks.
-    wait (0.3)
+    waitCycles (16)
 end
 
 local function dump ()
@@ -126,7 +133,7 @@ end
 
 local function holdChord (on)
     ARDOUR.LuaAPI.set_processor_param (procs[inputName], 0, on and 1 or 0)
-    wait (0.3)
+    waitCycles (4)
 end
 
 local function waitForTransport (sample)
@@ -136,7 +143,7 @@ end
 local function play (when, samples)
     if when == "before" then holdChord (true) end
     session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-    wait (0.2)
+    waitCycles (8)
     session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
     if when == "after" then
         waitForTransport (12000) -- an eighth note in
@@ -145,8 +152,8 @@ local function play (when, samples)
     -- Past the block that holds the last sample asked for, however slowly the machine runs.
     waitForTransport (tonumber (samples) + session:get_block_size ())
 
-    local shmem = procs[loggerName]:to_insert ():plugin (0):to_luaproc ():shmem ()
-    local records = shmem:to_int (1):array ()
+    local shmem = loggerMemory ()
+    local records = shmem:to_int (2):array ()
     for i = 0, shmem:atomic_get_int (0) - 1 do
         local base = i * 4
         if records[base + 1] >= 0 then
@@ -155,17 +162,17 @@ local function play (when, samples)
     end
 
     session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-    wait (0.2)
+    waitCycles (8)
     holdChord (false)
 end
 
 local function programChange ()
     local insert = procs[pluginName]:to_insert ()
     insert:clear_stats ()
-    wait (0.2)
+    waitCycles (4)
     ARDOUR.LuaAPI.set_processor_param (procs[inputName], 1, 1) -- program 0: Ardour 7.3 selects 0 anyway
     -- The program may load on another thread and take effect some blocks later.
-    wait (1)
+    waitCycles (48)
     local _, stats = insert:get_stats (0, 0, 0, 0)
     local cycle = 1000000 * session:get_block_size () / session:nominal_sample_rate ()
     print (string.format ("process max=%d cycle=%d", stats[2], math.floor (cycle)))
