@@ -52,6 +52,10 @@ foreach(size 1920x1200 1366x768)
 endforeach()
 
 include(cmake/IntegrationTests.cmake)
+# Ardour cannot load a bundle built with sanitizers: their runtime must come first in the process.
+if(NOT RIFFLOOM_SANITIZE)
+    include(cmake/ArdourTests.cmake)
+endif()
 
 # The install step stages everything below DESTDIR and nowhere else.
 add_test(NAME Install.StagesEverythingBelowDestdir

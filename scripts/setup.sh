@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     groff img2pdf poppler-utils
     xvfb xauth
+    ardour
 )
 
 missing=()
