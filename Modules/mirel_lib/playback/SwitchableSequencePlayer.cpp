@@ -106,29 +106,25 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
 
     // The release that ends the press: a tap inside the block ends as one across two blocks does.
     // Without a release after the press, one before it still releases what sounded until then.
-    // Whether the key is up at the block's end the buffer's order tells, which the offsets do not
-    // where a keyswitch note has no length: up when a release follows the last press. A phrase
-    // not played ends its hold when its own key's last movement is a release, so that it does not
-    // play on with every key up once the editor chooses it again.
+    // Whether a phrase's key is up at the block's end the buffer's order of that key's own
+    // movements tells, which the offsets do not where a keyswitch note has no length; another
+    // key's press or release says nothing about it. A phrase not played ends its hold when its own
+    // key's last movement is a release, so that it does not play on with every key up once the
+    // editor chooses it again.
     const auto current = currentIndex.load();
     int releaseOffset = -1;
-    auto releasedAfterPress = false, releasedAfterLastPress = false;
+    auto releasedAfterPress = false;
     std::array<bool, numPlayers> releasedLast{};
 
     for (int i = 0; i < keyswitchEvents->size(); ++i)
     {
         const auto& event = keyswitchEvents->getReference (i);
 
-        if (event.isNoteOn)
-            releasedAfterLastPress = false;
-
         if (juce::isPositiveAndBelow (event.index, numPlayers))
             releasedLast[(size_t)event.index] = !event.isNoteOn;
 
         if (event.isNoteOn || event.index != current)
             continue;
-
-        releasedAfterLastPress = true;
 
         if (i > pressIndex && !releasedAfterPress)
         {
@@ -147,7 +143,7 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
 
     if (auto* player = players[current])
         player->renderNextBlock (buffer, numSamples, position, pressOffset, releaseOffset,
-                                 releasedAfterLastPress);
+                                 releasedLast[(size_t)current]);
 
     if (TransportClock::isPlaying (position))
         tracker.trackBuffer (buffer);
