@@ -2,7 +2,7 @@ namespace mirel
 {
 SwitchableSequencePlayer::SwitchableSequencePlayer()
 {
-    extractedEvents.ensureStorageAllocated (reservedKeyswitchEvents);
+    extractedEvents.ensureStorageAllocated (maxKeyswitchEvents);
     extractScratch.ensureSize (reservedKeyswitchBytes);
     createPlayers();
 }
@@ -48,6 +48,60 @@ bool SwitchableSequencePlayer::getKeyswitchForNote (const juce::Array<KeyswitchE
     }
 
     return false;
+}
+
+void SwitchableSequencePlayer::addKeyswitchEvent (juce::Array<KeyswitchEvent>& events,
+                                                  const KeyswitchEvent& event)
+{
+    if (events.size() >= maxKeyswitchEvents)
+        condenseKeyswitchEvents (events);
+
+    events.add (event);
+}
+
+void SwitchableSequencePlayer::condenseKeyswitchEvents (juce::Array<KeyswitchEvent>& events) noexcept
+{
+    // The positions of what processBlock reads; the rest changes nothing it decides.
+    constexpr int none = -1;
+    std::array<int, 1 + 3 * numPlayers> positions;
+    positions.fill (none);
+    auto& firstPress = positions[0];
+    const auto firstRelease = positions.begin() + 1;
+    const auto firstReleaseAfterPress = firstRelease + numPlayers;
+    const auto last = firstReleaseAfterPress + numPlayers;
+
+    for (int i = 0; i < events.size(); ++i)
+    {
+        const auto& e = events.getReference (i);
+
+        if (e.isNoteOn && firstPress == none)
+            firstPress = i;
+
+        if (!juce::isPositiveAndBelow (e.index, numPlayers))
+            continue;
+
+        last[e.index] = i;
+
+        if (!e.isNoteOn && firstRelease[e.index] == none)
+            firstRelease[e.index] = i;
+
+        if (!e.isNoteOn && firstPress != none && firstReleaseAfterPress[e.index] == none)
+            firstReleaseAfterPress[e.index] = i;
+    }
+
+    std::sort (positions.begin(), positions.end());
+    std::array<KeyswitchEvent, 1 + 3 * numPlayers> kept;
+    size_t numKept = 0;
+
+    for (auto it = positions.begin(); it != positions.end(); ++it)
+        if (*it != none && (it == positions.begin() || *it != *(it - 1)))
+            kept[numKept++] = events.getReference (*it);
+
+    // Cleared rather than shrunk: the storage stays.
+    events.clearQuick();
+
+    for (size_t i = 0; i < numKept; ++i)
+        events.add (kept[i]);
 }
 
 juce::Array<KeyswitchEvent>
