@@ -48,6 +48,12 @@ public:
         never touched here. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** The host's bypass (the VST3 wrapper's own "Bypass" parameter, as the processor has none):
+        the same as processBlock, but the buffers go to processMidiBypassed. Audio thread. */
+    void processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -138,6 +144,11 @@ public:
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
+
+    /** The product's work on a block the host bypasses. The frame's default is the framework's:
+        the MIDI passes untouched, so a product that sounds notes of its own overrides it to
+        release them. Audio thread. */
+    virtual void processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 
     //==============================================================================
     /** True when the parameter's raw value, rounded to the nearest whole number, is not 0.
