@@ -6,7 +6,8 @@ namespace tarnwick
     The maker's product-independent processor base. It owns the host parameter tree,
     the toasts, the presets, the frame settings file and a share of the process's
     logger; answers the host's questions (name, MIDI, tail, buses, programs); writes and
-    reads the host state chunk; and hands each audio block to processMidi.
+    reads the host state chunk; and hands each audio block to processMidi (to
+    processMidiBypassed while the host bypasses the plug-in).
 
     A product derives from it, passes its buses and (for tests) its locations to the
     constructor, creates its parameters with the add...Parameter operations, overrides
