@@ -117,6 +117,14 @@ void HostedPlugin::setParameter (const juce::String& id, float normalisedValue)
     flushParameterChanges();
 }
 
+void HostedPlugin::setBypassed (bool bypassed)
+{
+    if (auto* bypass = plugin->getBypassParameter())
+        bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+    else
+        ADD_FAILURE() << "the hosted plug-in has no bypass parameter";
+}
+
 void HostedPlugin::selectProgram (int index)
 {
     plugin->setCurrentProgram (index);

@@ -70,6 +70,11 @@ public:
         waits until the plug-in has taken it. */
     void setParameter (const juce::String& id, float normalisedValue);
 
+    /** Switches the host's bypass of the instance, as a DAW's bypass button does: the hosted
+        bypass parameter (the wrapper's own "Bypass", as the product has none) goes to the
+        plug-in with the next block. */
+    void setBypassed (bool bypassed);
+
     /** Selects a host program, as a DAW's program list does, and waits until the plug-in
         has taken it. */
     void selectProgram (int index);

@@ -145,6 +145,45 @@ TEST (HostedPlayback, KeyswitchesSwitchPhrasesAndNeverReachTheOutput)
     EXPECT_EQ (play (host, 1, keyswitch), lines ({"136: " + on (1, 60, 100)}));
 }
 
+// The host's bypass switch: what the phrase sounds is released in the first bypassed block, a key
+// played meanwhile passes, and the chord released during the bypass plays nothing after it; only
+// the Fixed row, which needs no key, plays on.
+TEST (HostedPlayback, TheHostsBypassReleasesWhatSoundsAndForgetsKeysReleasedMeanwhile)
+{
+    HostedPlugin host;
+    host.setComponentState (HostedPlugin::makeProductChunk (projectXml));
+    ASSERT_NE (host.instance().getBypassParameter(), nullptr);
+    EXPECT_EQ (host.instance().getBypassParameter()->getName (100), "Bypass");
+    host.playHead.play (120.0);
+
+    // Block 129 starts row 3's fixed note at sample 66150; it ends at 71663, in block 140.
+    EXPECT_EQ (play (host, 130, chord()).size(), 11);
+    host.setBypassed (true);
+    EXPECT_EQ (play (host, 1), lines ({"0: " + off (4, 50)}));
+
+    juce::MidiBuffer released;
+
+    for (const auto note : {60, 64, 67})
+        released.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8)0), 5);
+
+    released.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8)100), 9);
+    EXPECT_EQ (play (host, 1, released), lines ({"9: " + on (1, 62, 100)}));
+    EXPECT_EQ (play (host, 50), juce::StringArray{});
+
+    juce::MidiBuffer releasedToo;
+    releasedToo.addEvent (juce::MidiMessage::noteOff (1, 62, (juce::uint8)0), 3);
+    EXPECT_EQ (play (host, 1, releasedToo), lines ({"3: " + off (1, 62)}));
+    EXPECT_EQ (play (host, 50), juce::StringArray{});
+
+    // Two passes and more with every key up.
+    host.setBypassed (false);
+    const auto after = play (host, 2 * 173 + 10);
+    EXPECT_FALSE (after.isEmpty());
+
+    for (const auto& line : after)
+        EXPECT_TRUE (line.endsWith (" Channel 4")) << line;
+}
+
 TEST (HostedPlayback, ProjectSurvivesASaveAndRestoreIntoAFreshInstance)
 {
     juce::MemoryBlock saved;

@@ -141,7 +141,9 @@ struct ProcessorHarness
         return folder;
     }
 
-    /** One block through processBlock; the transport then moves on by the block. */
+    /** One block through processBlock (processBlockBypassed while hostBypassed is set, as the
+        framework's VST3 wrapper calls it while its own "Bypass" parameter is on); the transport
+        then moves on by the block. */
     juce::MidiBuffer process (juce::MidiBuffer midi = {}, int numSamples = blockSize)
     {
         juce::AudioBuffer<float> audio (2, numSamples);
@@ -151,7 +153,12 @@ struct ProcessorHarness
         // long before the block that plays them. A test of late windows does not wait.
         if (waitForRenderer)
             processor.getPhraseManager().waitForRenderings();
-        processor.processBlock (audio, midi);
+
+        if (hostBypassed)
+            processor.processBlockBypassed (audio, midi);
+        else
+            processor.processBlock (audio, midi);
+
         playHead.advance (numSamples, sampleRate);
         return midi;
     }
@@ -182,6 +189,7 @@ struct ProcessorHarness
     Riffloom2AudioProcessor processor;
     TestPlayHead playHead;
     bool waitForRenderer = true;
+    bool hostBypassed = false;
 };
 
 /** A 4-bar phrase (the default length) with the given notes: {row, tick, length, velocity, channel}. */

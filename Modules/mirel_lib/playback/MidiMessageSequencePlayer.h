@@ -66,10 +66,10 @@ public:
     /** Renders one block into out. keyswitchOnOffset and keyswitchOffOffset are the
         sample offsets of the first keyswitch press and of the release of this
         phrase's keyswitch in the block (the one after the press, when there is one), each -1
-        when there is none. keyswitchUpAtEnd tells whether that key is up at the block's end (a
-        release follows the last press in the block's order): with a press or a release in the
-        block it decides whether the keyswitch is held from then on, also while the transport
-        is stopped. Audio thread. */
+        when there is none. keyswitchUpAtEnd tells whether this phrase's key is up at the block's
+        end (its own last movement in the block's order is a release): with a press or a release
+        in the block it decides whether the keyswitch is held from then on, also while the
+        transport is stopped. Audio thread. */
     void renderNextBlock (juce::MidiBuffer& out, int numSamples,
                           const juce::AudioPlayHead::PositionInfo& position, int keyswitchOnOffset,
                           int keyswitchOffOffset, bool keyswitchUpAtEnd);

@@ -2,7 +2,7 @@ namespace mirel
 {
 SwitchableSequencePlayer::SwitchableSequencePlayer()
 {
-    extractedEvents.ensureStorageAllocated (reservedKeyswitchEvents);
+    extractedEvents.ensureStorageAllocated (maxKeyswitchEvents);
     extractScratch.ensureSize (reservedKeyswitchBytes);
     createPlayers();
 }
@@ -48,6 +48,60 @@ bool SwitchableSequencePlayer::getKeyswitchForNote (const juce::Array<KeyswitchE
     }
 
     return false;
+}
+
+void SwitchableSequencePlayer::addKeyswitchEvent (juce::Array<KeyswitchEvent>& events,
+                                                  const KeyswitchEvent& event)
+{
+    if (events.size() >= maxKeyswitchEvents)
+        condenseKeyswitchEvents (events);
+
+    events.add (event);
+}
+
+void SwitchableSequencePlayer::condenseKeyswitchEvents (juce::Array<KeyswitchEvent>& events) noexcept
+{
+    // The positions of what processBlock reads; the rest changes nothing it decides.
+    constexpr int none = -1;
+    std::array<int, 1 + 3 * numPlayers> positions;
+    positions.fill (none);
+    auto& firstPress = positions[0];
+    const auto firstRelease = positions.begin() + 1;
+    const auto firstReleaseAfterPress = firstRelease + numPlayers;
+    const auto last = firstReleaseAfterPress + numPlayers;
+
+    for (int i = 0; i < events.size(); ++i)
+    {
+        const auto& e = events.getReference (i);
+
+        if (e.isNoteOn && firstPress == none)
+            firstPress = i;
+
+        if (!juce::isPositiveAndBelow (e.index, numPlayers))
+            continue;
+
+        last[e.index] = i;
+
+        if (!e.isNoteOn && firstRelease[e.index] == none)
+            firstRelease[e.index] = i;
+
+        if (!e.isNoteOn && firstPress != none && firstReleaseAfterPress[e.index] == none)
+            firstReleaseAfterPress[e.index] = i;
+    }
+
+    std::sort (positions.begin(), positions.end());
+    std::array<KeyswitchEvent, 1 + 3 * numPlayers> kept;
+    size_t numKept = 0;
+
+    for (auto it = positions.begin(); it != positions.end(); ++it)
+        if (*it != none && (it == positions.begin() || *it != *(it - 1)))
+            kept[numKept++] = events.getReference (*it);
+
+    // Cleared rather than shrunk: the storage stays.
+    events.clearQuick();
+
+    for (size_t i = 0; i < numKept; ++i)
+        events.add (kept[i]);
 }
 
 juce::Array<KeyswitchEvent>
@@ -106,29 +160,25 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
 
     // The release that ends the press: a tap inside the block ends as one across two blocks does.
     // Without a release after the press, one before it still releases what sounded until then.
-    // Whether the key is up at the block's end the buffer's order tells, which the offsets do not
-    // where a keyswitch note has no length: up when a release follows the last press. A phrase
-    // not played ends its hold when its own key's last movement is a release, so that it does not
-    // play on with every key up once the editor chooses it again.
+    // Whether a phrase's key is up at the block's end the buffer's order of that key's own
+    // movements tells, which the offsets do not where a keyswitch note has no length; another
+    // key's press or release says nothing about it. A phrase not played ends its hold when its own
+    // key's last movement is a release, so that it does not play on with every key up once the
+    // editor chooses it again.
     const auto current = currentIndex.load();
     int releaseOffset = -1;
-    auto releasedAfterPress = false, releasedAfterLastPress = false;
+    auto releasedAfterPress = false;
     std::array<bool, numPlayers> releasedLast{};
 
     for (int i = 0; i < keyswitchEvents->size(); ++i)
     {
         const auto& event = keyswitchEvents->getReference (i);
 
-        if (event.isNoteOn)
-            releasedAfterLastPress = false;
-
         if (juce::isPositiveAndBelow (event.index, numPlayers))
             releasedLast[(size_t)event.index] = !event.isNoteOn;
 
         if (event.isNoteOn || event.index != current)
             continue;
-
-        releasedAfterLastPress = true;
 
         if (i > pressIndex && !releasedAfterPress)
         {
@@ -147,7 +197,7 @@ void SwitchableSequencePlayer::processBlock (juce::MidiBuffer& buffer, int numSa
 
     if (auto* player = players[current])
         player->renderNextBlock (buffer, numSamples, position, pressOffset, releaseOffset,
-                                 releasedAfterLastPress);
+                                 releasedLast[(size_t)current]);
 
     if (TransportClock::isPlaying (position))
         tracker.trackBuffer (buffer);

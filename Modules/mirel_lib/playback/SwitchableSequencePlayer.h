@@ -37,8 +37,10 @@ public:
 
     static constexpr int numPlayers = 12;
 
-    /** Storage reserved for the keyswitch events and kept notes of one block. */
-    static constexpr int reservedKeyswitchEvents = 256;
+    /** The most keyswitch events one block's list holds before addKeyswitchEvent cuts it down. */
+    static constexpr int maxKeyswitchEvents = 2048;
+
+    /** Storage reserved for the kept notes of one block. */
     static constexpr size_t reservedKeyswitchBytes = 16 * 1024;
 
     SwitchableSequencePlayer();
@@ -72,6 +74,13 @@ public:
     static void extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table, juce::MidiBuffer& buffer,
                                         juce::Array<KeyswitchEvent>& events, juce::MidiBuffer& scratch,
                                         HeldKeyswitches& held, KeepsRelease&& keepsRelease);
+
+    /** Appends event to a block's keyswitch events. A list that holds maxKeyswitchEvents is first
+        cut down, in its order, to what processBlock reads of it: the first press and, of each
+        phrase, its first release, its first release after that press and its last movement. So a
+        list with storage reserved for maxKeyswitchEvents, and room for what a caller puts in front
+        of it, never grows however many keys move in one block (audio thread). */
+    static void addKeyswitchEvent (juce::Array<KeyswitchEvent>& events, const KeyswitchEvent& event);
 
     /** The same with storage of its own; allocates, so not for the audio thread. */
     static juce::Array<KeyswitchEvent> extractKeyswitchEvents (const juce::Array<KeyswitchEntry>& table,
@@ -116,6 +125,7 @@ public:
 
 private:
     MidiMessageSequencePlayer* playerOrCurrent (int n) const noexcept;
+    static void condenseKeyswitchEvents (juce::Array<KeyswitchEvent>& events) noexcept;
 
     juce::OwnedArray<MidiMessageSequencePlayer> players;
     juce::Array<KeyswitchEntry> keyswitches;
@@ -173,12 +183,12 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
         {
             getKeyswitchForNote (table, note, entry);
             held.press (channel, note, entry);
-            events.add ({entry.index, true, metadata.samplePosition});
+            addKeyswitchEvent (events, {entry.index, true, metadata.samplePosition});
         }
         else if (held.release (channel, note, index))
         {
             if (index >= 0)
-                events.add ({index, false, metadata.samplePosition});
+                addKeyswitchEvent (events, {index, false, metadata.samplePosition});
 
             // Down as a played note too: the latch and the held notes see it come up.
             if (keepsRelease (channel, note))
@@ -186,7 +196,7 @@ void SwitchableSequencePlayer::extractKeyswitchEvents (const juce::Array<Keyswit
         }
         else if (getKeyswitchForNote (table, note, entry) && entry.reportRelease)
         {
-            events.add ({entry.index, false, metadata.samplePosition});
+            addKeyswitchEvent (events, {entry.index, false, metadata.samplePosition});
         }
     }
 

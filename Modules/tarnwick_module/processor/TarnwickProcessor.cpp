@@ -128,6 +128,19 @@ void TarnwickProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
     processMidi (audio, midi);
 }
 
+void TarnwickProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    if (!messageThreadIsHosts.load())
+        handOverHostNotifications();
+
+    processMidiBypassed (audio, midi);
+}
+
+void TarnwickProcessor::processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    juce::AudioProcessor::processBlockBypassed (audio, midi);
+}
+
 double TarnwickProcessor::getTailLengthSeconds() const { return 0.0; }
 
 bool TarnwickProcessor::acceptsMidi() const { return true; }

@@ -6,7 +6,8 @@ namespace tarnwick
     The maker's product-independent processor base. It owns the host parameter tree,
     the toasts, the presets, the frame settings file and a share of the process's
     logger; answers the host's questions (name, MIDI, tail, buses, programs); writes and
-    reads the host state chunk; and hands each audio block to processMidi.
+    reads the host state chunk; and hands each audio block to processMidi (to
+    processMidiBypassed while the host bypasses the plug-in).
 
     A product derives from it, passes its buses and (for tests) its locations to the
     constructor, creates its parameters with the add...Parameter operations, overrides
@@ -47,6 +48,12 @@ public:
         host's (see handleDeferredRequests); then hands the buffers to processMidi. The audio is
         never touched here. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** The host's bypass (the VST3 wrapper's own "Bypass" parameter, as the processor has none):
+        the same as processBlock, but the buffers go to processMidiBypassed. Audio thread. */
+    void processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -138,6 +145,11 @@ public:
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
+
+    /** The product's work on a block the host bypasses. The frame's default is the framework's:
+        the MIDI passes untouched, so a product that sounds notes of its own overrides it to
+        release them. Audio thread. */
+    virtual void processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 
     //==============================================================================
     /** True when the parameter's raw value, rounded to the nearest whole number, is not 0.

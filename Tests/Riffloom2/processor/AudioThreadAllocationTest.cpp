@@ -324,3 +324,92 @@ TEST (AudioThreadAllocation, AJumpReleasingTheDensestPhrasesSwungNoteOffsAllocat
     EXPECT_TRUE (play.ledger.stillSounding().empty()) << play.ledger.stillSounding().front();
 #endif
 }
+
+// A block that moves keyswitches thousands of times allocates nothing, and what lies past the
+// block's bound of keyswitch events still counts: phrase 1's key, pressed first and released
+// among thousands of taps of the other keys, leaves phrase 1 silent with "keyswitch_hold".
+TEST (AudioThreadAllocation, ABlockOfThousandsOfKeyswitchMovementsAllocatesNothing)
+{
+#if !RIFFLOOM_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    namespace ids = RiffloomIds::Parameters;
+    constexpr int blockSize = 512, taps = 3000, phrase1Key = 25;
+    ProcessorHarness h;
+    h.set (ids::keyswitchEnable, 1.0f);
+    h.set (ids::keyswitchHold, 1.0f);
+    h.setRows ({makeRow (RowTriggerType::Pitch, 0)});
+
+    for (int phrase = 0; phrase < 12; ++phrase)
+        h.setPhrase (phrase, makePhrase ({{0, 0, 480}, {0, 960, 480}, {0, 1920, 480}, {0, 2880, 480}}));
+
+    // One buffer for every block, as a host keeps it, large enough for the input of any block.
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (mirel::reservedMidiBufferBytes);
+    NoteLedger ledger;
+    auto started = false;
+
+    const auto block = [&] (const juce::MidiBuffer& input)
+    {
+        midi.clear();
+        midi.addEvents (input, 0, -1, 0);
+        audio.clear();
+        h.processor.getPhraseManager().waitForRenderings();
+        long long made = 0;
+
+        {
+            const CountedAllocations::Scope counting;
+            h.processor.processBlock (audio, midi);
+            made = counting.made();
+        }
+
+        h.playHead.advance (blockSize, ProcessorHarness::sampleRate);
+        ledger.take (midi);
+
+        for (const auto metadata : midi)
+            started = started || mirel::isSoundingNoteOn (metadata.data, metadata.numBytes);
+
+        return made;
+    };
+
+    h.playHead.play();
+    block (makeBuffer ({{0, on (1, 60, 100)}}));
+
+    for (const auto releasedAmongTheTaps : {false, true})
+    {
+        SCOPED_TRACE (releasedAmongTheTaps ? "released among the taps" : "held");
+
+        // Phrase 1's key goes down first, then every other keyswitch is tapped over and over.
+        juce::MidiBuffer input;
+        input.addEvent (on (1, phrase1Key, 100), 0);
+
+        for (int i = 0; i < taps; ++i)
+        {
+            const auto note = i % 11 == 0 ? 24 : 25 + i % 11;
+            const auto at = i * blockSize / taps;
+            input.addEvent (on (1, note, 100), at);
+            input.addEvent (off (1, note), at);
+
+            if (releasedAmongTheTaps && i == taps / 2)
+                input.addEvent (off (1, phrase1Key), at);
+        }
+
+        EXPECT_EQ (block (input), 0);
+        EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 1);
+
+        // Two passes and more.
+        started = false;
+
+        for (int b = 0; b < 2 * 173; ++b)
+            block ({});
+
+        EXPECT_EQ (started, !releasedAmongTheTaps);
+    }
+
+    h.playHead.stop();
+    block ({});
+    EXPECT_EQ (ledger.faults, Lines{});
+    EXPECT_EQ (ledger.stillSounding(), Lines{});
+#endif
+}

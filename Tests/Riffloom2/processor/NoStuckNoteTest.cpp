@@ -479,12 +479,18 @@ struct SessionResult
 {
     Lines problems;
     int quietCheckedBlocks = 0;
-    int holdQuietCheckedBlocks = 0; ///< of those, blocks with "keyswitch_hold" on
-    int zeroLengthTaps = 0;         ///< keyswitch note-on and note-off on one sample
-    int restrikes = 0;              ///< a held keyswitch's note-off and note-on on one sample
-    int rangeMovesWhileHeld = 0;    ///< the range moved off a held keyswitch, hold on
-    int enableMovesWhileHeld = 0;   ///< keyswitches switched off or on while one is held, hold on
-    int restoresWhileHeld = 0;      ///< a host restore with another range while one is held, hold on
+    int holdQuietCheckedBlocks = 0;    ///< of those, blocks with "keyswitch_hold" on
+    int zeroLengthTaps = 0;            ///< keyswitch note-on and note-off on one sample
+    int restrikes = 0;                 ///< a held keyswitch's note-off and note-on on one sample
+    int rangeMovesWhileHeld = 0;       ///< the range moved off a held keyswitch, hold on
+    int enableMovesWhileHeld = 0;      ///< keyswitches switched off or on while one is held, hold on
+    int restoresWhileHeld = 0;         ///< a host restore with another range while one is held, hold on
+    int twoKeyswitchBlocks = 0;        ///< two keyswitches moved in one block
+    int twoKeyswitchesOnOneSample = 0; ///< of those, every movement on one sample
+    int twoKeyswitchesSecondDown = 0;  ///< of those, the second key left down
+    int bypassSpans = 0;               ///< the host's bypass switched on
+    int bypassSpansWhileSounding = 0;  ///< of those, while notes sounded
+    int bypassedBlocksWithKeys = 0;    ///< bypassed blocks in which keys moved
 
     SessionResult& operator+= (const SessionResult& other)
     {
@@ -496,6 +502,12 @@ struct SessionResult
         rangeMovesWhileHeld += other.rangeMovesWhileHeld;
         enableMovesWhileHeld += other.enableMovesWhileHeld;
         restoresWhileHeld += other.restoresWhileHeld;
+        twoKeyswitchBlocks += other.twoKeyswitchBlocks;
+        twoKeyswitchesOnOneSample += other.twoKeyswitchesOnOneSample;
+        twoKeyswitchesSecondDown += other.twoKeyswitchesSecondDown;
+        bypassSpans += other.bypassSpans;
+        bypassSpansWhileSounding += other.bypassSpansWhileSounding;
+        bypassedBlocksWithKeys += other.bypassedBlocksWithKeys;
         return *this;
     }
 };
@@ -588,6 +600,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         {
             quietPhase = true;
             h.set (ids::enable, 1.0f);
+            h.hostBypassed = false;
 
             if (!position.getIsPlaying())
                 h.playHead.play (*position.getPpqPosition());
@@ -670,6 +683,45 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             if (!isOn (ids::keyswitchEnable) || restruck < keyswitchBase || restruck >= keyswitchBase + 12)
                 keyswitchesDown.erase (restruck); // down as a played key now
         }
+        // Two keyswitches moved in one block: tapped one after the other, one inside the other's
+        // tap or across it, spread over the block or on one sample; at times the second stays down.
+        // The first press chooses the phrase, and only its own key holds it.
+        if (const auto first = random.nextInt (12), second = (first + 1 + random.nextInt (11)) % 12;
+            (!quietPhase || isOn (ids::keyswitchEnable)) && keysDown.count (keyswitchBase + first) == 0
+            && keysDown.count (keyswitchBase + second) == 0 && chance (0.01))
+        {
+            const auto oneSample = chance (0.3);
+            const auto secondStaysDown = !quietPhase && chance (0.3);
+            const std::pair<int, bool> shapes[3][4] = {
+                {{first, true}, {first, false}, {second, true}, {second, false}},
+                {{first, true}, {second, true}, {second, false}, {first, false}},
+                {{first, true}, {second, true}, {first, false}, {second, false}}};
+            int at[] = {offsets[1], offsets[1], offsets[1], offsets[1]};
+
+            if (!oneSample)
+                for (auto& offset : at)
+                    offset = random.nextInt (numSamples);
+
+            std::sort (std::begin (at), std::end (at));
+            auto next = 0;
+
+            for (const auto& [key, down] : shapes[random.nextInt (3)])
+                if (down || key != second || !secondStaysDown)
+                    input.addEvent (down ? on (1, keyswitchBase + key, 100) : off (1, keyswitchBase + key),
+                                    at[next++]);
+
+            if (secondStaysDown)
+            {
+                keysDown.insert (keyswitchBase + second);
+
+                if (isOn (ids::keyswitchEnable))
+                    keyswitchesDown.insert (keyswitchBase + second);
+            }
+
+            ++result.twoKeyswitchBlocks;
+            result.twoKeyswitchesOnOneSample += oneSample ? 1 : 0;
+            result.twoKeyswitchesSecondDown += secondStaysDown ? 1 : 0;
+        }
         if (chance (0.02))
             input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
 
@@ -691,6 +743,19 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 && !(quietPhase
                      && (id == ids::inputLatch || id == ids::enable || id == ids::keyswitchEnable)))
                 toggle (id);
+
+        // The host's bypass, on for a span of blocks while notes sound and keys move.
+        if (!quietPhase && chance (0.004))
+        {
+            h.hostBypassed = !h.hostBypassed;
+            result.bypassSpans += h.hostBypassed ? 1 : 0;
+            result.bypassSpansWhileSounding += h.hostBypassed && !ledger.stillSounding().empty() ? 1 : 0;
+        }
+        if (h.hostBypassed
+            && std::any_of (input.begin(), input.end(),
+                            [] (const juce::MidiMessageMetadata& m)
+                            { return mirel::isNoteEvent (m.data, m.numBytes); }))
+            ++result.bypassedBlocksWithKeys;
 
         // The keyswitch range moves, at times onto keys held down.
         if (chance (0.005))
@@ -818,6 +883,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
     // Everything stops and every key comes up; a few blocks later nothing may sound.
     h.set (ids::enable, 1.0f);
+    h.hostBypassed = false;
     h.set (ids::dawTransportOnly, 1.0f);
     h.set (ids::inputLatch, 0.0f);
     h.playHead.stop();
@@ -885,6 +951,10 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
               << all.zeroLengthTaps << ", restrikes " << all.restrikes
               << "; while a keyswitch was held with hold on: range moves " << all.rangeMovesWhileHeld
               << ", keyswitch switches " << all.enableMovesWhileHeld << ", restores " << all.restoresWhileHeld
+              << "; two keyswitches in a block " << all.twoKeyswitchBlocks << " (on one sample "
+              << all.twoKeyswitchesOnOneSample << ", the second left down " << all.twoKeyswitchesSecondDown
+              << "); host bypass spans " << all.bypassSpans << " (while notes sounded "
+              << all.bypassSpansWhileSounding << "), bypassed blocks with keys " << all.bypassedBlocksWithKeys
               << std::endl;
     EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
@@ -893,6 +963,12 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     EXPECT_GT (all.rangeMovesWhileHeld, totalBlocks / 4000);
     EXPECT_GT (all.enableMovesWhileHeld, totalBlocks / 4000);
     EXPECT_GT (all.restoresWhileHeld, totalBlocks / 6000);
+    EXPECT_GT (all.twoKeyswitchBlocks, totalBlocks / 300);
+    EXPECT_GT (all.twoKeyswitchesOnOneSample, totalBlocks / 900);
+    EXPECT_GT (all.twoKeyswitchesSecondDown, totalBlocks / 1800);
+    EXPECT_GT (all.bypassSpans, totalBlocks / 2000);
+    EXPECT_GT (all.bypassSpansWhileSounding, totalBlocks / 3000);
+    EXPECT_GT (all.bypassedBlocksWithKeys, totalBlocks / 30);
 }
 
 namespace

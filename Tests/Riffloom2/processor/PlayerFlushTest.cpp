@@ -354,3 +354,152 @@ TEST (PlayerFlush, SwitchingHoldOnWhileThePhrasePlaysReleasesWhatItSounds)
     EXPECT_EQ (h.ledger.stillSounding(), Lines{});
     EXPECT_EQ (h.ledger.faults, Lines{});
 }
+
+// With "keyswitch_hold", whether the current phrase is held its own keyswitch tells: the block's
+// first press chooses phrase 0, and another key pressed and released after it (on later samples or
+// on the same one, in a block of 512 or 4096 samples) leaves phrase 0 with its key up. So is it
+// with retrigger, with the other key released blocks later, and with hold switched on (or brought
+// by a preset) after such a block played with hold off.
+TEST (PlayerFlush, TheCurrentPhraseIsHeldByItsOwnKeyswitchOnlyWhenTwoMoveInOneBlock)
+{
+    struct Move
+    {
+        int at, note;
+        bool down;
+    };
+
+    enum class Then
+    {
+        nothing,
+        releasePhrase2KeyLater,
+        switchHoldOn,
+        loadPresetWithHold
+    };
+
+    struct Case
+    {
+        const char* name;
+        int blockSize;
+        std::vector<Move> moves;
+        bool retrigger = false, holdBefore = true;
+        Then then = Then::nothing;
+        bool plays = false; ///< phrase 0's key is down at the end
+    };
+
+    const std::vector<Move> tapBothSpread{
+        {10, phrase0Key, true}, {20, phrase0Key, false}, {30, phrase2Key, true}, {40, phrase2Key, false}};
+    const std::vector<Move> tapBothAtOnce{
+        {100, phrase0Key, true}, {100, phrase0Key, false}, {100, phrase2Key, true}, {100, phrase2Key, false}};
+
+    const Case cases[] = {
+        {"both tapped, spread", 512, tapBothSpread},
+        {"both tapped, spread over a long block",
+         4096,
+         {{500, phrase0Key, true},
+          {1500, phrase0Key, false},
+          {2500, phrase2Key, true},
+          {3500, phrase2Key, false}}},
+        {"both tapped on one sample", 512, tapBothAtOnce},
+        {"both tapped on one sample of a long block", 4096, tapBothAtOnce},
+        {"the other key pressed after the tap, released blocks later",
+         512,
+         {{10, phrase0Key, true}, {20, phrase0Key, false}, {30, phrase2Key, true}},
+         false,
+         true,
+         Then::releasePhrase2KeyLater},
+        {"the other key pressed and released after the tap, on one sample",
+         512,
+         {{10, phrase0Key, true}, {10, phrase0Key, false}, {10, phrase2Key, true}},
+         false,
+         true,
+         Then::releasePhrase2KeyLater},
+        {"both tapped with retrigger", 512, tapBothSpread, true},
+        {"both tapped on one sample with retrigger", 512, tapBothAtOnce, true},
+        {"both tapped with hold off, hold switched on", 512, tapBothSpread, false, false, Then::switchHoldOn},
+        {"both tapped with hold off, a preset brings hold", 512, tapBothAtOnce, false, false,
+         Then::loadPresetWithHold},
+        // Another key's release does not end the hold of a key still down.
+        {"the other key tapped after a press",
+         512,
+         {{10, phrase0Key, true}, {20, phrase2Key, true}, {30, phrase2Key, false}},
+         false,
+         true,
+         Then::nothing,
+         true},
+        {"the other key released before a press on one sample",
+         512,
+         {{10, phrase2Key, false}, {10, phrase0Key, true}},
+         true,
+         true,
+         Then::nothing,
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FlushHarness h (c.blockSize);
+        h.setRows ({makeRow (RowTriggerType::Pitch, 0), makeRow (RowTriggerType::Fixed, 50, 4)});
+        h.set (ids::keyswitchEnable, 1.0f);
+        h.set (ids::keyswitchRetrigger, c.retrigger ? 1.0f : 0.0f);
+
+        const auto bothRows = makePhrase ({{0, 0, 480}, {1, 0, 480}, {0, 960, 480}, {1, 1920, 480}});
+        h.setPhrase (0, bothRows);
+        h.setPhrase (2, bothRows);
+        auto& presets = h.processor.getPresetManager();
+
+        if (c.then == Then::loadPresetWithHold)
+        {
+            h.set (ids::keyswitchHold, 1.0f);
+            const auto user = presets.getFolders().user;
+            user.createDirectory();
+            presets.setSaveFileChooser (
+                [user] (const juce::File&, std::function<void (const juce::File&)> completion)
+                { completion (user.getChildFile ("Held.tpre")); });
+            presets.savePreset ("Held", "", "", "");
+        }
+
+        h.set (ids::keyswitchHold, c.holdBefore ? 1.0f : 0.0f);
+        h.playHead.play();
+        h.step (makeBuffer ({{0, on (1, 60, 100)}}));
+
+        juce::MidiBuffer moves;
+
+        for (const auto& move : c.moves)
+            moves.addEvent (move.down ? on (1, move.note, 100) : off (1, move.note), move.at);
+
+        h.step (moves);
+
+        if (c.then == Then::releasePhrase2KeyLater)
+        {
+            h.playTo (*h.playHead.position.getPpqPosition() * 960.0 + 1000.0);
+            h.step (makeBuffer ({{5, off (1, phrase2Key)}}));
+        }
+        else if (c.then == Then::switchHoldOn)
+        {
+            h.playTo (*h.playHead.position.getPpqPosition() * 960.0 + 1000.0);
+            h.set (ids::keyswitchHold, 1.0f);
+        }
+        else if (c.then == Then::loadPresetWithHold)
+        {
+            h.playTo (*h.playHead.position.getPpqPosition() * 960.0 + 1000.0);
+
+            for (int i = 0; i < presets.getNumPresets(); ++i)
+                if (presets.getPresetByIndex (i).name == "Held")
+                    ASSERT_TRUE (presets.loadPreset (i));
+
+            ASSERT_EQ (h.get (ids::keyswitchHold), 1.0f);
+        }
+
+        h.step();
+
+        // Two passes and more, the Fixed row's note among them, which needs no chord key.
+        EXPECT_EQ (h.playTo (*h.playHead.position.getPpqPosition() * 960.0 + 2 * 3840.0 + 960.0), c.plays);
+        EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 0);
+
+        if (!c.plays)
+            EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+
+        EXPECT_EQ (h.ledger.faults, Lines{});
+    }
+}

@@ -133,6 +133,51 @@ TEST (ProcessMidi, DisablingWhilePlayingReleasesOnceThenPassesTheInput)
     EXPECT_EQ (h.processLines (next), describe (next));
 }
 
+// The host's bypass (the VST3 wrapper calls processBlockBypassed while its own "Bypass" parameter
+// is on) takes the road of "enable" off: what the phrase sounds is released in its first block,
+// the input passes, and a key released meanwhile plays nothing once it ends.
+TEST (ProcessMidi, TheHostsBypassTakesTheRoadOfEnableOff)
+{
+    for (const auto byTheHost : {true, false})
+    {
+        SCOPED_TRACE (byTheHost ? "the host's bypass" : "\"enable\" off");
+        PlayingHarness h;
+        const auto bypass = [&] (bool on)
+        {
+            if (byTheHost)
+                h.hostBypassed = on;
+            else
+                h.set (ids::enable, on ? 0.0f : 1.0f);
+        };
+        const auto blocks = [&h] (int count)
+        {
+            Lines all;
+
+            for (int block = 0; block < count; ++block)
+                for (const auto& line : h.processLines())
+                    all.push_back (std::to_string (block) + "/" + line);
+
+            return all;
+        };
+
+        EXPECT_EQ (h.hold ({60}), (Lines{"0: on 1 60 100"}));
+        bypass (true);
+        EXPECT_EQ (h.processLines (makeBuffer ({{0, on (1, 62, 100)}, {9, cc (1, 7, 3)}})),
+                   (Lines{"0: on 1 62 100", "0: off 1 60 0", "9: cc 1 7 3"}));
+
+        // 60 never went out as played, so its release has nothing to release.
+        EXPECT_EQ (h.processLines (makeBuffer ({{3, off (1, 60)}, {4, off (1, 62)}})),
+                   (Lines{"4: off 1 62 0"}));
+        EXPECT_EQ (blocks (100), Lines{});
+
+        // Every key is up: two passes and more start nothing; a key pressed then plays.
+        bypass (false);
+        EXPECT_EQ (blocks (2 * 4 * 44), Lines{});
+        h.playHead.play();
+        EXPECT_EQ (h.hold ({64}), (Lines{"0: on 1 64 100"}));
+    }
+}
+
 TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
 {
     PlayingHarness h;

@@ -59,7 +59,10 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
                          &keyswitchScratch, &passthroughOutput, &jumpReleases})
         buffer->ensureSize (mirel::reservedMidiBufferBytes);
 
-    keyswitchEvents.ensureStorageAllocated (reservedMessages);
+    // A block's keyswitch events are cut down at their bound (see addKeyswitchEvent); the releases
+    // of keys that came up while the plug-in was off go in front of them.
+    keyswitchEvents.ensureStorageAllocated (mirel::SwitchableSequencePlayer::maxKeyswitchEvents
+                                            + numKeyswitches);
 
     createParameters();
     cacheParameters();

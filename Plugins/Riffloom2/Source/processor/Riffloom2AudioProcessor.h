@@ -66,6 +66,10 @@ public:
     /** The per-block MIDI road; the block's output replaces its input. Audio thread. */
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
+    /** A block the host bypasses takes the road of "enable" off: the input passes, what the
+        phrases sound is released, and the keys are followed. Audio thread. */
+    void processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
@@ -214,6 +218,7 @@ private:
     static bool isOn (const std::atomic<float>* raw) noexcept { return juce::roundToInt (raw->load()) != 0; }
 
     // Per-block steps, audio thread.
+    void processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, bool enabled);
     void panic (juce::MidiBuffer& destination);
     void bypass (const juce::MidiBuffer& input, juce::MidiBuffer& destination);
     void processEnabled (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,

@@ -17,6 +17,19 @@ bool isController (const juce::MidiMessage& message) noexcept
 
 void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    processRoad (audio, midi, isOn (raw.enable));
+}
+
+void Riffloom2AudioProcessor::processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    // The host's bypass takes the road of "enable" off: without it the road would stop with
+    // notes sounding and keys held that come up meanwhile.
+    processRoad (audio, midi, false);
+}
+
+void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+                                           bool enabled)
+{
     // The output is built apart from the input. The editor's panic and single message go out
     // at the block start; the block then takes the normal road, so nothing at the input is lost.
     output.clear();
@@ -26,7 +39,7 @@ void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce
 
     pendingMessage.takeInto (output, 0);
 
-    if (!isOn (raw.enable))
+    if (!enabled)
         bypass (midi, output);
     else
         processEnabled (audio, midi, output);
