@@ -566,7 +566,8 @@ TEST (ProductEditor, DeletingTheShownLaneShowsWhatIsLeft)
     h.settle();
     EXPECT_TRUE (h.phrases().getSequence (0).getLanes().isEmpty());
     EXPECT_FALSE (roll.curveSection.isVisible()) << "no curve of a lane that is gone";
-    EXPECT_EQ (roll.getActiveEditor(), "velocity");
+    EXPECT_TRUE (roll.velocityButton.getToggleState()) << "the velocity lane stands in";
+    EXPECT_EQ (roll.getActiveEditor(), "controller_0") << "the chosen lane stays named";
 
     roll.handleNewControllerChoice (1074);
     h.settle();
@@ -577,6 +578,7 @@ TEST (ProductEditor, DeletingTheShownLaneShowsWhatIsLeft)
     h.phrases().undo();
     h.settle();
     EXPECT_EQ (roll.getSequence().getLanes().size(), 1) << "the deletion is undoable";
+    EXPECT_TRUE (roll.curveSection.isVisible()) << "and its lane is shown again";
 }
 
 TEST (ProductEditor, SetControllerWithTheLanesOwnTypeKeepsItsName)
@@ -1005,6 +1007,49 @@ TEST (ProductEditor, AKeyswitchWhileANameIsTypedLeavesItsFieldOpenAndStoresNothi
         h.settle();
         EXPECT_EQ (field.stored (h), "Snare") << field.name;
     }
+}
+
+TEST (ProductEditor, TheControllerLaneBeingEditedComesBackAfterARestart)
+{
+    juce::MemoryBlock chunk;
+    {
+        EditorHarness h;
+        h.settle();
+        h.editor->pianoRoll.getControllerButton (1)->triggerClick();
+        pumpMessages();
+        ASSERT_EQ (h.processor.getPianoRollSettings()["active_editor"].toString(), "controller_1");
+        h.close();
+        h.processor.getStateInformation (chunk);
+    }
+
+    struct Writes : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override
+        {
+            if (id.toString() == "active_editor")
+                ++count;
+        }
+        int count = 0;
+    } writes;
+
+    EditorHarness h;
+    h.close();
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    pumpMessages();
+    auto tree = h.processor.getPianoRollSettings();
+    tree.addListener (&writes);
+    h.open();
+    h.settle();
+    tree.removeListener (&writes);
+
+    auto& roll = h.editor->pianoRoll;
+    EXPECT_EQ (roll.getActiveEditor(), "controller_1");
+    EXPECT_EQ (tree["active_editor"].toString(), "controller_1");
+    EXPECT_EQ (writes.count, 0) << "the window wrote over the saved lane";
+    EXPECT_TRUE (roll.curveSection.isVisible());
+    EXPECT_FALSE (roll.sliderSection.isVisible());
+    EXPECT_TRUE (roll.getControllerButton (1)->getToggleState());
+    EXPECT_EQ (roll.curveEditor.getLane().getType().kind, mirel::ControllerLane::ControllerChange);
 }
 
 TEST (ProductEditor, TheGridAndTheLanesShowTheStoredPhrasesLengthAfterALanePoint)
