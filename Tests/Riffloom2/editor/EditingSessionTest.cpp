@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "editor/EditorCommands.h"
+#include "editor/HeadlessWindow.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/rows/RiffloomRowEditor.h"
 #include "editor/rows/RiffloomRowPopup.h"
@@ -1663,12 +1664,63 @@ private:
         editor->lengthControl.sendChangeMessage();
         pumpMessages();
 
-        current().length = length;
-        for (auto& loop : current().loops)
+        setModelLength (current(), length);
+        record (before);
+        return true;
+    }
+
+    /** What a stored length does: a loop over the whole phrase is none. */
+    static void setModelLength (ModelPhrase& phrase, int length)
+    {
+        phrase.length = length;
+        for (auto& loop : phrase.loops)
             if (loop == std::make_pair (0, length))
                 loop = {-1, -1};
+    }
 
+    /** The length control's bars field dragged through the window's real pointer, with another
+        phrase's keyswitch and the window's tick after its first step: every step goes to the
+        phrase the drag started on, and the window shows the other phrase once the button is up. */
+    bool dragLengthAcrossAKeyswitch()
+    {
+        const auto startBars = current().length / barTicks;
+        if (current().length % barTicks != 0 || startBars > 3)
+            return false;
+
+        while (editor->toasts->getNumToasts() > 0) // a toast may lie over the control
+            editor->toasts->removeToast (0);
+
+        // Up a bar, then on up another or back down: three pixels a bar.
+        const auto endBars = startBars + (random.nextBool() ? 2 : 0);
+        auto& field = editor->lengthControl.barsField;
+        const auto from = field.getLocalBounds().getCentre();
+        HeadlessWindow window (*editor);
+
+        const auto before = state;
+        window.pointAt (field, from, leftButton);
+        window.pointAt (field, from.translated (0, -3), leftButton);
+        pumpMessages();
+        setModelLength (current(), (startBars + 1) * barTicks);
         record (before);
+
+        switchToAnotherPhrase();
+        pumpMessages();
+        editor->timerCallback();
+        pumpMessages();
+        if (editor->pianoRoll.getLength() != (startBars + 1) * barTicks)
+        {
+            midGestureFailure = "the window showed another phrase while the length was dragged";
+            return true;
+        }
+
+        const auto afterFirstStep = state;
+        const auto to = from.translated (0, -3 * (endBars - startBars));
+        window.pointAt (field, to, leftButton);
+        pumpMessages();
+        window.pointAt (field, to, {});
+        setModelLength (current(), endBars * barTicks);
+        record (afterFirstStep);
+        ++counts["length dragged across a keyswitch"];
         return true;
     }
 
@@ -2245,6 +2297,7 @@ private:
         {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 2},
         {"select all and delete", &Session::deleteEverything, 2},
         {"length", &Session::setLength, 2},
+        {"length drag across a keyswitch", &Session::dragLengthAcrossAKeyswitch, 2},
         {"undo", &Session::undo, 6},
         {"redo", &Session::redo, 3},
     };
@@ -2312,7 +2365,8 @@ void runSession (juce::int64 seed, int gestures)
           "edit between a keyswitch and the tick", "row name typed across a reorder",
           "phrase name typed across a reorder", "two lanes of one controller", "select all",
           "row name typed across a keyswitch", "phrase name typed across a keyswitch",
-          "edit between a restore and its reload", "grid stripes after the rows changed"})
+          "edit between a restore and its reload", "grid stripes after the rows changed",
+          "length dragged across a keyswitch"})
         EXPECT_GT (session.counts[situation], 0) << "seed " << seed << ": " << situation;
 
     for (const auto& kind : Session::gestureNames())

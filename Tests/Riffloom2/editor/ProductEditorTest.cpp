@@ -566,7 +566,8 @@ TEST (ProductEditor, DeletingTheShownLaneShowsWhatIsLeft)
     h.settle();
     EXPECT_TRUE (h.phrases().getSequence (0).getLanes().isEmpty());
     EXPECT_FALSE (roll.curveSection.isVisible()) << "no curve of a lane that is gone";
-    EXPECT_EQ (roll.getActiveEditor(), "velocity");
+    EXPECT_TRUE (roll.velocityButton.getToggleState()) << "the velocity lane stands in";
+    EXPECT_EQ (roll.getActiveEditor(), "controller_0") << "the chosen lane stays named";
 
     roll.handleNewControllerChoice (1074);
     h.settle();
@@ -577,6 +578,7 @@ TEST (ProductEditor, DeletingTheShownLaneShowsWhatIsLeft)
     h.phrases().undo();
     h.settle();
     EXPECT_EQ (roll.getSequence().getLanes().size(), 1) << "the deletion is undoable";
+    EXPECT_TRUE (roll.curveSection.isVisible()) << "and its lane is shown again";
 }
 
 TEST (ProductEditor, SetControllerWithTheLanesOwnTypeKeepsItsName)
@@ -1061,6 +1063,249 @@ TEST (ProductEditor, AKeyswitchWhileANameIsTypedLeavesItsFieldOpenAndStoresNothi
         h.settle();
         EXPECT_EQ (field.stored (h), "Snare") << field.name;
     }
+}
+
+namespace
+{
+/** A drag through the window's real pointer: where it starts (in the editor's coordinates, after
+    its set-up) and how far each step moves on. */
+struct HeldDrag
+{
+    const char* name;
+    std::function<void (Riffloom2AudioProcessorEditor&)> prepare;
+    std::function<juce::Point<int> (Riffloom2AudioProcessorEditor&)> start;
+    juce::Point<int> step;
+};
+
+/** The temporary folders hold no factory presets; the toast saying so lies over the controls. */
+void dismissToasts (Riffloom2AudioProcessorEditor& e)
+{
+    while (e.toasts->getNumToasts() > 0)
+        e.toasts->removeToast (0);
+}
+
+juce::Point<int> centreOf (Riffloom2AudioProcessorEditor& e, juce::Component& c)
+{
+    return e.getLocalPoint (&c, c.getLocalBounds().getCentre());
+}
+
+std::vector<HeldDrag> heldDrags()
+{
+    const auto nothing = [] (Riffloom2AudioProcessorEditor&) {};
+    const auto lane = [] (Riffloom2AudioProcessorEditor& e, float x, float y)
+    {
+        auto& section =
+            e.pianoRoll.sliderSection.isVisible() ? e.pianoRoll.sliderSection : e.pianoRoll.curveSection;
+        return e.getLocalPoint (&section, juce::Point<int> ((int)((float)section.getWidth() * x),
+                                                            (int)((float)section.getHeight() * y)));
+    };
+
+    return {
+        {"numerator of the time signature",
+         nothing,
+         [] (Riffloom2AudioProcessorEditor& e)
+         { return centreOf (e, e.timeSignatureControl.numeratorField); },
+         {0, -12}},
+        {"pencil on the curve lane",
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             e.pianoRoll.getControllerButton (1)->triggerClick();
+             pumpMessages();
+             e.pianoRoll.setControllerCursorMode (2);
+         },
+         [lane] (Riffloom2AudioProcessorEditor& e) { return lane (e, 0.2f, 0.3f); },
+         {60, 0}},
+        {"velocity slider",
+         nothing,
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto* slider = e.pianoRoll.velocityEditor.getSliders()[0];
+             return e.getLocalPoint (slider,
+                                     juce::Point<int> (slider->getWidth() / 2, slider->getHeight() / 2));
+         },
+         {0, -8}},
+        {"pencil on the velocity lane",
+         [] (Riffloom2AudioProcessorEditor& e) { e.pianoRoll.setSliderCursorMode (2); },
+         [lane] (Riffloom2AudioProcessorEditor& e) { return lane (e, 0.0f, 0.3f) + juce::Point<int> (1, 0); },
+         {40, 0}},
+        {"brush in the grid",
+         [] (Riffloom2AudioProcessorEditor& e) { e.selectTool (mirel::NoteEditor::Brush); },
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             return e.getLocalPoint (
+                 &grid, juce::Point<int> (grid.tickToX (120), grid.getRowBounds (4).getCentreY()));
+         },
+         {40, 0}},
+    };
+}
+} // namespace
+
+TEST (ProductEditor, ADragAcrossAKeyswitchStoresOnlyIntoThePhraseItStartedOn)
+{
+    for (const auto& drag : heldDrags())
+    {
+        EditorHarness h;
+        auto& e = *h.editor;
+        e.stopTimer(); // the window reloads only when the test says so
+        h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+        h.setPhrase (1, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1, 2, 3}, 4 * 3840)));
+        const auto first = contentOf (h.phrases().getSequence (0));
+        const auto second = contentOf (h.phrases().getSequence (1));
+        h.settle();
+        h.playHead.play();
+        dismissToasts (e);
+        HeadlessWindow window (e);
+        drag.prepare (e);
+        h.settle();
+
+        const auto from = drag.start (e);
+        window.pointAt (e, from, leftButton);
+        window.pointAt (e, from + drag.step, leftButton);
+        pumpMessages();
+
+        // Phrase 2's keyswitch and the window's tick come in the middle of the drag.
+        std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+        audio.join();
+        ASSERT_EQ (h.phrases().getCurrentIndex(), 1);
+        h.settle();
+
+        window.pointAt (e, from + drag.step * 2, leftButton);
+        pumpMessages();
+        window.pointAt (e, from + drag.step * 2, {});
+        h.settle();
+
+        EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second) << drag.name << ": phrase 2 was changed";
+        EXPECT_NE (contentOf (h.phrases().getSequence (0)), first) << drag.name << ": the drag went nowhere";
+        EXPECT_EQ (e.pianoRoll.getSequence().getNumNotes(), 4)
+            << drag.name << ": after the drag phrase 2 is shown";
+        EXPECT_EQ (e.lengthControl.getBars(), 4) << drag.name;
+    }
+}
+
+TEST (ProductEditor, ADragOfTheLengthControlAcrossAKeyswitchEndsInItsOwnPhrase)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    e.stopTimer();
+    h.setPhrase (1, phraseWithNotes ({0, 1}, 4 * 3840));
+    h.settle();
+    h.playHead.play();
+    dismissToasts (e);
+    HeadlessWindow window (e);
+
+    // Two bars up from one, with phrase 2's keyswitch after the first.
+    const auto from = centreOf (e, e.lengthControl.barsField);
+    window.pointAt (e, from, leftButton);
+    window.pointAt (e, from + juce::Point<int> (0, -3), leftButton);
+    pumpMessages();
+    EXPECT_EQ (h.phrases().getSequence (0).getLength(), 2 * 3840);
+
+    std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+    audio.join();
+    h.settle();
+    window.pointAt (e, from + juce::Point<int> (0, -6), leftButton);
+    pumpMessages();
+    window.pointAt (e, from + juce::Point<int> (0, -6), {});
+    h.settle();
+
+    EXPECT_EQ (h.phrases().getSequence (0).getLength(), 3 * 3840) << "the whole drag went to phrase 1";
+    EXPECT_EQ (h.phrases().getSequence (1).getLength(), 4 * 3840) << "phrase 2 was cut";
+    EXPECT_EQ (e.lengthControl.getBars(), 4) << "then phrase 2 is shown";
+}
+
+TEST (ProductEditor, AChoiceInTheRepeatMenuAcrossAKeyswitchGoesToThePhraseItWasOpenedOn)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    e.stopTimer();
+    h.setPhrase (1, phraseWithNotes ({0, 1}, 2 * 3840));
+    h.settle();
+    h.playHead.play();
+    HeadlessWindow window (e);
+
+    e.repeatBox.showPopup();
+    ASSERT_TRUE (e.repeatBox.isPopupActive());
+    std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
+    audio.join();
+    h.settle();
+
+    // What choosing "4" in the menu does.
+    e.repeatBox.hidePopup();
+    e.repeatBox.setSelectedId (7);
+    h.settle();
+
+    EXPECT_EQ (h.phrases().getSequence (0).getLoopCount(), 5);
+    EXPECT_EQ (h.phrases().getSequence (1).getLoopCount(), mirel::MidiSequence().getLoopCount());
+    EXPECT_EQ (e.lengthControl.getBars(), 2) << "then phrase 2 is shown";
+}
+
+TEST (ProductEditor, AKeyswitchKeyHeldOnTheInputKeyboardShowsItsPhraseWhileHeld)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    e.stopTimer();
+    h.setPhrase (1, phraseWithNotes ({0, 1}, 2 * 3840));
+    h.settle();
+    h.playHead.play();
+    dismissToasts (e);
+    HeadlessWindow window (e);
+
+    auto& keys = e.inputKeyboard;
+    keys.setLowestVisibleKey (24);
+    const auto key = keys.getRectangleForKey (25).getCentre().toInt();
+    window.pointAt (keys, key, leftButton);
+    ASSERT_TRUE (h.processor.getInputKeyboardState().isNoteOnForChannels (0xffff, 25));
+    std::thread audio ([&] { h.process (makeBuffer ({})); });
+    audio.join();
+    ASSERT_EQ (h.phrases().getCurrentIndex(), 1);
+
+    h.settle();
+    EXPECT_EQ (e.lengthControl.getBars(), 2);
+    window.pointAt (keys, key, {});
+}
+
+TEST (ProductEditor, TheControllerLaneBeingEditedComesBackAfterARestart)
+{
+    juce::MemoryBlock chunk;
+    {
+        EditorHarness h;
+        h.settle();
+        h.editor->pianoRoll.getControllerButton (1)->triggerClick();
+        pumpMessages();
+        ASSERT_EQ (h.processor.getPianoRollSettings()["active_editor"].toString(), "controller_1");
+        h.close();
+        h.processor.getStateInformation (chunk);
+    }
+
+    struct Writes : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override
+        {
+            if (id.toString() == "active_editor")
+                ++count;
+        }
+        int count = 0;
+    } writes;
+
+    EditorHarness h;
+    h.close();
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    pumpMessages();
+    auto tree = h.processor.getPianoRollSettings();
+    tree.addListener (&writes);
+    h.open();
+    h.settle();
+    tree.removeListener (&writes);
+
+    auto& roll = h.editor->pianoRoll;
+    EXPECT_EQ (roll.getActiveEditor(), "controller_1");
+    EXPECT_EQ (tree["active_editor"].toString(), "controller_1");
+    EXPECT_EQ (writes.count, 0) << "the window wrote over the saved lane";
+    EXPECT_TRUE (roll.curveSection.isVisible());
+    EXPECT_FALSE (roll.sliderSection.isVisible());
+    EXPECT_TRUE (roll.getControllerButton (1)->getToggleState());
+    EXPECT_EQ (roll.curveEditor.getLane().getType().kind, mirel::ControllerLane::ControllerChange);
 }
 
 TEST (ProductEditor, TheGridAndTheLanesShowTheStoredPhrasesLengthAfterALanePoint)

@@ -398,7 +398,11 @@ void PianoRoll::setActiveEditor (const juce::String& laneName)
         controllerButtons[i]->setToggleState (i == k, juce::dontSendNotification);
 
     state.setProperty (pianoRollIds::activeEditor, laneName, nullptr);
+    updateLaneToolButtons();
+}
 
+void PianoRoll::updateLaneToolButtons()
+{
     for (auto* button : getToolButtons (false))
         button->setVisible (sliderSection.isVisible());
 
@@ -407,6 +411,16 @@ void PianoRoll::setActiveEditor (const juce::String& laneName)
 }
 
 void PianoRoll::showSliderEditor (int mode)
+{
+    showValueLane (mode);
+
+    static constexpr const char* names[] = {"velocity", "chance", "transpose", "octave"};
+
+    if (juce::isPositiveAndBelow (mode, (int)std::size (names)))
+        setActiveEditor (names[mode]);
+}
+
+void PianoRoll::showValueLane (int mode)
 {
     // With the lane area switched off neither lane is shown.
     const auto lanesShown = (visibleParts & 2) != 0;
@@ -419,21 +433,17 @@ void PianoRoll::showSliderEditor (int mode)
     switch (mode)
     {
         case 0:
-            setActiveEditor ("velocity");
             velocityEditor.setSliderRangeMode (VelocityEditor::Velocity,
                                                rangeFlag (pianoRollIds::velocityRange));
             break;
         case 1:
-            setActiveEditor ("chance");
             velocityEditor.setSliderRangeMode (VelocityEditor::Chance, false);
             break;
         case 2:
-            setActiveEditor ("transpose");
             velocityEditor.setSliderRangeMode (VelocityEditor::Transpose,
                                                rangeFlag (pianoRollIds::transposeRange));
             break;
         case 3:
-            setActiveEditor ("octave");
             velocityEditor.setSliderRangeMode (VelocityEditor::Octave, rangeFlag (pianoRollIds::octaveRange));
             break;
         default:
@@ -442,6 +452,7 @@ void PianoRoll::showSliderEditor (int mode)
 
     valueScale.valueRange = velocityEditor.getRowRange();
     valueScale.repaint();
+    updateLaneToolButtons();
 }
 
 void PianoRoll::showControllerLane (ControllerLane lane, int laneIndex)
@@ -479,7 +490,13 @@ void PianoRoll::restoreActiveEditor()
     else if (!lanes.isEmpty() && k >= lanes.size())
         showControllerLane (lanes[0], 0);
     else if (lanes.isEmpty())
-        showSliderEditor (0); // a curve of a lane that is gone would take edits that go nowhere
+    {
+        // A curve of a lane that is gone would take edits that go nowhere, so the velocity lane
+        // stands in; the chosen lane stays named, as the window opens on a phrase without lanes
+        // and the one it then loads has the lane again.
+        showValueLane (0);
+        velocityButton.setToggleState (true, juce::dontSendNotification);
+    }
 }
 
 void PianoRoll::setSliderCursorMode (int mode)

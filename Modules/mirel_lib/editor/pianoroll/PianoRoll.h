@@ -118,7 +118,8 @@ public:
     /** Shows a controller lane's curve. */
     void showControllerLane (ControllerLane lane, int laneIndex);
 
-    /** Shows the lane that the active lane name stands for. */
+    /** Shows the lane that the active lane name stands for. A controller lane's name in a phrase
+        without lanes shows the velocity lane and stays the active name. */
     void restoreActiveEditor();
 
     /** Value-lane tool 1 Cursor, 2 Pencil, 3 Line; curve tool 1 Cursor, 2 Pencil, 3 Steps. */
@@ -219,6 +220,12 @@ private:
     int rowHeaderWidth = 30;
     juce::String activeEditor{"velocity"};
     juce::ValueTree state{pianoRollIds::pianoRoll};
+
+    /** Shows a value lane without naming it the active one. */
+    void showValueLane (int mode);
+
+    /** Only the tools of the shown lane are visible. */
+    void updateLaneToolButtons();
 
     void installDefaultControllerCallbacks();
     void installNoteEditorCommands();

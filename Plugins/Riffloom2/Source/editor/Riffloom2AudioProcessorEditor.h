@@ -28,7 +28,8 @@
     position) the processor only publishes as atomics; the editor's 33 ms timer reads them, so no
     call from the audio thread ever reaches a component. An edit is stored only while the shown
     phrase is still the one the window loaded; one made on a copy that something else has stored
-    over since (a host restore on its thread, an undo) is dropped, and the window reloads. Every
+    over since (a host restore on its thread, an undo) is dropped, and the window reloads. A drag
+    keeps to the phrase it started on: another phrase is shown once its button is up. Every
     posted message and menu callback holds a safe pointer, so closing the window while one is
     pending is harmless.
 
@@ -128,7 +129,8 @@ public:
 
     /** Shows the current phrase in the piano roll, the length controls and the phrase buttons.
         An open row pop-up or phrase rename field stays open with what is typed, unless its row or
-        phrase is gone; then it closes and stores nothing. */
+        phrase is gone; then it closes and stores nothing. While an edit gesture is under way
+        another phrase than the loaded one is shown only once it has ended (the timer looks). */
     void refreshFromCurrentPhrase();
 
     /** The length, time-signature and repeat controls from the piano roll's phrase. */
@@ -217,6 +219,13 @@ private:
     /** Where the phrase being renamed lies now: phraseIndex while it is still there, -1 when no
         phrase is that one any more. */
     int findRenamedPhrase (int phraseIndex) const;
+
+    /** Set while a reload waits for the edit gesture under way to end. */
+    bool reloadAfterGesture = false;
+
+    /** A button held on the piano roll, the length or the time-signature control, or the repeat
+        box's menu open: each stores into the shown phrase when it moves or ends. */
+    bool isEditGestureUnderWay() const;
 
     void postRefresh();
 

@@ -17,7 +17,18 @@ void Riffloom2AudioProcessorEditor::postRefresh()
 void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
-    shownPhraseIndex = phrases.getCurrentIndex();
+    const auto current = phrases.getCurrentIndex();
+
+    // A drag keeps to the phrase it started on: shown another one (a keyswitch, a restore) before
+    // its button is up, its next step would store that phrase's old view into the new one.
+    reloadAfterGesture =
+        isEditGestureUnderWay()
+        && (current != shownPhraseIndex || phrases.getSharedSequence (current) != loadedPhrase);
+
+    if (reloadAfterGesture)
+        return;
+
+    shownPhraseIndex = current;
     loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
@@ -30,6 +41,13 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 
     updateLengthAndTimeSignature();
     refreshPhraseButtons();
+}
+
+bool Riffloom2AudioProcessorEditor::isEditGestureUnderWay() const
+{
+    // The keyboards are left out: a keyswitch key held on the input keyboard shows its phrase.
+    return pianoRoll.isMouseButtonDown (true) || lengthControl.isMouseButtonDown (true)
+           || timeSignatureControl.isMouseButtonDown (true) || repeatBox.isPopupActive();
 }
 
 void Riffloom2AudioProcessorEditor::fitViewToPhrase()
@@ -200,6 +218,13 @@ void Riffloom2AudioProcessorEditor::timerCallback()
 
     if (pending.phraseSwitched.exchange (false))
         refreshFromCurrentPhrase();
+
+    // Posted, so a choice the repeat box's menu has just posted is stored first, in its own phrase.
+    if (reloadAfterGesture && !isEditGestureUnderWay())
+    {
+        reloadAfterGesture = false;
+        postRefresh();
+    }
 
     if (pending.keyswitchRangeChanged.exchange (false))
     {

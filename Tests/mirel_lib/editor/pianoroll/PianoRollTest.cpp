@@ -874,7 +874,13 @@ TEST_F (PianoRollTest, DeletingTheShownLaneShowsALaneThatExists)
     EXPECT_TRUE (roll.getSequence().getLanes().isEmpty());
     EXPECT_FALSE (roll.curveSection.isVisible()) << "no curve is left to draw into";
     EXPECT_TRUE (roll.sliderSection.isVisible());
-    EXPECT_EQ (roll.getActiveEditor(), "velocity");
+    EXPECT_TRUE (roll.velocityButton.getToggleState());
+    EXPECT_EQ (roll.getActiveEditor(), "controller_0") << "the chosen lane stays named";
+
+    roll.setSequence (phraseWithLanes ({cc (1, 1), cc (7, 1)}));
+    EXPECT_TRUE (roll.curveSection.isVisible()) << "a phrase with lanes shows it again";
+    EXPECT_FALSE (roll.velocityButton.getToggleState());
+    EXPECT_TRUE (roll.getControllerButton (0)->getToggleState());
 }
 
 TEST_F (PianoRollTest, SetControllerWithTheLanesOwnTypeChangesNothing)
