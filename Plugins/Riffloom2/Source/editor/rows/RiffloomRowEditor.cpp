@@ -394,7 +394,7 @@ void RiffloomRowEditor::endRowDrag()
     draggedRow = nullptr;
 
     if (dropIndex >= 0 && dragSourceIndex >= 0 && dropIndex != dragSourceIndex)
-        processor.getPhraseManager().moveRow (dragSourceIndex, dropIndex);
+        changePhrases ([this] { processor.getPhraseManager().moveRow (dragSourceIndex, dropIndex); });
 
     // Called from the released row's own mouse handler: the rebuild that deletes it waits.
     refreshAsync();

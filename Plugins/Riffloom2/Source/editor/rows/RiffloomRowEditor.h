@@ -119,6 +119,11 @@ public:
     /** Called by a row after a change other views must show; set by the product editor. */
     std::function<void()> onRowChanged = [] {};
 
+    /** Runs a row move or deletion; the product editor sets it, so its piano roll shows the
+        renumbered notes before the next event. */
+    std::function<void (const std::function<void()>&)> changePhrases =
+        [] (const std::function<void()>& change) { change(); };
+
     /** Row i's bounds: row 0 at the bottom, each row height / row count high. */
     juce::Rectangle<int> getRowGeometry (int row) const;
 
