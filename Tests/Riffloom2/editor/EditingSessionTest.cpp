@@ -2296,8 +2296,8 @@ private:
             return false;
 
         selectTool (editor->brushButton);
-        const auto which = random.nextInt ((int)commandNames().size());
-        const auto command = commandNames()[(size_t)which];
+        // In turn, so each comes up about as often.
+        const auto command = commandNames()[(size_t)(commandsTried++ % (int)commandNames().size())];
         const juce::ScopedValueSetter<bool> queued (commandQueuesAGesture, true);
 
         auto acted = false;
@@ -2417,6 +2417,7 @@ private:
     int rowsAtStripeCheck = -1;
     std::string midGestureFailure;      // found inside a gesture, reported by the next check
     bool commandQueuesAGesture = false; // a gesture follows the command before any message
+    int commandsTried = 0;
 
     ModelState state;
     ModelState startOfHistory; // what undo of everything kept comes back to

@@ -34,6 +34,8 @@ void queueClick (juce::ComponentPeer& peer, juce::Point<int> inPeer)
                     &event);
     }
 
-    XSync (display, False);
+    // Read only by the message loop, from the connection: what Xlib has read ahead (XSync) would
+    // wait there until other events come.
+    XFlush (display);
 }
 } // namespace riffloom::test

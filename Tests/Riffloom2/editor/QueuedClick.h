@@ -5,8 +5,8 @@
 namespace riffloom::test
 {
 /** Sends a left-button press and release at a point of a desktop window (in its peer's
-    coordinates) to its native window through the display, and waits until the display has sent
-    them back: they then wait in the framework's event queue until the message loop reads them,
-    together with every other event queued so, in one turn. Message thread only. */
+    coordinates) to its native window through the display. They come back on the framework's
+    connection, where they wait until the message loop reads them, together with every other
+    event that came meanwhile, in one turn. Message thread only. */
 void queueClick (juce::ComponentPeer& peer, juce::Point<int> inPeer);
 } // namespace riffloom::test
