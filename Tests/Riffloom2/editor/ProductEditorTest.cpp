@@ -1112,24 +1112,26 @@ TEST (ProductEditor, ARenameFieldWhosePhraseIsGoneClosesAndStoresNothing)
 namespace
 {
 /** A press, moves and a release through the window's pointer, so focus moves as the framework
-    moves it; the message loop runs after each, as it does between the user's events. */
+    moves it; the message loop runs after each, as it does between the user's events. The points
+    are taken first: a reload may replace the target meanwhile. */
 void pressDragRelease (HeadlessWindow& window, juce::Component& target, juce::Point<int> from,
                        juce::Point<int> to)
 {
     ASSERT_EQ (window.getComponentAt (window.getLocalPoint (&target, from)), &target) << "out of reach";
-    window.pointAt (target, from, {});
-    window.pointAt (target, from, leftButton);
+    const auto start = window.getLocalPoint (&target, from), end = window.getLocalPoint (&target, to);
+    window.pointAt (window, start, {});
+    window.pointAt (window, start, leftButton);
     pumpMessages();
 
-    if (to != from)
+    if (end != start)
     {
-        window.pointAt (target, (from + to) / 2, leftButton);
+        window.pointAt (window, (start + end) / 2, leftButton);
         pumpMessages();
-        window.pointAt (target, to, leftButton);
+        window.pointAt (window, end, leftButton);
         pumpMessages();
     }
 
-    window.pointAt (target, to, {});
+    window.pointAt (window, end, {});
     pumpMessages();
 }
 
