@@ -392,6 +392,12 @@ public:
         return names;
     }
 
+    /** The names of the window's commands that gestureRightAfterACommand follows with a click. */
+    static std::vector<std::string> commandNames()
+    {
+        return {"undo", "redo", "generate", "move row", "add lane", "rename lane"};
+    }
+
 private:
     //==============================================================================
     PhraseManager& phrases() { return harness.processor.getPhraseManager(); }
@@ -2192,8 +2198,7 @@ private:
         if (history.empty())
             return false;
 
-        editor->undoButton.triggerClick();
-        pumpMessages();
+        press (editor->undoButton);
         stores.count = 0;
 
         auto entry = history.back();
@@ -2229,8 +2234,7 @@ private:
             settle(); // the tick enables Redo
         }
 
-        editor->redoButton.triggerClick();
-        pumpMessages();
+        press (editor->redoButton);
         stores.count = 0;
 
         auto entry = future.back();
@@ -2253,6 +2257,145 @@ private:
 
         entry.after.rowIds = state.rowIds;
         history.push_back (entry);
+        return true;
+    }
+
+    //==============================================================================
+    // The window's own changes, and what comes right behind them
+
+    /** Models one Brush press and release on a cell, given straight to the grid. */
+    void brushCell (int row, int cell)
+    {
+        const auto before = state;
+        Gesture (noteEditor(), noteEditor(), cellCentre (row, cell * grid)).release();
+        current().notes.push_back ({row, cell * grid, grid, (int)noteEditor().getNewNoteVelocity()});
+        record (before);
+    }
+
+    /** A name typed into a phrase's or a lane's rename field, ended by a Brush click into the grid
+        through the window's pointer, so focus moves as the framework moves it: the name and the
+        brushed note are both stored. */
+    bool endANameByAClick()
+    {
+        if (numRows() == 0)
+            return false;
+
+        selectTool (editor->brushButton);
+        while (editor->toasts->getNumToasts() > 0) // the temporary folders hold no factory presets
+            editor->toasts->removeToast (0);
+        HeadlessWindow window (*editor);
+        const auto row = random.nextInt (numRows());
+        const auto cell = random.nextInt (current().shownLength() / grid);
+        const auto at = cellCentre (row, cell * grid).roundToInt();
+        if (window.getComponentAt (window.getLocalPoint (&noteEditor(), at)) != &noteEditor())
+            return false; // out of view, or on a note
+
+        const auto forLane = !state.types.empty() && random.nextBool();
+        const auto target = random.nextInt (forLane ? (int)state.types.size() : numPhrases);
+        auto* button = forLane ? editor->pianoRoll.getControllerButton (target)
+                               : editor->phraseButtons.getButton (target);
+        const char* names[] = {"Kick", "Hat", "Ride", "Wah"};
+        const juce::String name = names[random.nextInt (4)];
+        const auto& oldName = forLane ? state.types[(size_t)target].name : state.phrases[(size_t)target].name;
+        if (button == nullptr || name == juce::String (oldName) || name == button->getButtonText())
+            return false;
+
+        if (forLane)
+            button->showEditor();
+        else
+            editor->handlePhraseMenuResult (target, EditorCommands::renameItem);
+
+        auto* field = button->getRenameLabel().getCurrentTextEditor();
+        if (field == nullptr)
+            return false;
+        field->grabKeyboardFocus();
+        field->setText (name, false);
+
+        const auto before = state;
+        window.pointAt (noteEditor(), at, {});
+        window.pointAt (noteEditor(), at, leftButton);
+        pumpMessages();
+        window.pointAt (noteEditor(), at, {});
+        pumpMessages();
+
+        if (forLane)
+        {
+            state.types[(size_t)target].name = name;
+            for (auto& phrase : state.phrases)
+                phrase.lanes[(size_t)target].name = name;
+        }
+        else
+        {
+            state.phrases[(size_t)target].name = name;
+        }
+        record (before);
+
+        const auto beforeTheClick = state;
+        current().notes.push_back ({row, cell * grid, grid, (int)noteEditor().getNewNoteVelocity()});
+        record (beforeTheClick);
+
+        selectTool (editor->cursorButton);
+        ++counts[forLane ? "lane name ended by a click" : "phrase name ended by a click"];
+        return true;
+    }
+
+    /** One of the window's own commands, then a Brush click before any message is delivered:
+        the click works on what the command left, and is stored. */
+    bool gestureRightAfterACommand()
+    {
+        if (numRows() == 0)
+            return false;
+
+        selectTool (editor->brushButton);
+        // In turn, so each comes up about as often.
+        const auto command = commandNames()[(size_t)(commandsTried++ % (int)commandNames().size())];
+        const juce::ScopedValueSetter<bool> queued (commandQueuesAGesture, true);
+
+        auto acted = false;
+        if (command == "undo")
+            acted = undo();
+        else if (command == "redo")
+            acted = redo();
+        else if (command == "generate")
+            acted = generate();
+        else if (command == "move row")
+            acted = moveRow();
+        else if (command == "add lane")
+            acted = addLane();
+        else
+            acted = renameLane();
+
+        if (acted && numRows() > 0)
+        {
+            brushCell (random.nextInt (numRows()), random.nextInt (current().shownLength() / grid));
+            ++counts["gesture right after " + command];
+        }
+
+        selectTool (editor->cursorButton);
+        return acted;
+    }
+
+    /** A click on one of the window's buttons, delivered; with a gesture queued behind it, its
+        callback runs at once and no message is delivered. */
+    void press (juce::Button& button)
+    {
+        if (commandQueuesAGesture)
+        {
+            button.onClick();
+            return;
+        }
+
+        button.triggerClick();
+        pumpMessages();
+    }
+
+    /** The Generate button; the model takes what it made. */
+    bool generate()
+    {
+        const auto before = state;
+        press (editor->generateButton);
+        current() = readPhrase (phrases().getSequence (shownPhrase));
+        record (before);
         return true;
     }
 
@@ -2300,6 +2443,8 @@ private:
         {"length drag across a keyswitch", &Session::dragLengthAcrossAKeyswitch, 2},
         {"undo", &Session::undo, 6},
         {"redo", &Session::redo, 3},
+        {"name ended by a click", &Session::endANameByAClick, 3},
+        {"gesture right after a command", &Session::gestureRightAfterACommand, 8},
     };
 
     //==============================================================================
@@ -2322,7 +2467,9 @@ private:
     int gesturesMade = 0;
     int restores = 0;
     int rowsAtStripeCheck = -1;
-    std::string midGestureFailure; // found inside a gesture, reported by the next check
+    std::string midGestureFailure;      // found inside a gesture, reported by the next check
+    bool commandQueuesAGesture = false; // a gesture follows the command before any message
+    int commandsTried = 0;
 
     ModelState state;
     ModelState startOfHistory; // what undo of everything kept comes back to
@@ -2371,6 +2518,11 @@ void runSession (juce::int64 seed, int gestures)
 
     for (const auto& kind : Session::gestureNames())
         EXPECT_GT (session.acts[kind], 0) << "seed " << seed << ": no " << kind << " gesture acted";
+
+    for (const auto& command : Session::commandNames())
+        EXPECT_GT (session.counts["gesture right after " + command], 0) << "seed " << seed << ": " << command;
+    for (const auto* situation : {"lane name ended by a click", "phrase name ended by a click"})
+        EXPECT_GT (session.counts[situation], 0) << "seed " << seed << ": " << situation;
 }
 
 int environmentCount (const char* name, int fallback)

@@ -1410,6 +1410,252 @@ TEST (ProductEditor, ARenameFieldWhosePhraseIsGoneClosesAndStoresNothing)
     EXPECT_EQ (e.phraseButtons.getButton (1)->getButtonText(), "2");
 }
 
+namespace
+{
+/** A press, moves and a release through the window's pointer, so focus moves as the framework
+    moves it; the message loop runs after each, as it does between the user's events. The points
+    are taken first: a reload may replace the target meanwhile. */
+void pressDragRelease (HeadlessWindow& window, juce::Component& target, juce::Point<int> from,
+                       juce::Point<int> to)
+{
+    ASSERT_EQ (window.getComponentAt (window.getLocalPoint (&target, from)), &target) << "out of reach";
+    const auto start = window.getLocalPoint (&target, from), end = window.getLocalPoint (&target, to);
+    window.pointAt (window, start, {});
+    window.pointAt (window, start, leftButton);
+    pumpMessages();
+
+    if (end != start)
+    {
+        window.pointAt (window, (start + end) / 2, leftButton);
+        pumpMessages();
+        window.pointAt (window, end, leftButton);
+        pumpMessages();
+    }
+
+    window.pointAt (window, end, {});
+    pumpMessages();
+}
+
+/** An empty cell of row 1 in the second bar, where notes on rows 0 and 1 keep the view. */
+juce::Point<int> emptyCell (mirel::NoteEditor& grid)
+{
+    return {grid.tickToX (1920 + 120), grid.getRowBounds (1).getCentreY()};
+}
+
+int sumOfVelocities (const mirel::MidiSequence& phrase)
+{
+    int sum = 0;
+    for (const auto& note : phrase.getNotes())
+        sum += note.velocityMin;
+    return sum;
+}
+} // namespace
+
+TEST (ProductEditor, AClickThatEndsARenameFieldStoresTheNameAndWhatTheClickDrew)
+{
+    using Editor = Riffloom2AudioProcessorEditor;
+    using Phrase = mirel::MidiSequence;
+
+    struct Field
+    {
+        const char* name;
+        std::function<mirel::BetterTextButton*(Editor&)> open;
+        std::function<juce::String (const Phrase&)> stored;
+    };
+
+    const Field fields[] = {
+        {"phrase rename field",
+         [] (Editor& e)
+         {
+             e.handlePhraseMenuResult (0, EditorCommands::renameItem);
+             return e.phraseButtons.getButton (0);
+         },
+         [] (const Phrase& p) { return p.getName(); }},
+        {"lane rename field",
+         [] (Editor& e)
+         {
+             auto* button = e.pianoRoll.getControllerButton (1);
+             button->showEditor();
+             return button;
+         },
+         [] (const Phrase& p) { return p.getLanes()[1].getType().name; }},
+    };
+
+    struct Click
+    {
+        const char* name;
+        std::function<void (Editor&)> prepare;
+        std::function<void (Editor&, HeadlessWindow&)> make;
+        std::function<bool (const Phrase& before, const Phrase& after)> drew;
+    };
+
+    const auto addsANote = [] (const Phrase& before, const Phrase& after)
+    { return after.getNumNotes() == before.getNumNotes() + 1; };
+
+    const Click clicks[] = {
+        {"Brush click", [] (Editor& e) { e.selectTool (mirel::NoteEditor::Brush); },
+         [] (Editor& e, HeadlessWindow& window)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             pressDragRelease (window, grid, emptyCell (grid), emptyCell (grid));
+         },
+         addsANote},
+        {"Pencil stroke", [] (Editor& e) { e.selectTool (mirel::NoteEditor::Pencil); },
+         [] (Editor& e, HeadlessWindow& window)
+         {
+             auto& grid = e.pianoRoll.getNoteEditor();
+             const auto from = emptyCell (grid);
+             pressDragRelease (window, grid, from, from + juce::Point<int> (grid.tickToX (480), 0));
+         },
+         addsANote},
+        {"curve lane click",
+         [] (Editor& e)
+         {
+             e.pianoRoll.getControllerButton (0)->triggerClick();
+             pumpMessages();
+         },
+         [] (Editor& e, HeadlessWindow& window)
+         {
+             auto& curve = e.pianoRoll.curveEditor;
+             const auto middle = curve.getLocalBounds().getCentre();
+             pressDragRelease (window, curve, middle, middle);
+         },
+         [] (const Phrase& before, const Phrase& after)
+         { return after.getLanes()[0].getPoints().size() == before.getLanes()[0].getPoints().size() + 1; }},
+        {"velocity drag",
+         [] (Editor& e)
+         {
+             e.pianoRoll.velocityButton.triggerClick();
+             pumpMessages();
+         },
+         [] (Editor& e, HeadlessWindow& window)
+         {
+             auto& slider = *e.pianoRoll.velocityEditor.getSliders()[1];
+             const auto x = slider.getWidth() / 2;
+             pressDragRelease (window, slider, {x, 2}, {x, slider.getHeight() * 3 / 4});
+         },
+         [] (const Phrase& before, const Phrase& after)
+         {
+             return after.getNumNotes() == before.getNumNotes()
+                    && sumOfVelocities (after) != sumOfVelocities (before);
+         }},
+    };
+
+    for (const auto& field : fields)
+        for (const auto& click : clicks)
+        {
+            SCOPED_TRACE (std::string (field.name) + " ended by a " + click.name);
+            EditorHarness h;
+            auto& e = *h.editor;
+            HeadlessWindow window (e);
+            h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+            h.settle();
+            while (e.toasts->getNumToasts() > 0) // the temporary folders hold no factory presets
+                e.toasts->removeToast (0);
+            click.prepare (e);
+            const auto before = h.phrases().getSequence (0);
+
+            auto* button = field.open (e);
+            auto* typing = button->getRenameLabel().getCurrentTextEditor();
+            ASSERT_NE (typing, nullptr);
+            typing->grabKeyboardFocus();
+            typing->setText ("Snare", false);
+
+            click.make (e, window);
+            h.settle();
+
+            const auto stored = h.phrases().getSequence (0);
+            EXPECT_EQ (field.stored (stored), "Snare");
+            EXPECT_TRUE (click.drew (before, stored)) << "stored: " << contentOf (stored);
+            EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored)) << "the window shows it";
+        }
+}
+
+namespace
+{
+/** The stored phrase without its notes: its name, length, lanes and loops. */
+juce::String everythingButTheNotes (mirel::MidiSequence phrase)
+{
+    phrase.getNotes().clear();
+    phrase.sortAndUpdate();
+    return contentOf (phrase);
+}
+
+/** One of the window's own commands that changes the shown phrase, with what it needs first. */
+struct WindowCommand
+{
+    const char* name;
+    std::function<void (EditorHarness&)> prepare, make;
+};
+
+std::vector<WindowCommand> windowCommands()
+{
+    const auto anEdit = [] (EditorHarness& h)
+    {
+        h.phrases().editPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1, 2})), nullptr);
+        h.settle();
+    };
+
+    return {
+        {"Undo", anEdit, [] (EditorHarness& h) { h.editor->undoButton.onClick(); }},
+        {"Redo",
+         [anEdit] (EditorHarness& h)
+         {
+             anEdit (h);
+             h.editor->undoButton.triggerClick();
+             h.settle();
+         },
+         [] (EditorHarness& h) { h.editor->redoButton.onClick(); }},
+        {"Generate", [] (EditorHarness&) {}, [] (EditorHarness& h) { h.editor->generateButton.onClick(); }},
+        {"row move", [] (EditorHarness&) {},
+         [] (EditorHarness& h)
+         {
+             auto& rows = h.editor->rowEditor;
+             auto& dragged = *rows.getRow (0);
+             const auto dy = rows.getRowGeometry (2).getCentreY() - rows.getRowGeometry (0).getCentreY();
+             dragged.mouseDown (makeMouseEvent (dragged, 50, 5));
+             dragged.mouseDrag (makeMouseEvent (dragged, 50, 5 + dy));
+             dragged.mouseUp (makeMouseEvent (dragged, 50, 5));
+         }},
+        {"lane add", [] (EditorHarness&) {},
+         [] (EditorHarness& h) { h.editor->pianoRoll.handleNewControllerChoice (2 * 1000 + 74); }},
+        {"lane rename", [] (EditorHarness&) {},
+         [] (EditorHarness& h)
+         {
+             auto& roll = h.editor->pianoRoll;
+             roll.handleControllerRenamed (roll.getControllerButton (0), "Cutoff");
+         }},
+    };
+}
+} // namespace
+
+TEST (ProductEditor, AGestureRightAfterTheWindowsOwnChangeIsStoredOnWhatItChanged)
+{
+    for (const auto& command : windowCommands())
+    {
+        SCOPED_TRACE (command.name);
+        EditorHarness h;
+        auto& e = *h.editor;
+        h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+        h.settle();
+        command.prepare (h);
+        e.selectTool (mirel::NoteEditor::Brush);
+
+        // The command, then a Brush click before any message is delivered.
+        command.make (h);
+        const auto changed = h.phrases().getSequence (0);
+        auto& grid = e.pianoRoll.getNoteEditor();
+        Gesture (grid, grid, emptyCell (grid).toFloat()).release();
+        h.settle();
+
+        const auto stored = h.phrases().getSequence (0);
+        EXPECT_EQ (stored.getNumNotes(), changed.getNumNotes() + 1) << "the click's note was dropped";
+        EXPECT_EQ (everythingButTheNotes (stored), everythingButTheNotes (changed))
+            << "the command was undone";
+        EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored));
+    }
+}
+
 //==============================================================================
 TEST (ProductEditor, RegenerationWritesOnlyUnlockedRowsOfTheRowList)
 {

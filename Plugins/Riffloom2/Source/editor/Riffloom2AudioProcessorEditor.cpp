@@ -50,6 +50,7 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
 
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.onRowChanged = [this] { pianoRoll.sendLookAndFeelChange(); };
+    rowEditor.changePhrases = [this] (const std::function<void()>& change) { changePhrases (change); };
 
     addAndMakeVisible (pianoRoll);
     pianoRoll.setState (riffloomProcessor.getPianoRollSettings());
@@ -73,7 +74,8 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     phrases.addListener (this);
 
     addAndMakeVisible (newRowButton);
-    newRowButton.onClick = [this] { riffloomProcessor.getPhraseManager().createRow(); };
+    newRowButton.onClick = [this]
+    { changePhrases ([this] { riffloomProcessor.getPhraseManager().createRow(); }); };
     newRowButton.setTooltip ("New Row: Create a new row in the phrase editor");
 
     const struct
@@ -102,10 +104,10 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
 
     addAndMakeVisible (undoButton);
     undoButton.setButtonText ("Undo");
-    undoButton.onClick = [this] { riffloomProcessor.getPhraseManager().undo(); };
+    undoButton.onClick = [this] { changePhrases ([this] { riffloomProcessor.getPhraseManager().undo(); }); };
     addAndMakeVisible (redoButton);
     redoButton.setButtonText ("Redo");
-    redoButton.onClick = [this] { riffloomProcessor.getPhraseManager().redo(); };
+    redoButton.onClick = [this] { changePhrases ([this] { riffloomProcessor.getPhraseManager().redo(); }); };
     updateUndoButtons();
     updateToolButtons();
 

@@ -28,8 +28,10 @@
     position) the processor only publishes as atomics; the editor's 33 ms timer reads them, so no
     call from the audio thread ever reaches a component. An edit is stored only while the shown
     phrase is still the one the window loaded; one made on a copy that something else has stored
-    over since (a host restore on its thread, an undo) is dropped, and the window reloads. A drag
-    keeps to the phrase it started on: another phrase is shown once its button is up. Every
+    over since (a host restore on its thread) is dropped, and the window reloads. What the window
+    itself changes (undo, redo, regeneration, renames, row and lane commands) it shows at once,
+    so no gesture is made on the copy from before it. A drag keeps to the phrase it started on:
+    another phrase is shown once its button is up. Every
     posted message and menu callback holds a safe pointer, so closing the window while one is
     pending is harmless.
 
@@ -208,7 +210,7 @@ private:
     mirel::AdvancedSequenceManager::SharedPhrase loadedPhrase;
 
     /** Stores the piano roll's phrase as an edit of the shown phrase, unless something else has
-        stored that phrase since the window loaded it (a host restore, an undo, a regeneration):
+        stored that phrase since the window loaded it (a host restore the window has not shown yet):
         the edit was then made on an old copy, so it is dropped and the window reloads. Returns
         whether it was stored. */
     bool storeShownPhrase (void* source);
@@ -227,7 +229,20 @@ private:
         box's menu open: each stores into the shown phrase when it moves or ends. */
     bool isEditGestureUnderWay() const;
 
+    /** Makes a change of the phrases that the window itself asks for (undo, redo, regeneration, a
+        rename, a row or lane command, a phrase-menu item): the piano roll shows what it stored
+        before the next event is handled, so a gesture queued behind the command works on the new
+        phrase and is stored. Only a change from elsewhere waits for a posted reload. */
+    void changePhrases (const std::function<void()>& change);
+
+    /** While changePhrases runs, and whether the phrases told of a change meanwhile. */
+    bool changingPhrases = false, heardOwnChange = false;
+
     void postRefresh();
+
+    /** Loads phrase index into the piano roll and the length controls. */
+    void loadPhrase (int index);
+    void refreshRowsAndCaptions();
 
     /** Horizontal zoom 1 and the view fitted to the rows in use; the notes stay as they are. */
     void fitViewToPhrase();

@@ -11,18 +11,30 @@ void Riffloom2AudioProcessorEditor::installControllerCallbacks()
 
     pianoRoll.onControllerRenamed = [this, &phrases] (int lane, juce::String name)
     {
-        phrases.renameController (lane, name);
-        riffloomProcessor.updateGenerationSettings();
+        changePhrases (
+            [&]
+            {
+                phrases.renameController (lane, name);
+                riffloomProcessor.updateGenerationSettings();
+            });
     };
     pianoRoll.onControllerDeleted = [this, &phrases] (int lane)
     {
-        phrases.deleteController (lane);
-        riffloomProcessor.updateGenerationSettings();
+        changePhrases (
+            [&]
+            {
+                phrases.deleteController (lane);
+                riffloomProcessor.updateGenerationSettings();
+            });
     };
     pianoRoll.onControllerAdded = [this, &phrases] (mirel::ControllerLane::LaneType type)
     {
-        phrases.createController (type);
-        riffloomProcessor.updateGenerationSettings();
+        changePhrases (
+            [&]
+            {
+                phrases.createController (type);
+                riffloomProcessor.updateGenerationSettings();
+            });
 
         // A lane that fills a gap takes the place of its type, which need not be the last.
         if (const auto lane =
@@ -32,8 +44,12 @@ void Riffloom2AudioProcessorEditor::installControllerCallbacks()
     };
     pianoRoll.onControllerTypeChanged = [this, &phrases] (int lane, mirel::ControllerLane::LaneType type)
     {
-        phrases.changeControllerType (lane, type);
-        riffloomProcessor.updateGenerationSettings();
+        changePhrases (
+            [&]
+            {
+                phrases.changeControllerType (lane, type);
+                riffloomProcessor.updateGenerationSettings();
+            });
     };
 }
 
@@ -77,7 +93,7 @@ void Riffloom2AudioProcessorEditor::regenerate (consts::RegenerationMode mode)
     auto result = phraseGenerator.generate (
         phrases.getSequence (index), riffloomProcessor.getValueTreeState(),
         EditorCommands::getUnlockedRows (phrases.getRows()), mode, riffloomProcessor.getGenerationSettings());
-    phrases.editPhrase (index, std::move (result), nullptr);
+    changePhrases ([&] { phrases.editPhrase (index, std::move (result), nullptr); });
 }
 
 void Riffloom2AudioProcessorEditor::showPhraseMenu (mirel::BetterTextButton* button)
@@ -113,13 +129,13 @@ void Riffloom2AudioProcessorEditor::handlePhraseMenuResult (int phraseIndex, int
             }
             break;
         case EditorCommands::moveLeftItem:
-            phrases.movePhraseLeft (phraseIndex);
+            changePhrases ([&] { phrases.movePhraseLeft (phraseIndex); });
             break;
         case EditorCommands::moveRightItem:
-            phrases.movePhraseRight (phraseIndex);
+            changePhrases ([&] { phrases.movePhraseRight (phraseIndex); });
             break;
         case EditorCommands::deleteItem:
-            phrases.clearPhrase (phraseIndex);
+            changePhrases ([&] { phrases.clearPhrase (phraseIndex); });
             break;
         default:
         {
@@ -127,7 +143,7 @@ void Riffloom2AudioProcessorEditor::handlePhraseMenuResult (int phraseIndex, int
 
             if (juce::isPositiveAndBelow (target, phrases.getNumSequences()) && target != phraseIndex)
             {
-                EditorCommands::copyPhrase (phrases, phraseIndex, target);
+                changePhrases ([&] { EditorCommands::copyPhrase (phrases, phraseIndex, target); });
                 phraseButtons.clickButton (target);
             }
             break;
@@ -161,7 +177,7 @@ void Riffloom2AudioProcessorEditor::renamePhrase (int phraseIndex, const juce::S
 
     // Escape gives back the old caption, which for an unnamed phrase is its number: no rename.
     if (target >= 0 && newName != riffloomProcessor.getPhraseDisplayName (target))
-        riffloomProcessor.getPhraseManager().renamePhrase (target, newName);
+        changePhrases ([&] { riffloomProcessor.getPhraseManager().renamePhrase (target, newName); });
 
     // The rename field is still closing; the captions come back afterwards.
     juce::MessageManager::callAsync (

@@ -28,18 +28,27 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
     if (reloadAfterGesture)
         return;
 
-    shownPhraseIndex = current;
+    loadPhrase (current);
+    refreshRowsAndCaptions();
+}
+
+void Riffloom2AudioProcessorEditor::loadPhrase (int index)
+{
+    auto& phrases = riffloomProcessor.getPhraseManager();
+    shownPhraseIndex = index;
     loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
 
     pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
     pianoRoll.setSequence (*loadedPhrase);
     fitViewToPhrase();
+    updateLengthAndTimeSignature();
+}
 
+void Riffloom2AudioProcessorEditor::refreshRowsAndCaptions()
+{
     // The row column rebuilds its rows even when its size stayed.
     rowEditor.refresh();
-
-    updateLengthAndTimeSignature();
     refreshPhraseButtons();
 }
 
@@ -48,6 +57,36 @@ bool Riffloom2AudioProcessorEditor::isEditGestureUnderWay() const
     // The keyboards are left out: a keyswitch key held on the input keyboard shows its phrase.
     return pianoRoll.isMouseButtonDown (true) || lengthControl.isMouseButtonDown (true)
            || timeSignatureControl.isMouseButtonDown (true) || repeatBox.isPopupActive();
+}
+
+void Riffloom2AudioProcessorEditor::changePhrases (const std::function<void()>& change)
+{
+    if (changingPhrases)
+    {
+        change();
+        return;
+    }
+
+    {
+        const juce::ScopedValueSetter<bool> changing (changingPhrases, true);
+        heardOwnChange = false;
+        change();
+    }
+
+    if (!std::exchange (heardOwnChange, false))
+        return;
+
+    // Events already queued behind this one (a click, a key) edit what is stored now.
+    loadPhrase (shownPhraseIndex);
+
+    // The rows and the captions may be drawn by the component that made the change (a row being
+    // dropped, a rename field closing): they are rebuilt from a later message.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->refreshRowsAndCaptions();
+        });
 }
 
 void Riffloom2AudioProcessorEditor::fitViewToPhrase()
@@ -141,8 +180,18 @@ void Riffloom2AudioProcessorEditor::sendMidiMessage (juce::MidiMessage message)
 
 void Riffloom2AudioProcessorEditor::sequenceManagerChanged (int, void* source)
 {
-    if (source != this)
-        postRefresh();
+    if (source == this)
+        return;
+
+    // The window's own change is followed once it is done; one from elsewhere (a host restore on
+    // its thread) reloads from a later message.
+    if (juce::MessageManager::existsAndIsCurrentThread() && changingPhrases)
+    {
+        heardOwnChange = true;
+        return;
+    }
+
+    postRefresh();
 }
 
 void Riffloom2AudioProcessorEditor::phraseButtonClicked (int phraseIndex)

@@ -291,7 +291,7 @@ juce::Rectangle<int> RiffloomRowEditor::getRowGeometry (int i) const
 
 void RiffloomRowEditor::resized()
 {
-    if (getWidth() == 0)
+    if (getWidth() == 0 || rebuildWaits)
         return;
 
     draggedRow = nullptr;
@@ -400,10 +400,16 @@ void RiffloomRowEditor::endRowDrag()
     draggedRow = nullptr;
 
     if (dropIndex >= 0 && dragSourceIndex >= 0 && dropIndex != dragSourceIndex)
-        processor.getPhraseManager().moveRow (dragSourceIndex, dropIndex);
+        changePhrasesFromRow ([this] { processor.getPhraseManager().moveRow (dragSourceIndex, dropIndex); });
 
     // Called from the released row's own mouse handler: the rebuild that deletes it waits.
     refreshAsync();
+}
+
+void RiffloomRowEditor::changePhrasesFromRow (const std::function<void()>& change)
+{
+    const juce::ScopedValueSetter<bool> waiting (rebuildWaits, true);
+    changePhrases (change);
 }
 
 void RiffloomRowEditor::refresh() { resized(); }

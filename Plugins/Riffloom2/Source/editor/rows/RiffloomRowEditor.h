@@ -119,6 +119,16 @@ public:
     /** Called by a row after a change other views must show; set by the product editor. */
     std::function<void()> onRowChanged = [] {};
 
+    /** Runs a change of the phrases; the product editor sets it, so its piano roll shows the
+        renumbered notes before the next event. */
+    std::function<void (const std::function<void()>&)> changePhrases =
+        [] (const std::function<void()>& change) { change(); };
+
+    /** changePhrases from a row's own callback (a drop, the pop-up's Delete): a layout meanwhile
+        leaves the rows as they are, since a rebuild would delete the row whose callback runs;
+        the caller or the product editor rebuilds them from a later message. */
+    void changePhrasesFromRow (const std::function<void()>& change);
+
     /** Row i's bounds: row 0 at the bottom, each row height / row count high. */
     juce::Rectangle<int> getRowGeometry (int row) const;
 
@@ -152,6 +162,7 @@ private:
 
     Riffloom2AudioProcessor& processor;
     RiffloomRow* draggedRow = nullptr;
+    bool rebuildWaits = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiffloomRowEditor)
 };

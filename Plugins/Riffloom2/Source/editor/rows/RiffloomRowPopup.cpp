@@ -337,7 +337,8 @@ void RiffloomRowPopup::buttonClicked (juce::Button* button)
         // A name typed for the deleted row must not find another row when the pop-up closes.
         // Closed from a later message too: a rebuild keeps it open over a row alike.
         nameEditor.setText (row.settings.name, false);
-        row.processor.getPhraseManager().deleteRow (row.rowIndex);
+        row.rowEditor.changePhrasesFromRow ([this]
+                                            { row.processor.getPhraseManager().deleteRow (row.rowIndex); });
         row.requestClosePopup();
     }
 }
