@@ -265,7 +265,16 @@ void Riffloom2AudioProcessor::readSequences()
         if (defaultControllers.isValid() && !child.getChildWithName (mirel::ids::controllers).isValid())
             child.appendChild (defaultControllers.createCopy(), nullptr);
 
-        phrases.add (mirel::MidiSequence::fromValueTree (child));
+        auto phrase = mirel::MidiSequence::fromValueTree (child);
+
+        // No editor makes exact copies on purpose, and outside input may hold millions: every
+        // later save would write them back.
+        if (const auto repeats = phrase.removeRepeats(); repeats > 0)
+            juce::Logger::writeToLog ("Left out " + juce::String (repeats)
+                                      + " stored notes and controller points of phrase "
+                                      + juce::String (phrases.size() + 1) + " that exactly repeat others");
+
+        phrases.add (std::move (phrase));
 
         for (const auto& note : phrases.getReference (phrases.size() - 1).getNotes())
         {
@@ -280,6 +289,10 @@ void Riffloom2AudioProcessor::readSequences()
     pianoRollSettings.setProperty (ids::octaveRange, octaveRange, nullptr);
 
     phraseManager.restorePhrases (phrases, nullptr);
+
+    // Every save writes the phrases anew from the model: kept here, the stored ones would only be
+    // copied along with the state tree at every save.
+    sequences.removeAllChildren (nullptr);
 
     // Outside input: a stored index beyond the twelve phrases selects the nearest one.
     phraseManager.setCurrentIndex (clampPhraseIndex ((int)sequences.getProperty (ids::current, 0)));
