@@ -1,6 +1,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -84,6 +85,18 @@ namespace
         juce::String makeValue (const char* utf8)
         {
             constexpr size_t maxShared = 15, maxSharedValues = 4096;
+
+            // Most values are small whole numbers: those are found without hashing their text.
+            if (const auto number = readSmallNumber (utf8); number != noSmallNumber)
+            {
+                auto& value = smallNumbers[(size_t)(number - lowestSmallNumber)];
+
+                if (value.isEmpty())
+                    value = juce::String (number);
+
+                return value;
+            }
+
             const auto length = std::strlen (utf8);
 
             if (length > maxShared)
@@ -102,7 +115,30 @@ namespace
         }
 
     private:
+        static constexpr int lowestSmallNumber = -128, highestSmallNumber = 9999, noSmallNumber = INT_MIN;
+
+        /** The number the text writes as juce::String (int) would write it, when it is one of the
+            small ones; else noSmallNumber. */
+        static int readSmallNumber (const char* text)
+        {
+            const auto negative = *text == '-';
+            const auto* digits = text + (negative ? 1 : 0);
+            int value = 0, count = 0;
+
+            for (; digits[count] >= '0' && digits[count] <= '9' && count < 5; ++count)
+                value = value * 10 + (digits[count] - '0');
+
+            const auto canonical = count > 0 && digits[count] == 0 && (digits[0] != '0' || count == 1)
+                                   && !(negative && value == 0);
+            value = negative ? -value : value;
+
+            return canonical && value >= lowestSmallNumber && value <= highestSmallNumber ? value
+                                                                                          : noSmallNumber;
+        }
+
         XML_Parser parser;
+        std::vector<juce::String> smallNumbers =
+            std::vector<juce::String> ((size_t)(highestSmallNumber - lowestSmallNumber + 1));
         XML_Error error = XML_ERROR_NONE;
         size_t depth = 0;
         bool sawRoot = false;
@@ -370,7 +406,10 @@ namespace
         {
             static const juce::String binaryPrefix ("base64:");
 
-            if (name.toString().startsWith (binaryPrefix))
+            // Asked for every attribute of a long state: the name's own bytes are compared.
+            if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.toRawUTF8(),
+                              (size_t)binaryPrefix.length())
+                == 0)
             {
                 juce::MemoryBlock data;
 

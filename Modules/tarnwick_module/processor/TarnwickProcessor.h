@@ -133,7 +133,9 @@ public:
         decided while the text is read (see OutsideXmlReader::TreeFilter, which also says what
         the hook may change): asked for every element inside the root except the "PARAM"
         children and what they hold. Of the root's children, the frame keeps the first of each
-        type only. The frame's default keeps none. */
+        type only. Deeper than the children of the root's children, the answer must depend on the
+        parent alone: it is asked for the first child of each parent and kept for the others.
+        The frame's default keeps none. */
     virtual bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element);
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
