@@ -441,6 +441,17 @@ juce::ValueTree MidiSequence::toValueTree() const
 
 MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
 {
+    juce::Array<SequenceNote> readNotes;
+
+    if (tree.hasType (ids::sequence))
+        for (auto noteTree : tree.getChildWithName (ids::notes))
+            readNotes.add (SequenceNote::fromValueTree (noteTree));
+
+    return fromValueTree (tree, std::move (readNotes));
+}
+
+MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree, juce::Array<SequenceNote>&& readNotes)
+{
     MidiSequence sequence;
 
     if (!tree.hasType (ids::sequence))
@@ -460,8 +471,7 @@ MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
     // The rendered stream carries the loop count in one data byte; the repeat box offers -1 to 5.
     sequence.loopCount = juce::jlimit (-1, maximumLoopCount, (int)tree.getProperty (ids::loopCount, -1));
 
-    for (auto noteTree : tree.getChildWithName (ids::notes))
-        sequence.notes.add (SequenceNote::fromValueTree (noteTree));
+    sequence.notes = std::move (readNotes);
 
     for (auto loopsTree : tree)
     {

@@ -149,6 +149,10 @@ public:
         0..length and note lengths to the phrase end (at least 1), so no rendered time can overflow. */
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
+    /** The same for a tree whose notes were read already, each by SequenceNote::fromValueTree and
+        in stored order: the tree's own "notes" are not read. */
+    static MidiSequence fromValueTree (const juce::ValueTree& tree, juce::Array<SequenceNote>&& readNotes);
+
     /** What fromValueTree gives for the sequence's tree, without holding every note's tree at once
         (each takes hundreds of bytes): for sequences built from outside files, which may hold
         hundreds of thousands of notes. */

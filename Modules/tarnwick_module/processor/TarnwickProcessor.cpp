@@ -49,6 +49,16 @@ namespace
                    && processor.keepsStatePart (parent, element);
         }
 
+        bool takesChildren (const juce::ValueTree& element) override
+        {
+            return rootIsState && processor.takesStatePartChildren (element);
+        }
+
+        void takeChild (juce::ValueTree& element, const juce::ValueTree& child) override
+        {
+            processor.takeStatePartChild (element, child);
+        }
+
     private:
         TarnwickProcessor& processor;
         bool rootIsState = false;
@@ -367,6 +377,8 @@ void TarnwickProcessor::stateSaved (bool, bool) {}
 void TarnwickProcessor::loadStateFromTree (bool, bool) {}
 void TarnwickProcessor::handOverProductNotifications() {}
 bool TarnwickProcessor::keepsStatePart (juce::ValueTree&, juce::ValueTree&) { return false; }
+bool TarnwickProcessor::takesStatePartChildren (const juce::ValueTree&) { return false; }
+void TarnwickProcessor::takeStatePartChild (juce::ValueTree&, const juce::ValueTree&) {}
 
 //==============================================================================
 bool TarnwickProcessor::getBoolParameter (const juce::String& parameterID) const

@@ -138,6 +138,15 @@ public:
         The frame's default keeps none. */
     virtual bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element);
 
+    /** Whether the children of an element keepsStatePart kept are handed to takeStatePartChild
+        one by one instead of being built into the tree (see OutsideXmlReader::TreeFilter): the
+        product then keeps what it reads of them with the element. The frame's default: never. */
+    virtual bool takesStatePartChildren (const juce::ValueTree& element);
+
+    /** One child of an element takesStatePartChildren chose, complete (see
+        OutsideXmlReader::TreeFilter::takeChild). */
+    virtual void takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child);
+
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
 

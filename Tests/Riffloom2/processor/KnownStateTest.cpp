@@ -233,3 +233,35 @@ TEST (KnownState, ExactRepeatsOfNotesAndPointsAndSurplusRowsAreReadOnce)
     EXPECT_TRUE (log.lines.contains ("Left out 500 stored rows past the 127 there can be"))
         << log.lines.joinIntoString ("\n");
 }
+
+// A stored phrase's notes are read as the text comes, never built as nodes: what they give is
+// what reading the phrase's own tree gives, for any notes the text may hold.
+TEST (KnownState, StoredNotesReadAsThePhraseTreeReadsThem)
+{
+    const auto sequence = juce::parseXML (
+        "<sequence length=\"7680\" time_signature_numerator=\"3\" time_signature_denominator=\"4\">"
+        "<notes><note number=\"2\" velocity_min=\"90\" velocity_max=\"30\" timestamp=\"480\" length=\"240\" "
+        "channel=\"3\"><mods chance=\"40\" transpose_min=\"5\" transpose_max=\"-5\" repeat_style=\"2\" "
+        "repeat_count=\"40\"/><mods chance=\"1\"/></note>"
+        "<note number=\"300\" timestamp=\"-5\" length=\"99999\" channel=\"0\" velocity_min=\"0012\"/>"
+        "<other number=\"4\" timestamp=\"960\"/><note base64:number=\"AQ==\" timestamp=\"1e3\"/>"
+        "<note number=\" 7\" timestamp=\"2147483648\" octave_min=\"3\"><x/><mods octave_min=\"9\"/></note>"
+        "<note/></notes><notes><note number=\"9\"/></notes><controllers/></sequence>");
+    ASSERT_NE (sequence, nullptr);
+
+    auto state = juce::parseXML ("<riffloom2><sequences current=\"0\"/></riffloom2>");
+    state->getChildByName ("sequences")->addChildElement (new juce::XmlElement (*sequence));
+    const auto chunk = chunkOf (*state);
+
+    ProcessorHarness h;
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+
+    auto expected = mirel::MidiSequence::fromValueTree (juce::ValueTree::fromXml (*sequence));
+    expected.removeRepeats();
+    const auto& restored = h.processor.getPhraseManager().getSequence (0);
+    // The other element reads as the empty note does, and is read once.
+    ASSERT_EQ (expected.getNumNotes(), 5);
+    ASSERT_EQ (restored.getNumNotes(), 5);
+    EXPECT_TRUE (restored.isEqualTo (expected))
+        << restored.toValueTree().toXmlString() << expected.toValueTree().toXmlString();
+}

@@ -11,6 +11,21 @@ int clampPhraseIndex (int index) noexcept
     return juce::jlimit (0, Riffloom2AudioProcessor::numPhrases - 1, index);
 }
 
+/** The notes of a stored phrase as its text was read, kept with its "notes" node until the phrase is
+    read: a long phrase's hundreds of thousands of note nodes are never built. */
+struct ReadNotes : juce::ReferenceCountedObject
+{
+    juce::Array<mirel::SequenceNote> notes;
+};
+
+// No attribute has this name: the reader refuses names with blanks.
+const juce::Identifier readNotesProperty ("read notes");
+
+ReadNotes* getReadNotes (const juce::ValueTree& notesTree)
+{
+    return dynamic_cast<ReadNotes*> (notesTree.getProperty (readNotesProperty).getObject());
+}
+
 } // namespace
 
 void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
@@ -75,6 +90,28 @@ bool Riffloom2AudioProcessor::keepsStatePart (juce::ValueTree& parent, juce::Val
 
     // The first of each.
     return isKnown && !parent.getChildWithName (type).isValid();
+}
+
+bool Riffloom2AudioProcessor::takesStatePartChildren (const juce::ValueTree& element)
+{
+    const auto phrase = element.getParent();
+    const auto sequences = phrase.getParent();
+    return element.hasType (mirel::ids::notes) && phrase.hasType (mirel::ids::sequence)
+           && sequences.hasType (RiffloomIds::State::sequences)
+           && !sequences.getParent().getParent().isValid();
+}
+
+void Riffloom2AudioProcessor::takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child)
+{
+    auto* read = getReadNotes (element);
+
+    if (read == nullptr)
+    {
+        read = new ReadNotes();
+        element.setProperty (readNotesProperty, read, nullptr);
+    }
+
+    read->notes.add (mirel::SequenceNote::fromValueTree (child));
 }
 
 void Riffloom2AudioProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool)
@@ -265,7 +302,9 @@ void Riffloom2AudioProcessor::readSequences()
         if (defaultControllers.isValid() && !child.getChildWithName (mirel::ids::controllers).isValid())
             child.appendChild (defaultControllers.createCopy(), nullptr);
 
-        auto phrase = mirel::MidiSequence::fromValueTree (child);
+        auto* read = getReadNotes (child.getChildWithName (mirel::ids::notes));
+        auto phrase = read != nullptr ? mirel::MidiSequence::fromValueTree (child, std::move (read->notes))
+                                      : mirel::MidiSequence::fromValueTree (child);
 
         // No editor makes exact copies on purpose, and outside input may hold millions: every
         // later save would write them back.
