@@ -257,6 +257,10 @@ protected:
         return stateBeingLoaded.isValid() ? stateBeingLoaded : parameters.state;
     }
 
+    /** Whether the save hook writes a host save's own copy, which XmlTextWriter alone writes out
+        (so it may hold ChildrenWrittenLater). With the state lock held. */
+    bool isWritingHostChunk() const noexcept { return stateBeingSaved.isValid(); }
+
     /** Hands the host the product's own notifications that other threads left for it, after the
         frame's (see handleDeferredRequests); never during a host restore. The frame's default
         has none. The host's message thread or the audio thread. */

@@ -26,6 +26,39 @@ ReadNotes* getReadNotes (const juce::ValueTree& notesTree)
     return dynamic_cast<ReadNotes*> (notesTree.getProperty (readNotesProperty).getObject());
 }
 
+/** A phrase's notes written into a host chunk one note node at a time: a long phrase's note nodes
+    would take hundreds of megabytes at once. */
+struct NotesToWrite : tarnwick::ChildrenWrittenLater
+{
+    explicit NotesToWrite (juce::Array<mirel::SequenceNote>&& notesToWrite)
+        : notes (std::move (notesToWrite))
+    {
+    }
+
+    int getNumChildren() const override { return notes.size(); }
+    juce::ValueTree makeChild (int index) const override { return notes.getReference (index).toValueTree(); }
+
+    const juce::Array<mirel::SequenceNote> notes;
+};
+
+/** The phrase's "sequence" tree; for a host chunk its notes are made as they are written. */
+juce::ValueTree makePhraseTree (const mirel::MidiSequence& phrase, bool notesWrittenLater)
+{
+    if (!notesWrittenLater || phrase.getNumNotes() == 0)
+        return phrase.toValueTree();
+
+    auto withoutNotes = phrase;
+    auto notes = std::move (withoutNotes.getNotes());
+    withoutNotes.getNotes().clear();
+    auto tree = withoutNotes.toValueTree();
+
+    juce::ValueTree notesTree (mirel::ids::notes);
+    notesTree.setProperty (tarnwick::ChildrenWrittenLater::property, new NotesToWrite (std::move (notes)),
+                           nullptr);
+    tree.addChild (notesTree, 0, nullptr);
+    return tree;
+}
+
 } // namespace
 
 void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
@@ -253,7 +286,7 @@ void Riffloom2AudioProcessor::writeSequences()
 
     for (int i = 0; i < numPhrases; ++i)
     {
-        auto tree = phraseManager.getSequence (i).toValueTree();
+        auto tree = makePhraseTree (phraseManager.getSequence (i), isWritingHostChunk());
 
         if (tree.isEquivalentTo (defaultTree))
         {
