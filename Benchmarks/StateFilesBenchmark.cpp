@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 // The host chunk and the preset file of a processor whose first phrase holds the given number of
 // notes, and the host chunk of the largest state the editors allow: each must take time in
 // proportion to the notes, so a saved project or preset of a long phrase never freezes the host.
@@ -265,6 +267,64 @@ void stateShapes (benchmark::internal::Benchmark* benchmark)
     phraseShapes (benchmark);
     benchmark->Args ({32768, 0});
 }
+
+/** A host save after a host restore of the same state, which must cost what writeHostChunk's save
+    after an edit costs: nothing the restore read may stay behind for every save to copy. */
+void writeHostChunkAfterRestore (benchmark::State& state)
+{
+    StateFixture fixture (state);
+    juce::MemoryBlock chunk;
+    fixture.processor.getStateInformation (chunk);
+    fixture.processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    const PeakMemory peak (state);
+
+    for (auto _ : state)
+    {
+        chunk.reset();
+        fixture.processor.getStateInformation (chunk);
+        benchmark::DoNotOptimize (chunk.getData());
+    }
+
+    reportBytes (state, chunk.getSize());
+}
+
+/** An outside chunk of the 1,024-note phrase with range (0) copies of an empty element inside the
+    phrase: notes when range (1) is 0, points of its first lane when 1. Every copy reads as the same
+    note or point, so the restore keeps one; "savedBytes" is the size of the next save. */
+void readRepeatedElements (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const TemporaryFolders folders;
+    Riffloom2AudioProcessor processor{folders.locations()};
+    fillFirstPhrase (processor, 1024);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const std::string text (static_cast<const char*> (saved.getData()) + 8, saved.getSize() - 9);
+
+    const auto points = state.range (1) == 1;
+    const std::string opening (points ? "<points>" : "<notes>"), element (points ? "<point/>" : "<note/>");
+    const auto at = text.find (opening) + opening.size();
+    std::string repeated = text.substr (0, at);
+
+    for (int64_t i = 0; i < state.range (0); ++i)
+        repeated += element;
+
+    repeated += text.substr (at);
+
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt (static_cast<int> (repeated.size()));
+    chunk.write (repeated.data(), repeated.size());
+    chunk.writeByte (0);
+
+    for (auto _ : state)
+        processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getDataSize()));
+
+    processor.getStateInformation (saved);
+    reportBytes (state, chunk.getDataSize());
+    state.counters["savedBytes"] = static_cast<double> (saved.getSize());
+}
 } // namespace
 
 BENCHMARK (writeHostChunk)->Apply (stateShapes);
@@ -273,3 +333,9 @@ BENCHMARK (writePresetFile)->Apply (phraseShapes);
 BENCHMARK (readPresetFile)->Apply (phraseShapes);
 BENCHMARK (savePresetThroughTheSaveWindow)->Apply (phraseShapes);
 BENCHMARK (scanPresetFiles)->Apply (stateShapes);
+BENCHMARK (writeHostChunkAfterRestore)->Apply (stateShapes);
+BENCHMARK (readRepeatedElements)
+    ->Args ({2400000, 0})
+    ->Args ({2000000, 1})
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);

@@ -21,6 +21,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <numeric>
 #include <optional>
 #include <queue>
 

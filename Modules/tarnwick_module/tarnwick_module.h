@@ -35,6 +35,7 @@
 
 //==============================================================================
 // files
+#include "files/ChildrenWrittenLater.h"
 #include "files/OutsideXmlReader.h"
 #include "files/SafeFileWriter.h"
 #include "files/XmlTextWriter.h"

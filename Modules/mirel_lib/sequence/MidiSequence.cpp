@@ -441,6 +441,17 @@ juce::ValueTree MidiSequence::toValueTree() const
 
 MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
 {
+    juce::Array<SequenceNote> readNotes;
+
+    if (tree.hasType (ids::sequence))
+        for (auto noteTree : tree.getChildWithName (ids::notes))
+            readNotes.add (SequenceNote::fromValueTree (noteTree));
+
+    return fromValueTree (tree, std::move (readNotes));
+}
+
+MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree, juce::Array<SequenceNote>&& readNotes)
+{
     MidiSequence sequence;
 
     if (!tree.hasType (ids::sequence))
@@ -460,8 +471,7 @@ MidiSequence MidiSequence::fromValueTree (const juce::ValueTree& tree)
     // The rendered stream carries the loop count in one data byte; the repeat box offers -1 to 5.
     sequence.loopCount = juce::jlimit (-1, maximumLoopCount, (int)tree.getProperty (ids::loopCount, -1));
 
-    for (auto noteTree : tree.getChildWithName (ids::notes))
-        sequence.notes.add (SequenceNote::fromValueTree (noteTree));
+    sequence.notes = std::move (readNotes);
 
     for (auto loopsTree : tree)
     {
@@ -506,6 +516,54 @@ MidiSequence MidiSequence::makeSafe (MidiSequence sequence)
     safe.clipStoredTimesToLength();
     safe.sortAndUpdate();
     return safe;
+}
+
+int MidiSequence::removeRepeats()
+{
+    const auto bySavedFields = [this] (int a, int b)
+    { return notes.getReference (a).getSavedFields() < notes.getReference (b).getSavedFields(); };
+
+    // A repeat starts where the note it repeats starts: each run of one start is searched alone.
+    std::vector<bool> repeated ((size_t)notes.size(), false);
+    std::vector<int> run;
+
+    for (int first = 0, end = 0; first < notes.size(); first = end)
+    {
+        for (end = first + 1; end < notes.size()
+                              && notes.getReference (end).timestamp == notes.getReference (first).timestamp;)
+            ++end;
+
+        if (end - first == 1)
+            continue;
+
+        run.resize ((size_t)(end - first));
+        std::iota (run.begin(), run.end(), first);
+        // Stable, so the first of equal notes stays.
+        std::stable_sort (run.begin(), run.end(), bySavedFields);
+
+        for (size_t i = 1; i < run.size(); ++i)
+            repeated[(size_t)run[i]] =
+                notes.getReference (run[i - 1]).isEqualTo (notes.getReference (run[i]));
+    }
+
+    int kept = 0;
+
+    for (int i = 0; i < notes.size(); ++i)
+        if (!repeated[(size_t)i])
+            notes.getReference (kept++) = notes.getReference (i);
+
+    auto removed = notes.size() - kept;
+    notes.removeLast (removed);
+
+    for (auto& lane : lanes)
+    {
+        auto& points = lane.getPoints();
+        const auto repeats = (int)(points.end() - std::unique (points.begin(), points.end()));
+        points.removeLast (repeats);
+        removed += repeats;
+    }
+
+    return removed;
 }
 
 void MidiSequence::clipStoredTimesToLength()

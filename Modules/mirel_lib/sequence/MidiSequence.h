@@ -149,10 +149,20 @@ public:
         0..length and note lengths to the phrase end (at least 1), so no rendered time can overflow. */
     static MidiSequence fromValueTree (const juce::ValueTree& tree);
 
+    /** The same for a tree whose notes were read already, each by SequenceNote::fromValueTree and
+        in stored order: the tree's own "notes" are not read. */
+    static MidiSequence fromValueTree (const juce::ValueTree& tree, juce::Array<SequenceNote>&& readNotes);
+
     /** What fromValueTree gives for the sequence's tree, without holding every note's tree at once
         (each takes hundreds of bytes): for sequences built from outside files, which may hold
         hundreds of thousands of notes. */
     static MidiSequence makeSafe (MidiSequence sequence);
+
+    /** Removes every note that exactly repeats an earlier one (isEqualTo) and every controller point
+        that exactly repeats the point before it in its lane, and answers how many went. Neither
+        adds anything to what plays or shows; outside input may hold millions of them, and every
+        later save would write them back. Notes must be in timestamp order (sortAndUpdate). */
+    int removeRepeats();
 
     //==============================================================================
     // A whole pass as one stream (defined in rendering/; players take it window by window

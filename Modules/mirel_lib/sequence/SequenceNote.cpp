@@ -107,15 +107,24 @@ bool SequenceNote::isEqualTo (const SequenceNote& other) const
 {
     // Field by field what the saved tree holds: phrases are compared at every edit, and printing
     // each of a long phrase's notes twice took longer than the rest of the edit.
-    const auto savedFields = [] (const SequenceNote& n)
-    {
-        const auto savedChance = juce::jmin (n.chance, 100);
-        const auto active = n.repeat.isActive();
-        return std::make_tuple (n.number, n.velocityMin, n.velocityMax, n.timestamp, n.length, n.channel,
-                                savedChance, n.transposeMin, n.transposeMax, n.octaveMin, n.octaveMax,
-                                active ? n.repeat.style : 0, active ? n.repeat.count : 0);
-    };
+    return getSavedFields() == other.getSavedFields();
+}
 
-    return savedFields (*this) == savedFields (other);
+std::array<int, 13> SequenceNote::getSavedFields() const
+{
+    const auto active = repeat.isActive();
+    return {number,
+            velocityMin,
+            velocityMax,
+            timestamp,
+            length,
+            channel,
+            juce::jmin (chance, 100),
+            transposeMin,
+            transposeMax,
+            octaveMin,
+            octaveMax,
+            active ? repeat.style : 0,
+            active ? repeat.count : 0};
 }
 } // namespace mirel

@@ -38,6 +38,10 @@ struct SequenceNote
     /** Equal when both notes' saved trees print as the same text: fields the saved form leaves out
         (a chance of 100 or more, the repeat rate) do not count. */
     bool isEqualTo (const SequenceNote& other) const;
+
+    /** What the saved tree holds, field by field: equal for notes that are equal, and ordered so
+        that equal notes sort together. */
+    std::array<int, 13> getSavedFields() const;
     bool isNotEqualTo (const SequenceNote& other) const { return !isEqualTo (other); }
 };
 } // namespace mirel

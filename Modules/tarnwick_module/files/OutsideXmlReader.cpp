@@ -1,6 +1,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -84,6 +85,18 @@ namespace
         juce::String makeValue (const char* utf8)
         {
             constexpr size_t maxShared = 15, maxSharedValues = 4096;
+
+            // Most values are small whole numbers: those are found without hashing their text.
+            if (const auto number = readSmallNumber (utf8); number != noSmallNumber)
+            {
+                auto& value = smallNumbers[(size_t)(number - lowestSmallNumber)];
+
+                if (value.isEmpty())
+                    value = juce::String (number);
+
+                return value;
+            }
+
             const auto length = std::strlen (utf8);
 
             if (length > maxShared)
@@ -101,8 +114,31 @@ namespace
             return value;
         }
 
+        static constexpr int lowestSmallNumber = -128, highestSmallNumber = 9999, noSmallNumber = INT_MIN;
+
+        /** The number the text writes as juce::String (int) would write it, when it is one of the
+            small ones; else noSmallNumber. */
+        static int readSmallNumber (const char* text)
+        {
+            const auto negative = *text == '-';
+            const auto* digits = text + (negative ? 1 : 0);
+            int value = 0, count = 0;
+
+            for (; digits[count] >= '0' && digits[count] <= '9' && count < 5; ++count)
+                value = value * 10 + (digits[count] - '0');
+
+            const auto canonical = count > 0 && digits[count] == 0 && (digits[0] != '0' || count == 1)
+                                   && !(negative && value == 0);
+            value = negative ? -value : value;
+
+            return canonical && value >= lowestSmallNumber && value <= highestSmallNumber ? value
+                                                                                          : noSmallNumber;
+        }
+
     private:
         XML_Parser parser;
+        std::vector<juce::String> smallNumbers =
+            std::vector<juce::String> ((size_t)(highestSmallNumber - lowestSmallNumber + 1));
         XML_Error error = XML_ERROR_NONE;
         size_t depth = 0;
         bool sawRoot = false;
@@ -315,7 +351,8 @@ namespace
 
     /** Builds the framework's value tree, as ValueTree::fromXml makes it of the XML tree
         ("base64:" attributes become binary properties, text is left out), but only of the
-        elements the filter keeps: nothing inside one it refuses is built. */
+        elements the filter keeps: nothing inside one it refuses is built. The children of an
+        element the filter takes them of are built one at a time into one reused tree. */
     class ValueTreeBuilder : public CheckedDocument
     {
     public:
@@ -328,18 +365,30 @@ namespace
         juce::ValueTree take() { return failed() ? juce::ValueTree() : root; }
 
     private:
+        struct OpenElement
+        {
+            juce::ValueTree tree; // invalid when the element is not built
+            bool takesChildren = false;
+            bool taken = false; // a child handed to the filter, or inside one
+        };
+
         OutsideXmlReader::TreeFilter& filter;
-        // An invalid tree for each open element that is not built.
-        std::vector<juce::ValueTree> open;
-        juce::ValueTree root;
+        std::vector<OpenElement> open;
+        juce::ValueTree root, takenChild;
         std::unordered_map<const juce::Identifier*, juce::Identifier> binaryNames;
 
         void elementStarted (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
                              const char** attributes) override
         {
-            if (!open.empty() && !open.back().isValid())
+            if (!open.empty() && !open.back().tree.isValid())
             {
                 open.emplace_back();
+                return;
+            }
+
+            if (!open.empty() && open.back().takesChildren)
+            {
+                startTakenChild (tag, names, attributes);
                 return;
             }
 
@@ -348,7 +397,14 @@ namespace
             for (size_t i = 0; i < names.size(); ++i)
                 setProperty (element, *names[i], attributes[2 * i + 1]);
 
-            auto parent = open.empty() ? juce::ValueTree() : open.back();
+            if (!open.empty() && open.back().taken)
+            {
+                open.back().tree.appendChild (element, nullptr);
+                open.push_back ({element, false, true});
+                return;
+            }
+
+            auto parent = open.empty() ? juce::ValueTree() : open.back().tree;
 
             if (!filter.keepElement (parent, element))
             {
@@ -361,16 +417,56 @@ namespace
             else
                 root = element;
 
-            open.push_back (element);
+            open.push_back ({element, filter.takesChildren (element), false});
         }
 
-        void elementEnded() override { open.pop_back(); }
+        void elementEnded() override
+        {
+            const auto closed = std::move (open.back());
+            open.pop_back();
+
+            if (closed.taken && !open.empty() && open.back().takesChildren)
+                filter.takeChild (open.back().tree, closed.tree);
+        }
+
+        /** Into the reused tree. Most children hold the same attributes as the one before: their
+            values are set over the old ones, which reuses the room they took. */
+        void startTakenChild (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
+                              const char** attributes)
+        {
+            if (!takenChild.hasType (tag))
+                takenChild = juce::ValueTree (tag);
+
+            takenChild.removeAllChildren (nullptr);
+            auto sameNames = takenChild.getNumProperties() == (int)names.size();
+
+            for (size_t i = 0; sameNames && i < names.size(); ++i)
+                sameNames = takenChild.getPropertyName ((int)i) == *names[i];
+
+            if (!sameNames)
+                takenChild.removeAllProperties (nullptr);
+
+            for (size_t i = 0; i < names.size(); ++i)
+            {
+                const auto* value = attributes[2 * i + 1];
+
+                if (const auto number = readSmallNumber (value); number != noSmallNumber)
+                    takenChild.setProperty (*names[i], number, nullptr);
+                else
+                    setProperty (takenChild, *names[i], value);
+            }
+
+            open.push_back ({takenChild, false, true});
+        }
 
         void setProperty (juce::ValueTree& element, const juce::Identifier& name, const char* value)
         {
             static const juce::String binaryPrefix ("base64:");
 
-            if (name.toString().startsWith (binaryPrefix))
+            // Asked for every attribute of a long state: the name's own bytes are compared.
+            if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.toRawUTF8(),
+                              (size_t)binaryPrefix.length())
+                == 0)
             {
                 juce::MemoryBlock data;
 

@@ -51,6 +51,16 @@ public:
             children kept before it, and may lose one this element takes the place of.
             Nothing inside a refused element is built, though all of it is checked. */
         virtual bool keepElement (juce::ValueTree& parent, juce::ValueTree& element) = 0;
+
+        /** Whether the children of an element just kept are handed to takeChild one by one
+            instead of being built into it: for the many small elements of a long state. What a
+            child holds is built into it whole, without asking keepElement. */
+        virtual bool takesChildren (const juce::ValueTree&) { return false; }
+
+        /** A child of an element takesChildren chose, complete. Its properties that are whole
+            numbers from -128 to 9999, written as such, are ints; the rest are as parseTree
+            makes them. The child is reused for the next one: nothing may keep it. */
+        virtual void takeChild (juce::ValueTree&, const juce::ValueTree&) {}
     };
 
     /** The document as ValueTree::fromXml would make it of parse's tree, but holding only what the

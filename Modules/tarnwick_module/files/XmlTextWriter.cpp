@@ -128,11 +128,12 @@ namespace
     struct TreeNode
     {
         juce::ValueTree tree;
+        const ChildrenWrittenLater* later = ChildrenWrittenLater::of (tree);
 
         juce::String getTag() const { return tree.getType().toString(); }
         bool isText() const { return false; }
         juce::String getText() const { return {}; }
-        int getNumAttributes() const { return tree.getNumProperties(); }
+        int getNumAttributes() const { return later != nullptr ? 0 : tree.getNumProperties(); }
 
         void writeAttribute (Output& out, int index) const
         {
@@ -166,8 +167,13 @@ namespace
         template <typename Visit>
         void forEachChild (Visit&& visit) const
         {
-            for (int i = 0; i < tree.getNumChildren(); ++i)
-                visit (TreeNode{tree.getChild (i)});
+            // Each made child is written and let go before the next is made.
+            if (later != nullptr)
+                for (int i = 0; i < later->getNumChildren(); ++i)
+                    visit (TreeNode{later->makeChild (i)});
+            else
+                for (int i = 0; i < tree.getNumChildren(); ++i)
+                    visit (TreeNode{tree.getChild (i)});
         }
     };
 

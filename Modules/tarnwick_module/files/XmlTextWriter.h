@@ -10,7 +10,8 @@ namespace tarnwick
     pasted control character in one name made the whole document unreadable.
 
     A tree is written as the XML its createXml would make, without making it: host chunks of
-    long phrases are tens of megabytes of elements.
+    long phrases are tens of megabytes of elements. A node holding ChildrenWrittenLater is written
+    with the children it makes.
 
     Any thread; keeps no state.
 */

@@ -23,8 +23,23 @@ namespace
                 return false;
 
             if (parent.getParent().isValid())
-                return TarnwickProcessor::getStatePart (parent, element).hasType (paramType)
-                       || processor.keepsStatePart (parent, element);
+            {
+                // Every note and point of a long state is asked about: below the parts' own
+                // children the answer is the parent's (see keepsStatePart), taken once.
+                if (parent == deepParent)
+                    return keepsDeepChildren;
+
+                const auto keep = TarnwickProcessor::getStatePart (parent, element).hasType (paramType)
+                                  || processor.keepsStatePart (parent, element);
+
+                if (parent.getParent().getParent().isValid())
+                {
+                    deepParent = parent;
+                    keepsDeepChildren = keep;
+                }
+
+                return keep;
+            }
 
             if (element.hasType (paramType))
                 return keepParameter (parent, element);
@@ -34,9 +49,21 @@ namespace
                    && processor.keepsStatePart (parent, element);
         }
 
+        bool takesChildren (const juce::ValueTree& element) override
+        {
+            return rootIsState && processor.takesStatePartChildren (element);
+        }
+
+        void takeChild (juce::ValueTree& element, const juce::ValueTree& child) override
+        {
+            processor.takeStatePartChild (element, child);
+        }
+
     private:
         TarnwickProcessor& processor;
         bool rootIsState = false;
+        juce::ValueTree deepParent;
+        bool keepsDeepChildren = false;
 
         bool keepRoot (juce::ValueTree& root)
         {
@@ -320,10 +347,11 @@ juce::ValueTree TarnwickProcessor::getStatePart (const juce::ValueTree& parent,
     if (!parent.getParent().isValid())
         return element;
 
+    // Asked for every element of a long state: each level's parent is taken once.
     auto part = parent;
 
-    while (part.getParent().getParent().isValid())
-        part = part.getParent();
+    for (auto above = parent.getParent(); above.getParent().isValid(); above = above.getParent())
+        part = above;
 
     return part;
 }
@@ -362,6 +390,8 @@ void TarnwickProcessor::stateSaved (bool, bool) {}
 void TarnwickProcessor::loadStateFromTree (bool, bool) {}
 void TarnwickProcessor::handOverProductNotifications() {}
 bool TarnwickProcessor::keepsStatePart (juce::ValueTree&, juce::ValueTree&) { return false; }
+bool TarnwickProcessor::takesStatePartChildren (const juce::ValueTree&) { return false; }
+void TarnwickProcessor::takeStatePartChild (juce::ValueTree&, const juce::ValueTree&) {}
 
 //==============================================================================
 bool TarnwickProcessor::getBoolParameter (const juce::String& parameterID) const

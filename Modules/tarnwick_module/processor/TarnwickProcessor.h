@@ -140,8 +140,19 @@ public:
         decided while the text is read (see OutsideXmlReader::TreeFilter, which also says what
         the hook may change): asked for every element inside the root except the "PARAM"
         children and what they hold. Of the root's children, the frame keeps the first of each
-        type only. The frame's default keeps none. */
+        type only. Deeper than the children of the root's children, the answer must depend on the
+        parent alone: it is asked for the first child of each parent and kept for the others.
+        The frame's default keeps none. */
     virtual bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element);
+
+    /** Whether the children of an element keepsStatePart kept are handed to takeStatePartChild
+        one by one instead of being built into the tree (see OutsideXmlReader::TreeFilter): the
+        product then keeps what it reads of them with the element. The frame's default: never. */
+    virtual bool takesStatePartChildren (const juce::ValueTree& element);
+
+    /** One child of an element takesStatePartChildren chose, complete (see
+        OutsideXmlReader::TreeFilter::takeChild). */
+    virtual void takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child);
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
@@ -257,6 +268,10 @@ protected:
 
         return stateBeingLoaded.isValid() ? stateBeingLoaded : parameters.state;
     }
+
+    /** Whether the save hook writes a host save's own copy, which XmlTextWriter alone writes out
+        (so it may hold ChildrenWrittenLater). With the state lock held. */
+    bool isWritingHostChunk() const noexcept { return stateBeingSaved.isValid(); }
 
     /** Hands the host the product's own notifications that other threads left for it, after the
         frame's (see handleDeferredRequests); never during a host restore. The frame's default

@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "RiffloomIds.h"
 
@@ -142,4 +143,125 @@ TEST (KnownState, APresetFullOfUnknownElementsLoadsAsThePresetWithoutThem)
     EXPECT_FALSE (junk.contains ("<j"));
     EXPECT_EQ (junk.length(), clean.length());
     EXPECT_EQ (junk, clean);
+}
+
+namespace
+{
+/** Notes and points the editors can make that lie close to repeats: overlapping notes of one row and
+    start that differ in one setting each, and two points on one tick (a drawn step), the first at
+    the value of the point before it. */
+mirel::MidiSequence makeNearRepeats (const mirel::MidiSequence& defaultPhrase)
+{
+    auto phrase = defaultPhrase;
+    const mirel::SequenceNote plain (3, {40, 100}, 960, 480, 1);
+    juce::Array<mirel::SequenceNote> notes{plain, plain, plain, plain, plain, plain, plain, plain};
+    notes.getReference (1).length = 240;
+    notes.getReference (2).velocityMax = 90;
+    notes.getReference (3).channel = 2;
+    notes.getReference (4).chance = 50;
+    notes.getReference (5).transposeMin = -2;
+    notes.getReference (6).octaveMax = 1;
+    notes.getReference (7).repeat = mirel::NoteRepeat (1, 103);
+
+    for (const auto& note : notes)
+        phrase.getNotes().add (note);
+
+    phrase.getNotes().add ({3, {40, 100}, 0, 960, 1});
+    using Point = mirel::ControllerPoint;
+
+    for (const auto& point : {Point{0, 10, 0.5f, Point::Line}, Point{960, 10, 0.5f, Point::Line},
+                              Point{960, 90, 0.5f, Point::Line}, Point{1920, 90, 0.25f, Point::SCurve}})
+        phrase.getLanes().getReference (0).getPoints().add (point);
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+} // namespace
+
+// A chunk that repeats one note and one point hundreds of thousands of times, and holds more rows
+// than there can be, restores as the state without the copies, with log lines; the next save is
+// the clean state's to the byte. What the editors make around them survives exactly.
+TEST (KnownState, ExactRepeatsOfNotesAndPointsAndSurplusRowsAreReadOnce)
+{
+    ProcessorHarness made;
+    auto& phrases = made.processor.getPhraseManager();
+    ASSERT_FALSE (phrases.createDefaultPhrase().getLanes().isEmpty());
+    const auto phrase = makeNearRepeats (phrases.createDefaultPhrase());
+    made.setPhrase (1, phrase);
+    phrases.createRows (PhraseManager::maxRows);
+    const auto clean = saveState (made.processor);
+
+    auto xml = xmlOf (clean);
+    auto* stored = xml->getChildByName ("sequences")->getChildElement (1);
+    auto* storedNotes = stored->getChildByName ("notes");
+    auto* storedPoints =
+        stored->getChildByName ("controllers")->getChildElement (0)->getChildByName ("points");
+    auto* storedRows = xml->getChildByName ("riffloom_rows");
+
+    for (int i = 0; i < 100000; ++i)
+    {
+        // Prepended, and one after the point it repeats: appending walks the whole list every time.
+        storedNotes->prependChildElement (new juce::XmlElement (*storedNotes->getChildElement (i % 9)));
+        storedPoints->insertChildElement (new juce::XmlElement (*storedPoints->getChildElement (2)), 2);
+    }
+
+    for (int i = 0; i < 500; ++i)
+        storedRows->addChildElement (new juce::XmlElement (*storedRows->getFirstChildElement()));
+
+    const auto repeated = chunkOf (*xml);
+    ASSERT_GT (repeated.getSize(), 50 * clean.getSize());
+
+    ProcessorHarness fromClean, fromRepeated;
+    fromClean.processor.setStateInformation (clean.getData(), (int)clean.getSize());
+    riffloom::test::LogCapture log;
+    fromRepeated.processor.setStateInformation (repeated.getData(), (int)repeated.getSize());
+
+    const auto& restored = fromRepeated.processor.getPhraseManager().getSequence (1);
+    EXPECT_EQ (restored.getNumNotes(), phrase.getNumNotes());
+    EXPECT_TRUE (restored.isEqualTo (phrase));
+    EXPECT_TRUE (fromClean.processor.getPhraseManager().getSequence (1).isEqualTo (phrase));
+    EXPECT_EQ (fromRepeated.processor.getPhraseManager().getNumRows(), PhraseManager::maxRows);
+
+    const auto savedClean = saveState (fromClean.processor);
+    const auto savedRepeated = saveState (fromRepeated.processor);
+    EXPECT_EQ (savedRepeated.getSize(), savedClean.getSize());
+    EXPECT_TRUE (savedRepeated == savedClean);
+
+    EXPECT_TRUE (log.lines.contains ("Left out 200000 stored notes and controller points of phrase 2 that "
+                                     "exactly repeat others"))
+        << log.lines.joinIntoString ("\n");
+    EXPECT_TRUE (log.lines.contains ("Left out 500 stored rows past the 127 there can be"))
+        << log.lines.joinIntoString ("\n");
+}
+
+// A stored phrase's notes are read as the text comes, never built as nodes: what they give is
+// what reading the phrase's own tree gives, for any notes the text may hold.
+TEST (KnownState, StoredNotesReadAsThePhraseTreeReadsThem)
+{
+    const auto sequence = juce::parseXML (
+        "<sequence length=\"7680\" time_signature_numerator=\"3\" time_signature_denominator=\"4\">"
+        "<notes><note number=\"2\" velocity_min=\"90\" velocity_max=\"30\" timestamp=\"480\" length=\"240\" "
+        "channel=\"3\"><mods chance=\"40\" transpose_min=\"5\" transpose_max=\"-5\" repeat_style=\"2\" "
+        "repeat_count=\"40\"/><mods chance=\"1\"/></note>"
+        "<note number=\"300\" timestamp=\"-5\" length=\"99999\" channel=\"0\" velocity_min=\"0012\"/>"
+        "<other number=\"4\" timestamp=\"960\"/><note base64:number=\"AQ==\" timestamp=\"1e3\"/>"
+        "<note number=\" 7\" timestamp=\"2147483648\" octave_min=\"3\"><x/><mods octave_min=\"9\"/></note>"
+        "<note/></notes><notes><note number=\"9\"/></notes><controllers/></sequence>");
+    ASSERT_NE (sequence, nullptr);
+
+    auto state = juce::parseXML ("<riffloom2><sequences current=\"0\"/></riffloom2>");
+    state->getChildByName ("sequences")->addChildElement (new juce::XmlElement (*sequence));
+    const auto chunk = chunkOf (*state);
+
+    ProcessorHarness h;
+    h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+
+    auto expected = mirel::MidiSequence::fromValueTree (juce::ValueTree::fromXml (*sequence));
+    expected.removeRepeats();
+    const auto& restored = h.processor.getPhraseManager().getSequence (0);
+    // The other element reads as the empty note does, and is read once.
+    ASSERT_EQ (expected.getNumNotes(), 5);
+    ASSERT_EQ (restored.getNumNotes(), 5);
+    EXPECT_TRUE (restored.isEqualTo (expected))
+        << restored.toValueTree().toXmlString() << expected.toValueTree().toXmlString();
 }

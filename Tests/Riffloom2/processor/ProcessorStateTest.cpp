@@ -770,4 +770,9 @@ TEST (ProcessorState, ChunksAndPresetsAreTheFrameworksTextOfTheState)
     ASSERT_TRUE (file.existsAsFile());
     const auto preset = file.loadFileAsString();
     EXPECT_EQ (preset, juce::parseXML (preset)->toString().replace ("\n", "\r\n").replace ("\r\r\n", "\r\n"));
+
+    // A chunk makes its notes as it writes them: they are the preset's, whose tree holds them.
+    const auto chunkPhrases = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+    EXPECT_TRUE (chunkPhrases->getChildByName ("sequences")
+                     ->isEquivalentTo (juce::parseXML (preset)->getChildByName ("sequences"), false));
 }

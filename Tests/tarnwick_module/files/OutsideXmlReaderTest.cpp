@@ -231,6 +231,47 @@ TEST (OutsideXmlReader, TheValueTreeIsTheFrameworksTreeOfWhatTheFilterKeeps)
     }
 }
 
+// The children of an element the filter takes them of reach it one by one, each whole and as
+// parseTree would build it but for its small whole numbers, which are ints; none is built into
+// the element, and none keeps anything of the child before, which reuses its tree.
+TEST (OutsideXmlReader, ChildrenTheFilterTakesReachItWholeOneByOne)
+{
+    struct Taker : tarnwick::OutsideXmlReader::TreeFilter
+    {
+        bool keepElement (juce::ValueTree&, juce::ValueTree&) override { return true; }
+        bool takesChildren (const juce::ValueTree& element) override { return element.hasType ("notes"); }
+
+        void takeChild (juce::ValueTree& element, const juce::ValueTree& child) override
+        {
+            EXPECT_TRUE (element.hasType ("notes"));
+            juce::String ints;
+
+            for (int i = 0; i < child.getNumProperties(); ++i)
+                ints << (child[child.getPropertyName (i)].isInt() ? "i" : "-");
+
+            taken.add (child.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + " "
+                       + ints);
+        }
+
+        juce::StringArray taken;
+    };
+
+    Taker taker;
+    const auto read = tarnwick::OutsideXmlReader::parseTree (
+        "<r><notes n=\"1\"><note a=\"1\" b=\"x\"/><note a=\"2\"/><note b=\"-128\" a=\"10000\"/>"
+        "<other c=\"5\"><mods d=\"7\"><deep/></mods></other><note a=\"0012\" b=\"-0\" c=\"+3\"/>"
+        "<note base64:a=\"AQ==\"/><note/></notes><after k=\"3\"/></r>",
+        taker);
+
+    EXPECT_EQ (taker.taken,
+               juce::StringArray (
+                   {"<note a=\"1\" b=\"x\"/> i-", "<note a=\"2\"/> i", "<note b=\"-128\" a=\"10000\"/> i-",
+                    "<other c=\"5\"><mods d=\"7\"><deep/></mods></other> i",
+                    "<note a=\"0012\" b=\"-0\" c=\"+3\"/> ---", "<note base64:a=\"AQ==\"/> -", "<note/> "}));
+    EXPECT_EQ (read.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<r><notes n=\"1\"/><after k=\"3\"/></r>");
+}
+
 // Earlier versions wrote a pasted control character as a reference XML forbids; such files read
 // with the character left out, and nothing else about them changes.
 TEST (OutsideXmlReader, ReferencesToCharactersXmlCannotHoldReadAsLeftOut)

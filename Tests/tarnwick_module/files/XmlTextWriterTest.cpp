@@ -129,3 +129,61 @@ TEST (XmlTextWriter, LeavesOutOnlyTheCharactersXmlCannotHold)
         EXPECT_EQ (read->getStringAttribute ("name"), kept) << what;
     }
 }
+
+// A node whose children are made as it is written reads as the node holding them: in every
+// layout, with no attribute of its own, and empty when it makes none.
+TEST (XmlTextWriter, ChildrenMadeWhileWritingAreWrittenAsChildren)
+{
+    struct Made : tarnwick::ChildrenWrittenLater
+    {
+        explicit Made (int count)
+            : numChildren (count)
+        {
+        }
+
+        int getNumChildren() const override { return numChildren; }
+
+        juce::ValueTree makeChild (int index) const override
+        {
+            juce::ValueTree child ("note");
+            child.setProperty ("number", index, nullptr)
+                .setProperty ("name", "<" + juce::String (index), nullptr);
+
+            if (index == 1)
+                child.appendChild (juce::ValueTree ("mods").setProperty ("chance", 5, nullptr), nullptr);
+
+            return child;
+        }
+
+        const int numChildren;
+    };
+
+    for (const auto count : {0, 1, 3})
+    {
+        SCOPED_TRACE (count);
+        const Made made (count);
+        juce::ValueTree held ("r"), later ("r");
+        juce::ValueTree heldNotes ("notes"), laterNotes ("notes");
+
+        for (int i = 0; i < count; ++i)
+            heldNotes.appendChild (made.makeChild (i), nullptr);
+
+        laterNotes.setProperty (tarnwick::ChildrenWrittenLater::property, new Made (count), nullptr);
+
+        for (auto [tree, notes] : {std::pair{held, heldNotes}, std::pair{later, laterNotes}})
+        {
+            tree.setProperty ("a", 1, nullptr);
+            tree.appendChild (notes, nullptr);
+            tree.appendChild (juce::ValueTree ("after"), nullptr);
+        }
+
+        for (const auto& format :
+             {juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine()})
+            EXPECT_EQ (XmlTextWriter::toString (later, format), held.createXml()->toString (format));
+
+        juce::MemoryBlock heldChunk, laterChunk;
+        juce::AudioProcessor::copyXmlToBinary (*held.createXml(), heldChunk);
+        XmlTextWriter::writeBinary (later, laterChunk);
+        EXPECT_EQ (laterChunk, heldChunk);
+    }
+}

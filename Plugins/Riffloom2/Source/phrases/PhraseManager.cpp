@@ -259,6 +259,15 @@ void PhraseManager::restoreRows (const juce::ValueTree& rowsTree)
     const ScopedWrite write (*this);
     auto list = getRows();
     RowSettings::listFromValueTree (list, rowsTree);
+
+    // The editors and importers stop at maxRows: more come only from damaged or made-up input.
+    if (list.size() > maxRows)
+    {
+        juce::Logger::writeToLog ("Left out " + juce::String (list.size() - maxRows)
+                                  + " stored rows past the " + juce::String (maxRows) + " there can be");
+        list.removeRange (maxRows, list.size() - maxRows);
+    }
+
     setRows (std::move (list));
 }
 

@@ -88,7 +88,8 @@ public:
     /** Replaces the whole row list, without undo (state load, version-1 import). */
     void setRows (RowList newRows);
 
-    /** Replaces the row list from a "riffloom_rows" tree, without undo; an invalid tree changes nothing. */
+    /** Replaces the row list from a "riffloom_rows" tree, without undo; an invalid tree changes nothing.
+        Rows past maxRows are left out, with a log line. */
     void restoreRows (const juce::ValueTree& rowsTree);
 
     /** Pins the current row list for the audio thread: lock-free, no allocation; keep it only for

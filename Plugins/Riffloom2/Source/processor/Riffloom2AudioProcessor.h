@@ -96,6 +96,8 @@ public:
         "key_signature" and "swing", "settings" with the properties of "piano_roll" and
         "editor_settings", "generation" with "generation". */
     bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element) override;
+    bool takesStatePartChildren (const juce::ValueTree& element) override;
+    void takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child) override;
 
     //==============================================================================
     // Requests of the editor and the rest of the product.

@@ -11,6 +11,54 @@ int clampPhraseIndex (int index) noexcept
     return juce::jlimit (0, Riffloom2AudioProcessor::numPhrases - 1, index);
 }
 
+/** The notes of a stored phrase as its text was read, kept with its "notes" node until the phrase is
+    read: a long phrase's hundreds of thousands of note nodes are never built. */
+struct ReadNotes : juce::ReferenceCountedObject
+{
+    juce::Array<mirel::SequenceNote> notes;
+};
+
+// No attribute has this name: the reader refuses names with blanks.
+const juce::Identifier readNotesProperty ("read notes");
+
+ReadNotes* getReadNotes (const juce::ValueTree& notesTree)
+{
+    return dynamic_cast<ReadNotes*> (notesTree.getProperty (readNotesProperty).getObject());
+}
+
+/** A phrase's notes written into a host chunk one note node at a time: a long phrase's note nodes
+    would take hundreds of megabytes at once. */
+struct NotesToWrite : tarnwick::ChildrenWrittenLater
+{
+    explicit NotesToWrite (juce::Array<mirel::SequenceNote>&& notesToWrite)
+        : notes (std::move (notesToWrite))
+    {
+    }
+
+    int getNumChildren() const override { return notes.size(); }
+    juce::ValueTree makeChild (int index) const override { return notes.getReference (index).toValueTree(); }
+
+    const juce::Array<mirel::SequenceNote> notes;
+};
+
+/** The phrase's "sequence" tree; for a host chunk its notes are made as they are written. */
+juce::ValueTree makePhraseTree (const mirel::MidiSequence& phrase, bool notesWrittenLater)
+{
+    if (!notesWrittenLater || phrase.getNumNotes() == 0)
+        return phrase.toValueTree();
+
+    auto withoutNotes = phrase;
+    auto notes = std::move (withoutNotes.getNotes());
+    withoutNotes.getNotes().clear();
+    auto tree = withoutNotes.toValueTree();
+
+    juce::ValueTree notesTree (mirel::ids::notes);
+    notesTree.setProperty (tarnwick::ChildrenWrittenLater::property, new NotesToWrite (std::move (notes)),
+                           nullptr);
+    tree.addChild (notesTree, 0, nullptr);
+    return tree;
+}
+
 } // namespace
 
 void Riffloom2AudioProcessor::restoreKeySignature (const KeySignature& key)
@@ -75,6 +123,28 @@ bool Riffloom2AudioProcessor::keepsStatePart (juce::ValueTree& parent, juce::Val
 
     // The first of each.
     return isKnown && !parent.getChildWithName (type).isValid();
+}
+
+bool Riffloom2AudioProcessor::takesStatePartChildren (const juce::ValueTree& element)
+{
+    const auto phrase = element.getParent();
+    const auto sequences = phrase.getParent();
+    return element.hasType (mirel::ids::notes) && phrase.hasType (mirel::ids::sequence)
+           && sequences.hasType (RiffloomIds::State::sequences)
+           && !sequences.getParent().getParent().isValid();
+}
+
+void Riffloom2AudioProcessor::takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child)
+{
+    auto* read = getReadNotes (element);
+
+    if (read == nullptr)
+    {
+        read = new ReadNotes();
+        element.setProperty (readNotesProperty, read, nullptr);
+    }
+
+    read->notes.add (mirel::SequenceNote::fromValueTree (child));
 }
 
 void Riffloom2AudioProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool)
@@ -216,7 +286,7 @@ void Riffloom2AudioProcessor::writeSequences()
 
     for (int i = 0; i < numPhrases; ++i)
     {
-        auto tree = phraseManager.getSequence (i).toValueTree();
+        auto tree = makePhraseTree (phraseManager.getSequence (i), isWritingHostChunk());
 
         if (tree.isEquivalentTo (defaultTree))
         {
@@ -265,7 +335,18 @@ void Riffloom2AudioProcessor::readSequences()
         if (defaultControllers.isValid() && !child.getChildWithName (mirel::ids::controllers).isValid())
             child.appendChild (defaultControllers.createCopy(), nullptr);
 
-        phrases.add (mirel::MidiSequence::fromValueTree (child));
+        auto* read = getReadNotes (child.getChildWithName (mirel::ids::notes));
+        auto phrase = read != nullptr ? mirel::MidiSequence::fromValueTree (child, std::move (read->notes))
+                                      : mirel::MidiSequence::fromValueTree (child);
+
+        // No editor makes exact copies on purpose, and outside input may hold millions: every
+        // later save would write them back.
+        if (const auto repeats = phrase.removeRepeats(); repeats > 0)
+            juce::Logger::writeToLog ("Left out " + juce::String (repeats)
+                                      + " stored notes and controller points of phrase "
+                                      + juce::String (phrases.size() + 1) + " that exactly repeat others");
+
+        phrases.add (std::move (phrase));
 
         for (const auto& note : phrases.getReference (phrases.size() - 1).getNotes())
         {
@@ -280,6 +361,10 @@ void Riffloom2AudioProcessor::readSequences()
     pianoRollSettings.setProperty (ids::octaveRange, octaveRange, nullptr);
 
     phraseManager.restorePhrases (phrases, nullptr);
+
+    // Every save writes the phrases anew from the model: kept here, the stored ones would only be
+    // copied along with the state tree at every save.
+    sequences.removeAllChildren (nullptr);
 
     // Outside input: a stored index beyond the twelve phrases selects the nearest one.
     phraseManager.setCurrentIndex (clampPhraseIndex ((int)sequences.getProperty (ids::current, 0)));
