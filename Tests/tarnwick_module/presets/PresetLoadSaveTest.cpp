@@ -307,7 +307,7 @@ TEST_F (PresetLoadSaveTest, SavingWritesTheFileMakesItCurrentAndTellsEveryone)
     presets.removeListener (&listener);
 }
 
-// The largest state the editors allow makes a preset of about 50 MB (twelve long phrases): a saved
+// The largest state the editors allow makes a preset of well over 100 MB (twelve long phrases): a saved
 // preset larger than 16 MB must be listed and load, and a save that no scan would list must say so
 // instead of "Preset saved". A long description stands in for the long phrases.
 TEST_F (PresetLoadSaveTest, ALargePresetIsListedAndLoadsAndOneTooLargeToListIsNotSaved)
@@ -337,7 +337,7 @@ TEST_F (PresetLoadSaveTest, ALargePresetIsListedAndLoadsAndOneTooLargeToListIsNo
     const auto tooLarge = juce::String::repeatedString (
         "0123456789abcdef", (int)(tarnwick::PresetManager::maxPresetFileSize / 16) + 1);
     presets.savePreset ("Large", tooLarge, "", "");
-    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset! the preset is larger than 64 MB");
+    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset! the preset is larger than 178 MB");
     EXPECT_EQ (target.getSize(), savedSize);
 }
 
