@@ -44,39 +44,19 @@ namespace
         return node;
     }
 
-    /** Whether a file found by a scan may be opened: a regular file (a link to one is
-        fine) of a sane size. A FIFO or a device would block the read or never end. */
+    /** Whether a file may be opened: a regular file (a link to one is fine) of a sane size. A FIFO
+        or a device would block the read or never end. */
     bool isReadablePresetFile (const juce::File& file, const juce::String& what)
     {
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-        struct stat info;
+        const auto reason = PresetIndex::findReasonNotToOpen (file, what);
 
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-            return false;
+        if (reason.isEmpty())
+            return true;
 
-        const auto isRegular = S_ISREG (info.st_mode);
-        const auto size = static_cast<juce::int64> (info.st_size);
-#else
-        const auto isRegular = file.existsAsFile();
-        const auto size = file.getSize();
-#endif
+        if (reason != "missing")
+            juce::Logger::writeToLog (reason);
 
-        if (!isRegular)
-        {
-            juce::Logger::writeToLog ("Skipping " + what
-                                      + " that is not a regular file: " + file.getFullPathName());
-            return false;
-        }
-
-        if (size > PresetManager::maxPresetFileSize)
-        {
-            juce::Logger::writeToLog ("Skipping " + what + " larger than "
-                                      + PresetManager::describeMaxPresetFileSize() + ": "
-                                      + file.getFullPathName());
-            return false;
-        }
-
-        return true;
+        return false;
     }
 
     /** Why a listed preset's file gave no preset now, worded for the user. */
@@ -258,6 +238,10 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
     std::set<FolderIdentity> walkedFolders;
     collectPresetFiles (root, walkedFolders, found);
 
+    // The folders first, then every file's listing at once: the index reads only the files it
+    // does not know, several at a time.
+    std::vector<std::pair<juce::ValueTree, juce::ValueTree>> presetsInFolders;
+
     for (const auto& file : found)
     {
         auto parts = juce::StringArray::fromTokens (file.getRelativePathFrom (root),
@@ -298,23 +282,28 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
         if (isFactoryRoot)
             factoryPresetsFound = true;
 
-        // Checked whole, but only the root is built: the listing reads three of its attributes.
-        const auto xml = isReadablePresetFile (file, "preset")
-                             ? OutsideXmlReader::parseRoot (file.loadFileAsString())
-                             : nullptr;
+        presetsInFolders.emplace_back (current, presetNode);
+    }
 
-        if (xml == nullptr)
+    const auto listings = PresetIndex::getShared().list (root, found);
+
+    for (size_t i = 0; i < listings.size(); ++i)
+    {
+        const auto& listing = listings[i];
+        auto& [folderNode, presetNode] = presetsInFolders[i];
+
+        if (listing.skipped.isNotEmpty())
+            juce::Logger::writeToLog (listing.skipped);
+
+        if (!listing.readable)
             continue;
 
-        for (const auto* id : {&ids::author, &ids::categories, &ids::description})
-            presetNode.setProperty (*id,
-                                    xml->hasAttribute (id->toString())
-                                        ? juce::var (xml->getStringAttribute (id->toString()))
-                                        : juce::var(),
-                                    nullptr);
+        presetNode.setProperty (ids::author, listing.author, nullptr);
+        presetNode.setProperty (ids::categories, listing.categories, nullptr);
+        presetNode.setProperty (ids::description, listing.description, nullptr);
 
-        if (xml->getTagName() == stateType)
-            current.appendChild (presetNode, nullptr);
+        if (listing.rootTag == stateType)
+            folderNode.appendChild (presetNode, nullptr);
     }
 
     sortPresetTree (rootNode);

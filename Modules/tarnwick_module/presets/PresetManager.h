@@ -19,8 +19,10 @@ class ToastManager;
     the host's program queries (getNumPresets, getPresetByIndex, getCurrentPresetIndex)
     may run on any thread, also while another thread rescans: a rescan reads the folders
     without that lock and swaps the new list in whole. Rescans are serialised by a lock
-    of their own, taken before the list lock. Every query returns a copy; nothing hands
-    out references into the list.
+    of their own, taken before the list lock and before the lock of the process's shared
+    PresetIndex, which a scan asks for what it knows of each file; the list lock is never held
+    while the index is asked. Every query returns a copy; nothing hands out references into
+    the list.
 */
 class PresetManager
 {
@@ -78,7 +80,8 @@ public:
     const PresetFolders& getFolders() const noexcept { return folders; }
 
     /** Rebuilds the presets tree and the flat list from both folders; the current preset
-        is looked up again by its path so that its index follows the new numbering. */
+        is looked up again by its path so that its index follows the new numbering. Files the
+        process's PresetIndex read before and that did not change since are not read again. */
     void rescanPresets();
 
     /** True once a scan met a "*.tpre" file below the factory folder. */
