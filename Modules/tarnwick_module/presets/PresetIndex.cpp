@@ -63,6 +63,47 @@ bool PresetIndex::identify (const juce::File& file, Identity& identity)
 #endif
 }
 
+PresetIndex::Listing PresetIndex::listingOf (const juce::ValueTree& tree)
+{
+    // The writer leaves out characters XML cannot hold; a reading would not see them.
+    const auto asRead = [] (const juce::var& value) -> juce::var
+    {
+        if (value.isVoid())
+            return {};
+
+        const auto text = value.toString();
+        std::u32string kept;
+
+        for (const auto c : text)
+            if (XmlTextWriter::isXmlCharacter (c))
+                kept.push_back ((char32_t)c);
+
+        if ((int)kept.size() == text.length())
+            return text;
+
+        return juce::String (juce::CharPointer_UTF32 ((const juce::juce_wchar*)kept.c_str()));
+    };
+
+    Listing listing;
+    listing.readable = true;
+    listing.rootTag = tree.getType().toString();
+    listing.author = asRead (tree.getProperty (ids::author));
+    listing.categories = asRead (tree.getProperty (ids::categories));
+    listing.description = asRead (tree.getProperty (ids::description));
+    return listing;
+}
+
+void PresetIndex::remember (const juce::File& file, const Listing& listing)
+{
+    Identity identity;
+
+    if (!identify (file, identity) || describeReasonNotToOpen (file, identity, {}).isNotEmpty())
+        return;
+
+    const std::lock_guard<std::mutex> locked (lock);
+    entries[file.getFullPathName()] = {identity, listing};
+}
+
 juce::String PresetIndex::describeReasonNotToOpen (const juce::File& file, const Identity& identity,
                                                    const juce::String& what)
 {

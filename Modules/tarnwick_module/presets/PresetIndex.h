@@ -10,7 +10,8 @@ namespace tarnwick
     changed too shortly before it was read (racyIntervalMs: file times are coarse, so a rewrite
     in place within the same tick would look unchanged) is read again at the next scan.
 
-    The files still to be read are read and checked whole, up to maxReaders at once (files larger
+    A file this process has just written (remember) is known by what it wrote. The files still to
+    be read are read and checked whole, up to maxReaders at once (files larger
     than maxParallelFileSize one at a time, so a scan never holds several huge ones).
 
     Threads: any thread. The index's lock is held only to look up, store or drop entries, never
@@ -40,6 +41,13 @@ public:
     /** The listings of files found below root, in their order. Entries of files below root that
         are no longer among them are dropped. */
     std::vector<Listing> list (const juce::File& root, const juce::Array<juce::File>& files);
+
+    /** The listing of a file written from this tree: what a reading of it would give. */
+    static Listing listingOf (const juce::ValueTree& tree);
+
+    /** Takes what a file this process has just written lists, so the next scan need not read it
+        back. The file as it is now is the version remembered. */
+    void remember (const juce::File& file, const Listing& listing);
 
     /** Why a file may not be opened as a preset (what would block, such as a FIFO, or a file
         larger than PresetManager::maxPresetFileSize), worded for the log with the given name of

@@ -658,9 +658,8 @@ bool PresetManager::userPresetNameExists (const juce::String& name) const
 }
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, juce::String description,
-                                                                  juce::String categories,
-                                                                  juce::String author)
+juce::ValueTree PresetManager::createPresetTree (const juce::String& description,
+                                                 const juce::String& categories, const juce::String& author)
 {
     const juce::ScopedLock stateLock (processor.getStateLock());
     processor.saveStateToTree (true, false);
@@ -668,12 +667,18 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, 
     auto copy = parameters.copyState();
     processor.stripNonPresetState (copy, false);
 
-    auto xml = copy.createXml();
-    xml->removeAttribute (ids::presetPath);
-    xml->setAttribute (ids::author, author);
-    xml->setAttribute (ids::description, description);
-    xml->setAttribute (ids::categories, categories);
-    return xml;
+    copy.removeProperty (ids::presetPath, nullptr);
+    copy.setProperty (ids::author, author, nullptr);
+    copy.setProperty (ids::description, description, nullptr);
+    copy.setProperty (ids::categories, categories, nullptr);
+    return copy;
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, juce::String description,
+                                                                  juce::String categories,
+                                                                  juce::String author)
+{
+    return createPresetTree (description, categories, author).createXml();
 }
 
 void PresetManager::captureDefaultState()
@@ -690,15 +695,23 @@ void PresetManager::captureDefaultState()
 void PresetManager::savePreset (juce::String name, juce::String description, juce::String categories,
                                 juce::String author)
 {
-    const auto presetText =
-        XmlTextWriter::toString (*createPresetXml (name, description, categories, author));
+    juce::String presetText;
+    PresetIndex::Listing listing;
+
+    // Written straight from the tree, which goes before the file is written: the largest
+    // state's tree takes hundreds of megabytes, and its XML element would take gigabytes.
+    {
+        const auto tree = createPresetTree (description, categories, author);
+        presetText = XmlTextWriter::toString (tree);
+        listing = PresetIndex::listingOf (tree);
+    }
 
     // Offered with the extension, so the dialog's overwrite warning sees an existing preset.
     const auto startingFile =
         name.isEmpty() ? folders.user : folders.user.getChildFile (name + presetExtension);
 
-    saveFileChooser (startingFile,
-                     [this, presetText] (const juce::File& chosen) { completeSave (chosen, presetText); });
+    saveFileChooser (startingFile, [this, presetText, listing] (const juce::File& chosen)
+                     { completeSave (chosen, presetText, listing); });
 }
 
 juce::File PresetManager::withPresetExtension (const juce::File& chosenFile)
@@ -743,12 +756,30 @@ namespace
 
 juce::Result PresetManager::writePresetText (const juce::File& file, const juce::String& text) const
 {
-    const auto converted = withCrLfLineEnds (text);
+    const auto* bytes = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    const auto hasLoneLineFeed = [bytes, size]
+    {
+        for (size_t i = 0; i < size; ++i)
+            if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+                return true;
 
-    if ((juce::int64)converted.size() > maxPresetFileSize)
+        return false;
+    };
+
+    // The writer's own text has CR LF throughout: a copy of a large preset would only cost memory.
+    std::string converted;
+
+    if (hasLoneLineFeed())
+        converted = withCrLfLineEnds (text);
+
+    const auto* data = converted.empty() ? bytes : converted.data();
+    const auto numBytes = converted.empty() ? size : converted.size();
+
+    if ((juce::int64)numBytes > maxPresetFileSize)
         return juce::Result::fail ("the preset is larger than " + describeMaxPresetFileSize());
 
-    return fileWriter.write (file, converted.data(), converted.size());
+    return fileWriter.write (file, data, numBytes);
 }
 
 void PresetManager::setFileWriter (SafeFileWriter writer) { fileWriter = std::move (writer); }
@@ -787,7 +818,8 @@ void PresetManager::launchSaveDialog (const juce::File& startingFile,
                               { completion (chooser.getResult()); });
 }
 
-void PresetManager::completeSave (const juce::File& chosen, const juce::String& presetText)
+void PresetManager::completeSave (const juce::File& chosen, const juce::String& presetText,
+                                  const PresetIndex::Listing& listing)
 {
     if (chosen.getFullPathName().isEmpty())
         return;
@@ -799,20 +831,21 @@ void PresetManager::completeSave (const juce::File& chosen, const juce::String& 
     if (presetFile != chosen && presetFile.existsAsFile() && replaceConfirmation != nullptr)
     {
         // The box may still be open when the plug-in is removed; its answer then finds no owner.
-        replaceConfirmation (
-            presetFile,
-            [owner = juce::WeakReference<PresetManager> (this), presetFile, presetText] (bool replace)
-            {
-                if (replace && owner != nullptr)
-                    owner->writeChosenPreset (presetFile, presetText);
-            });
+        replaceConfirmation (presetFile,
+                             [owner = juce::WeakReference<PresetManager> (this), presetFile, presetText,
+                              listing] (bool replace)
+                             {
+                                 if (replace && owner != nullptr)
+                                     owner->writeChosenPreset (presetFile, presetText, listing);
+                             });
         return;
     }
 
-    writeChosenPreset (presetFile, presetText);
+    writeChosenPreset (presetFile, presetText, listing);
 }
 
-void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce::String& presetText)
+void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce::String& presetText,
+                                       const PresetIndex::Listing& listing)
 {
     // A failed write leaves the old preset as it was; the user must not be told it saved.
     if (const auto result = writePresetText (chosenFile, presetText); result.failed())
@@ -829,6 +862,8 @@ void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce:
     processor.stateSaved (true, false);
     processor.updateHostDisplay();
 
+    // The rescan need not read back what was just written.
+    PresetIndex::getShared().remember (chosenFile, listing);
     rescanPresets();
 
     PresetRecord saved;

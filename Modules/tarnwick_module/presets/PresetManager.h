@@ -239,10 +239,14 @@ private:
     void dropUnreadablePreset (const PresetRecord& record);
     void publishPresets (const juce::ValueTree& newTree);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
+    juce::ValueTree createPresetTree (const juce::String& description, const juce::String& categories,
+                                      const juce::String& author);
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);
-    void completeSave (const juce::File& chosenFile, const juce::String& presetText);
-    void writeChosenPreset (const juce::File& presetFile, const juce::String& presetText);
+    void completeSave (const juce::File& chosenFile, const juce::String& presetText,
+                       const PresetIndex::Listing& listing);
+    void writeChosenPreset (const juce::File& presetFile, const juce::String& presetText,
+                            const PresetIndex::Listing& listing);
     static void askToReplace (const juce::File& existingFile, std::function<void (bool)> completion);
 
     std::atomic<bool> factoryPresetsFound{false};
