@@ -487,9 +487,16 @@ void loadLargestPreset (benchmark::State& state)
     const auto index = fixture.presets.getCurrentPresetIndex();
     const PeakMemory peak (state);
 
+    // Chosen while another preset plays, as a user picks it: "Initial Patch" is loaded first.
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        fixture.presets.loadPreset (0);
+        state.ResumeTiming();
+
         if (!fixture.presets.loadPreset (index))
             state.SkipWithError ("the largest preset did not load");
+    }
 
     if (fixture.processor.getPhraseManager().getSequence (11).getNumNotes() != scannedPresetNotes)
         state.SkipWithError ("the preset did not restore the phrases");
