@@ -121,8 +121,9 @@ juce::String PresetIndex::findReasonNotToOpen (const juce::File& file, const juc
 {
     Identity identity;
 
+    // A missing file says nothing here: reading it fails.
     if (!identify (file, identity))
-        return "missing";
+        return {};
 
     return describeReasonNotToOpen (file, identity, what);
 }

@@ -51,7 +51,7 @@ public:
 
     /** Why a file may not be opened as a preset (what would block, such as a FIFO, or a file
         larger than PresetManager::maxPresetFileSize), worded for the log with the given name of
-        what it is; empty when it may. A missing file gives "missing". */
+        what it is; empty when it may, or when the file is missing (reading it then fails). */
     static juce::String findReasonNotToOpen (const juce::File& file, const juce::String& what);
 
     static constexpr juce::int64 racyIntervalMs = 2000;

@@ -50,13 +50,10 @@ namespace
     {
         const auto reason = PresetIndex::findReasonNotToOpen (file, what);
 
-        if (reason.isEmpty())
-            return true;
-
-        if (reason != "missing")
+        if (reason.isNotEmpty())
             juce::Logger::writeToLog (reason);
 
-        return false;
+        return reason.isEmpty();
     }
 
     /** Why a listed preset's file gave no preset now, worded for the user. */
@@ -752,29 +749,26 @@ namespace
 
         return converted;
     }
+
+    bool hasLoneLineFeed (const juce::String& text)
+    {
+        char previous = 0;
+
+        for (const auto* c = text.toRawUTF8(); *c != 0; previous = *c++)
+            if (*c == '\n' && previous != '\r')
+                return true;
+
+        return false;
+    }
 } // namespace
 
 juce::Result PresetManager::writePresetText (const juce::File& file, const juce::String& text) const
 {
-    const auto* bytes = text.toRawUTF8();
-    const auto size = text.getNumBytesAsUTF8();
-    const auto hasLoneLineFeed = [bytes, size]
-    {
-        for (size_t i = 0; i < size; ++i)
-            if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-                return true;
-
-        return false;
-    };
-
-    // The writer's own text has CR LF throughout: a copy of a large preset would only cost memory.
-    std::string converted;
-
-    if (hasLoneLineFeed())
-        converted = withCrLfLineEnds (text);
-
-    const auto* data = converted.empty() ? bytes : converted.data();
-    const auto numBytes = converted.empty() ? size : converted.size();
+    // The writer's own text has CR LF throughout: a converted copy of a large preset would only
+    // cost memory.
+    const auto converted = hasLoneLineFeed (text) ? withCrLfLineEnds (text) : std::string();
+    const auto* data = converted.empty() ? text.toRawUTF8() : converted.data();
+    const auto numBytes = converted.empty() ? text.getNumBytesAsUTF8() : converted.size();
 
     if ((juce::int64)numBytes > maxPresetFileSize)
         return juce::Result::fail ("the preset is larger than " + describeMaxPresetFileSize());
