@@ -341,6 +341,34 @@ TEST_F (PresetLoadSaveTest, ALargePresetIsListedAndLoadsAndOneTooLargeToListIsNo
     EXPECT_EQ (target.getSize(), savedSize);
 }
 
+// The scan after a save lists the saved preset without reading it back: what it lists must be what
+// a reading of the file gives, also of texts with characters XML cannot hold, which the file leaves out.
+TEST_F (PresetLoadSaveTest, TheSavedPresetIsListedAsAReadingOfItsFileWouldList)
+{
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    ASSERT_TRUE (presets.ensureUserPresetFolder());
+    const auto target = user.getChildFile ("Odd.tpre");
+    presets.setSaveFileChooser (
+        [&target] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (target); });
+
+    const auto withControl = [] (const char* before, const char* after)
+    { return juce::String (before) + juce::String::charToString (1) + after; };
+    presets.savePreset ("Odd", withControl ("two\r\nlines", "&<>"), withControl ("Bass, ", "Lead"),
+                        withControl ("M", "e"));
+    ASSERT_EQ (lastToast (processor), "Preset saved");
+
+    const auto root = juce::parseXML (target);
+    ASSERT_NE (root, nullptr);
+    const auto record = presets.getCurrentPreset();
+    EXPECT_EQ (record.path, target.getFullPathName());
+    EXPECT_EQ (record.author, root->getStringAttribute ("author"));
+    EXPECT_EQ (record.author, "Me");
+    EXPECT_EQ (record.description, root->getStringAttribute ("description"));
+    EXPECT_EQ (record.categories, juce::StringArray ({"Bass", "Lead"}));
+}
+
 // The line ends of a saved preset are made in one pass; the bytes must be those the save always
 // wrote: the writer's text with its lone line feeds turned into CR LF, nothing else.
 TEST_F (PresetLoadSaveTest, SavedBytesAreTheWritersTextWithCrLfLineEnds)
