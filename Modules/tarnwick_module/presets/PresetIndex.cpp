@@ -172,8 +172,15 @@ std::vector<PresetIndex::Reading> PresetIndex::readAll (const juce::Array<juce::
     const auto numHelpers = juce::jmin ((int)small.size(), maxReaders, juce::SystemStats::getNumCpus()) - 1;
     std::vector<std::thread> helpers;
 
-    for (int i = 0; i < numHelpers; ++i)
-        helpers.emplace_back (readSmallFiles);
+    // Without a thread to spare, this one reads them all.
+    try
+    {
+        for (int i = 0; i < numHelpers; ++i)
+            helpers.emplace_back (readSmallFiles);
+    }
+    catch (const std::system_error&)
+    {
+    }
 
     readSmallFiles();
 

@@ -11,8 +11,8 @@ namespace tarnwick
     in place within the same tick would look unchanged) is read again at the next scan.
 
     A file this process has just written (remember) is known by what it wrote. The files still to
-    be read are read and checked whole, up to maxReaders at once (files larger
-    than maxParallelFileSize one at a time, so a scan never holds several huge ones).
+    be read are read and checked whole, up to maxReaders at once (files larger than
+    maxParallelFileSize one at a time, so a scan never holds several huge ones).
 
     Threads: any thread. The index's lock is held only to look up, store or drop entries, never
     while a file is read. Lock order: a PresetManager's scan lock, then this lock; a manager's
