@@ -339,3 +339,240 @@ BENCHMARK (readRepeatedElements)
     ->Args ({2000000, 1})
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3);
+
+// The scan of a user folder holding 20 presets of a 32,768-note phrase, as the first processor of a
+// process meets them (every file read) and as every later one does (the files unchanged since); and
+// the largest preset the editors can make, saved through the save window and loaded by its index.
+namespace
+{
+using riffloom::benchmarks::TemporaryFolders;
+
+constexpr int numScannedPresets = 20;
+constexpr int scannedPresetNotes = 32768;
+
+/** The preset of one 32,768-note phrase (the first phrase shape above), written numScannedPresets
+    times into the user folder. */
+juce::Array<juce::File> writeScannedPresets (Riffloom2AudioProcessor& processor, benchmark::State& state)
+{
+    auto& phrases = processor.getPhraseManager();
+    phrases.editCurrentPhrase (makeNotesPhrase (phrases.createDefaultPhrase(), scannedPresetNotes, numRows),
+                               nullptr);
+    auto& presets = processor.getPresetManager();
+    const auto text = tarnwick::XmlTextWriter::toString (*presets.createPresetXml ("scanned", "", "a", "me"));
+    presets.getFolders().user.createDirectory();
+    juce::Array<juce::File> files;
+
+    for (int i = 0; i < numScannedPresets; ++i)
+    {
+        files.add (presets.getFolders().user.getChildFile ("scanned " + juce::String (i) + ".tpre"));
+
+        if (presets.writePresetText (files.getLast(), text).failed())
+            state.SkipWithError ("a preset could not be written");
+    }
+
+    reportBytes (state, static_cast<size_t> (text.getNumBytesAsUTF8()) * numScannedPresets);
+    return files;
+}
+
+/** Rewrites each file in place with the bytes it holds, as a save over it would. */
+void rewriteInPlace (const juce::Array<juce::File>& files)
+{
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.write (bytes.getData(), bytes.getSize());
+    }
+}
+
+/** A rescan that must read every file: each was rewritten in place just before it. */
+void scanNewPresetsFirstInstance (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const TemporaryFolders folders;
+    Riffloom2AudioProcessor processor{folders.locations()};
+    const auto files = writeScannedPresets (processor, state);
+    auto& presets = processor.getPresetManager();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rewriteInPlace (files);
+        state.ResumeTiming();
+        presets.rescanPresets();
+    }
+
+    if (presets.getNumPresets() != numScannedPresets + 1)
+        state.SkipWithError ("the scan did not list the presets");
+}
+
+/** A later processor of the process constructed (its scan included) over the same unchanged files. */
+void scanKnownPresetsLaterInstance (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const TemporaryFolders folders;
+    std::unique_ptr<Riffloom2AudioProcessor> first;
+    first = std::make_unique<Riffloom2AudioProcessor> (folders.locations());
+    writeScannedPresets (*first, state);
+
+    // A file changed within the file system's timestamp resolution of its reading is read again.
+    juce::Thread::sleep (2100);
+    first->getPresetManager().rescanPresets();
+
+    for (auto _ : state)
+    {
+        Riffloom2AudioProcessor later{folders.locations()};
+        benchmark::DoNotOptimize (later.getNumPrograms());
+
+        if (later.getNumPrograms() != numScannedPresets + 1)
+            state.SkipWithError ("the scan did not list the presets");
+    }
+}
+
+/** The same processor without presets: what a construction costs without any scan of files. */
+void constructWithoutPresets (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const TemporaryFolders folders;
+
+    for (auto _ : state)
+    {
+        Riffloom2AudioProcessor processor{folders.locations()};
+        benchmark::DoNotOptimize (processor.getNumPrograms());
+    }
+}
+
+/** The largest preset the editors can make: 127 named rows, 32 lanes, and twelve phrases of 32,768
+    notes with every setting of every note set (chance, velocity, transpose and octave ranges,
+    repeat), their lanes a curved point every sixteenth. */
+void fillLargestPresetState (Riffloom2AudioProcessor& processor)
+{
+    constexpr int maximumRows = 127;
+    auto& phrases = processor.getPhraseManager();
+    setNamedRows (phrases, maximumRows);
+
+    juce::Array<mirel::ControllerLane::LaneType> types;
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        types.add ({mirel::ControllerLane::ControllerChange, channel, 1});
+        types.add ({mirel::ControllerLane::PitchBend, -1, channel});
+    }
+
+    phrases.setControllerTypes (types);
+
+    juce::Random random (59);
+    juce::Array<mirel::MidiSequence> filled;
+
+    for (int p = 0; p < Riffloom2AudioProcessor::numPhrases; ++p)
+    {
+        auto phrase = phrases.createDefaultPhrase();
+        const auto steps = (scannedPresetNotes + maximumRows - 1) / maximumRows;
+        phrase.setLength (steps * stepTicks);
+
+        for (int i = 0; i < scannedPresetNotes; ++i)
+        {
+            mirel::SequenceNote note (i % maximumRows, {1, 127}, (i / maximumRows) * stepTicks, stepTicks - 1,
+                                      1 + i % 16);
+            note.chance = 1 + i % 99;
+            note.transposeMin = -24;
+            note.transposeMax = 24;
+            note.octaveMin = -4;
+            note.octaveMax = 4;
+            note.repeat = i % 2 == 0 ? mirel::NoteRepeat (mirel::NoteRepeat::Equal, 16)
+                                     : mirel::NoteRepeat (mirel::NoteRepeat::Sync, 103);
+            phrase.getNotes().add (note);
+        }
+
+        for (auto& lane : phrase.getLanes())
+        {
+            const auto& type = lane.getType();
+
+            for (int tick = 0, k = 0; tick < phrase.getLength(); tick += stepTicks, ++k)
+                lane.getPoints().add ({tick, k % 2 == 0 ? type.getMinimumValue() : type.getMaximumValue(),
+                                       juce::jmin (random.nextFloat(), 0.9999999f), k % 3});
+        }
+
+        phrase.sortAndUpdate();
+        filled.add (phrase);
+    }
+
+    phrases.restorePhrases (filled, nullptr);
+}
+
+struct LargestPresetFixture
+{
+    LargestPresetFixture()
+    {
+        fillLargestPresetState (processor);
+        file.getParentDirectory().createDirectory();
+        presets.setSaveFileChooser (
+            [this] (const juce::File&, std::function<void (const juce::File&)> completion)
+            { completion (file); });
+    }
+
+    /** True when the last save wrote the file and made it current. */
+    bool save()
+    {
+        presets.savePreset ("largest", "<description>", "a, b", "me");
+
+        while (processor.getToastManager().getNumToasts() > 0)
+            processor.getToastManager().removeToast (0);
+
+        return presets.getCurrentPreset().path == file.getFullPathName();
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const TemporaryFolders folders;
+    Riffloom2AudioProcessor processor{folders.locations()};
+    tarnwick::PresetManager& presets = processor.getPresetManager();
+    const juce::File file = presets.getFolders().user.getChildFile ("largest.tpre");
+};
+
+void saveLargestPreset (benchmark::State& state)
+{
+    LargestPresetFixture fixture;
+    const PeakMemory peak (state);
+
+    for (auto _ : state)
+        if (!fixture.save())
+            state.SkipWithError ("the largest preset was not saved");
+
+    reportBytes (state, static_cast<size_t> (fixture.file.getSize()));
+}
+
+void loadLargestPreset (benchmark::State& state)
+{
+    LargestPresetFixture fixture;
+
+    if (!fixture.save())
+        state.SkipWithError ("the largest preset was not saved");
+
+    const auto index = fixture.presets.getCurrentPresetIndex();
+    const PeakMemory peak (state);
+
+    // Chosen while another preset plays, as a user picks it: "Initial Patch" is loaded first.
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fixture.presets.loadPreset (0);
+        state.ResumeTiming();
+
+        if (!fixture.presets.loadPreset (index))
+            state.SkipWithError ("the largest preset did not load");
+    }
+
+    if (fixture.processor.getPhraseManager().getSequence (11).getNumNotes() != scannedPresetNotes)
+        state.SkipWithError ("the preset did not restore the phrases");
+
+    reportBytes (state, static_cast<size_t> (fixture.file.getSize()));
+}
+} // namespace
+
+BENCHMARK (scanNewPresetsFirstInstance)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (scanKnownPresetsLaterInstance)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (constructWithoutPresets)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (saveLargestPreset)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (loadLargestPreset)->Unit (benchmark::kMillisecond)->Iterations (2);

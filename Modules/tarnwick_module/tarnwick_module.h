@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 // Order matters in the blocks below: each header builds on the ones above it.
@@ -59,6 +60,7 @@
 #include "presets/PresetRecord.h"
 #include "presets/StateTreeType.h"
 
+#include "presets/PresetIndex.h"
 #include "presets/PresetManager.h"
 
 //==============================================================================

@@ -38,9 +38,10 @@ void LaneWalk::send (int value, int at, std::vector<juce::MidiMessage>* events)
     const auto& type = lane.getType();
     const auto status = juce::jlimit (0, 15, type.channel - 1);
 
-    if (type.kind == ControllerLane::ControllerChange)
-        events->push_back (
-            juce::MidiMessage (0xB0 | status, type.number & 0x7f, value & 0x7f).withTimeStamp (at));
+    // A number MIDI cannot carry names no controller: masking it would send another one
+    // (-5 would be 123, all notes off).
+    if (type.kind == ControllerLane::ControllerChange && juce::isPositiveAndNotGreaterThan (type.number, 127))
+        events->push_back (juce::MidiMessage (0xB0 | status, type.number, value & 0x7f).withTimeStamp (at));
     else if (type.kind == ControllerLane::PitchBend)
         events->push_back (
             juce::MidiMessage (0xE0 | status, (value + 8192) & 0x7f, ((value + 8192) >> 7) & 0x7f)

@@ -51,6 +51,13 @@ void ControllerLane::LaneType::fromValueTree (const juce::ValueTree& tree)
     if (channel < 1 || channel > 16)
         channel = 1;
 
+    // The editors make only these two kinds; any other reads as the default one.
+    if (kind != ControllerChange && kind != PitchBend)
+    {
+        kind = PitchBend;
+        number = -1;
+    }
+
     if (kind == ControllerChange && (number < 0 || number > 127))
         number = 1;
 }

@@ -34,7 +34,8 @@ public:
 
         /** Reads a "controller_type" tree into this type; a tree of another type changes nothing.
             Keys that are missing take the defaults (pitch bend, number -1, channel 1, no name); a channel
-            outside 1 to 16 becomes 1 and a controller number outside 0 to 127 becomes 1. */
+            outside 1 to 16 becomes 1, a kind other than the two becomes pitch bend (number -1) and a
+            controller number outside 0 to 127 becomes 1. */
         void fromValueTree (const juce::ValueTree& tree);
 
         /** The value range of this kind: 0..127 for ControllerChange, -8192..8191 otherwise. */

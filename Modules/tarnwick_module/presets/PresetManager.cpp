@@ -44,39 +44,16 @@ namespace
         return node;
     }
 
-    /** Whether a file found by a scan may be opened: a regular file (a link to one is
-        fine) of a sane size. A FIFO or a device would block the read or never end. */
+    /** Whether a file may be opened: a regular file (a link to one is fine) of a sane size. A FIFO
+        or a device would block the read or never end. */
     bool isReadablePresetFile (const juce::File& file, const juce::String& what)
     {
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-        struct stat info;
+        const auto reason = PresetIndex::findReasonNotToOpen (file, what);
 
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-            return false;
+        if (reason.isNotEmpty())
+            juce::Logger::writeToLog (reason);
 
-        const auto isRegular = S_ISREG (info.st_mode);
-        const auto size = static_cast<juce::int64> (info.st_size);
-#else
-        const auto isRegular = file.existsAsFile();
-        const auto size = file.getSize();
-#endif
-
-        if (!isRegular)
-        {
-            juce::Logger::writeToLog ("Skipping " + what
-                                      + " that is not a regular file: " + file.getFullPathName());
-            return false;
-        }
-
-        if (size > PresetManager::maxPresetFileSize)
-        {
-            juce::Logger::writeToLog ("Skipping " + what + " larger than "
-                                      + PresetManager::describeMaxPresetFileSize() + ": "
-                                      + file.getFullPathName());
-            return false;
-        }
-
-        return true;
+        return reason.isEmpty();
     }
 
     /** Why a listed preset's file gave no preset now, worded for the user. */
@@ -258,6 +235,10 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
     std::set<FolderIdentity> walkedFolders;
     collectPresetFiles (root, walkedFolders, found);
 
+    // The folders first, then every file's listing at once: the index reads only the files it
+    // does not know, several at a time.
+    std::vector<std::pair<juce::ValueTree, juce::ValueTree>> presetsInFolders;
+
     for (const auto& file : found)
     {
         auto parts = juce::StringArray::fromTokens (file.getRelativePathFrom (root),
@@ -298,23 +279,28 @@ juce::ValueTree PresetManager::scanPresetFolder (const juce::File& root, const j
         if (isFactoryRoot)
             factoryPresetsFound = true;
 
-        // Checked whole, but only the root is built: the listing reads three of its attributes.
-        const auto xml = isReadablePresetFile (file, "preset")
-                             ? OutsideXmlReader::parseRoot (file.loadFileAsString())
-                             : nullptr;
+        presetsInFolders.emplace_back (current, presetNode);
+    }
 
-        if (xml == nullptr)
+    const auto listings = PresetIndex::getShared().list (root, found);
+
+    for (size_t i = 0; i < listings.size(); ++i)
+    {
+        const auto& listing = listings[i];
+        auto& [folderNode, presetNode] = presetsInFolders[i];
+
+        if (listing.skipped.isNotEmpty())
+            juce::Logger::writeToLog (listing.skipped);
+
+        if (!listing.readable)
             continue;
 
-        for (const auto* id : {&ids::author, &ids::categories, &ids::description})
-            presetNode.setProperty (*id,
-                                    xml->hasAttribute (id->toString())
-                                        ? juce::var (xml->getStringAttribute (id->toString()))
-                                        : juce::var(),
-                                    nullptr);
+        presetNode.setProperty (ids::author, listing.author, nullptr);
+        presetNode.setProperty (ids::categories, listing.categories, nullptr);
+        presetNode.setProperty (ids::description, listing.description, nullptr);
 
-        if (xml->getTagName() == stateType)
-            current.appendChild (presetNode, nullptr);
+        if (listing.rootTag == stateType)
+            folderNode.appendChild (presetNode, nullptr);
     }
 
     sortPresetTree (rootNode);
@@ -669,9 +655,8 @@ bool PresetManager::userPresetNameExists (const juce::String& name) const
 }
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, juce::String description,
-                                                                  juce::String categories,
-                                                                  juce::String author)
+juce::ValueTree PresetManager::createPresetTree (const juce::String& description,
+                                                 const juce::String& categories, const juce::String& author)
 {
     const juce::ScopedLock stateLock (processor.getStateLock());
     processor.saveStateToTree (true, false);
@@ -679,12 +664,18 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, 
     auto copy = parameters.copyState();
     processor.stripNonPresetState (copy, false);
 
-    auto xml = copy.createXml();
-    xml->removeAttribute (ids::presetPath);
-    xml->setAttribute (ids::author, author);
-    xml->setAttribute (ids::description, description);
-    xml->setAttribute (ids::categories, categories);
-    return xml;
+    copy.removeProperty (ids::presetPath, nullptr);
+    copy.setProperty (ids::author, author, nullptr);
+    copy.setProperty (ids::description, description, nullptr);
+    copy.setProperty (ids::categories, categories, nullptr);
+    return copy;
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, juce::String description,
+                                                                  juce::String categories,
+                                                                  juce::String author)
+{
+    return createPresetTree (description, categories, author).createXml();
 }
 
 void PresetManager::captureDefaultState()
@@ -701,15 +692,23 @@ void PresetManager::captureDefaultState()
 void PresetManager::savePreset (juce::String name, juce::String description, juce::String categories,
                                 juce::String author)
 {
-    const auto presetText =
-        XmlTextWriter::toString (*createPresetXml (name, description, categories, author));
+    juce::String presetText;
+    PresetIndex::Listing listing;
+
+    // Written straight from the tree, which goes before the file is written: the largest
+    // state's tree takes hundreds of megabytes, and its XML element would take gigabytes.
+    {
+        const auto tree = createPresetTree (description, categories, author);
+        presetText = XmlTextWriter::toString (tree);
+        listing = PresetIndex::listingOf (tree);
+    }
 
     // Offered with the extension, so the dialog's overwrite warning sees an existing preset.
     const auto startingFile =
         name.isEmpty() ? folders.user : folders.user.getChildFile (name + presetExtension);
 
-    saveFileChooser (startingFile,
-                     [this, presetText] (const juce::File& chosen) { completeSave (chosen, presetText); });
+    saveFileChooser (startingFile, [this, presetText, listing] (const juce::File& chosen)
+                     { completeSave (chosen, presetText, listing); });
 }
 
 juce::File PresetManager::withPresetExtension (const juce::File& chosenFile)
@@ -750,16 +749,31 @@ namespace
 
         return converted;
     }
+
+    bool hasLoneLineFeed (const juce::String& text)
+    {
+        char previous = 0;
+
+        for (const auto* c = text.toRawUTF8(); *c != 0; previous = *c++)
+            if (*c == '\n' && previous != '\r')
+                return true;
+
+        return false;
+    }
 } // namespace
 
 juce::Result PresetManager::writePresetText (const juce::File& file, const juce::String& text) const
 {
-    const auto converted = withCrLfLineEnds (text);
+    // The writer's own text has CR LF throughout: a converted copy of a large preset would only
+    // cost memory.
+    const auto converted = hasLoneLineFeed (text) ? withCrLfLineEnds (text) : std::string();
+    const auto* data = converted.empty() ? text.toRawUTF8() : converted.data();
+    const auto numBytes = converted.empty() ? text.getNumBytesAsUTF8() : converted.size();
 
-    if ((juce::int64)converted.size() > maxPresetFileSize)
+    if ((juce::int64)numBytes > maxPresetFileSize)
         return juce::Result::fail ("the preset is larger than " + describeMaxPresetFileSize());
 
-    return fileWriter.write (file, converted.data(), converted.size());
+    return fileWriter.write (file, data, numBytes);
 }
 
 void PresetManager::setFileWriter (SafeFileWriter writer) { fileWriter = std::move (writer); }
@@ -798,7 +812,8 @@ void PresetManager::launchSaveDialog (const juce::File& startingFile,
                               { completion (chooser.getResult()); });
 }
 
-void PresetManager::completeSave (const juce::File& chosen, const juce::String& presetText)
+void PresetManager::completeSave (const juce::File& chosen, const juce::String& presetText,
+                                  const PresetIndex::Listing& listing)
 {
     if (chosen.getFullPathName().isEmpty())
         return;
@@ -810,20 +825,21 @@ void PresetManager::completeSave (const juce::File& chosen, const juce::String& 
     if (presetFile != chosen && presetFile.existsAsFile() && replaceConfirmation != nullptr)
     {
         // The box may still be open when the plug-in is removed; its answer then finds no owner.
-        replaceConfirmation (
-            presetFile,
-            [owner = juce::WeakReference<PresetManager> (this), presetFile, presetText] (bool replace)
-            {
-                if (replace && owner != nullptr)
-                    owner->writeChosenPreset (presetFile, presetText);
-            });
+        replaceConfirmation (presetFile,
+                             [owner = juce::WeakReference<PresetManager> (this), presetFile, presetText,
+                              listing] (bool replace)
+                             {
+                                 if (replace && owner != nullptr)
+                                     owner->writeChosenPreset (presetFile, presetText, listing);
+                             });
         return;
     }
 
-    writeChosenPreset (presetFile, presetText);
+    writeChosenPreset (presetFile, presetText, listing);
 }
 
-void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce::String& presetText)
+void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce::String& presetText,
+                                       const PresetIndex::Listing& listing)
 {
     // A failed write leaves the old preset as it was; the user must not be told it saved.
     if (const auto result = writePresetText (chosenFile, presetText); result.failed())
@@ -840,6 +856,8 @@ void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce:
     processor.stateSaved (true, false);
     processor.updateHostDisplay();
 
+    // The rescan need not read back what was just written.
+    PresetIndex::getShared().remember (chosenFile, listing);
     rescanPresets();
 
     PresetRecord saved;

@@ -19,8 +19,10 @@ class ToastManager;
     the host's program queries (getNumPresets, getPresetByIndex, getCurrentPresetIndex)
     may run on any thread, also while another thread rescans: a rescan reads the folders
     without that lock and swaps the new list in whole. Rescans are serialised by a lock
-    of their own, taken before the list lock. Every query returns a copy; nothing hands
-    out references into the list.
+    of their own, taken before the list lock and before the lock of the process's shared
+    PresetIndex, which a scan asks for what it knows of each file; the list lock is never held
+    while the index is asked. Every query returns a copy; nothing hands out references into
+    the list.
 */
 class PresetManager
 {
@@ -78,7 +80,8 @@ public:
     const PresetFolders& getFolders() const noexcept { return folders; }
 
     /** Rebuilds the presets tree and the flat list from both folders; the current preset
-        is looked up again by its path so that its index follows the new numbering. */
+        is looked up again by its path so that its index follows the new numbering. Files the
+        process's PresetIndex read before and that did not change since are not read again. */
     void rescanPresets();
 
     /** True once a scan met a "*.tpre" file below the factory folder. */
@@ -94,11 +97,23 @@ public:
     juce::Array<PresetRecord> getPresetList() const;
 
     /** Preset files larger than this are skipped by the scan and the load, and the save refuses
-        to write one. The largest state the editors allow makes a preset of about 50 MB; the
-        bound keeps a huge file from exhausting the scan. */
-    static constexpr juce::int64 maxPresetFileSize = 64 * 1024 * 1024;
+        to write one: the bound keeps a huge file from exhausting the scan, yet lets every state the
+        editors allow through. It is the longest text the largest such state can take, each part
+        counted at its widest as the writer lays it out (attributes wrapped past 60 columns, CR LF):
+        - twelve phrases of 32,768 notes, each note's element at most 311 bytes: row 126, velocities
+          127 and 127, start and length of ten digits (9,999 bars of 32/1), channel 16, and a "mods"
+          element with chance 99, transpose -24 and -24, octave -4 and -4, repeat style 2 and count 103;
+        - 32 lanes a phrase of up to 1,024 points (a sixteenth apart over 64 bars), each point's
+          element at most 120 bytes: ten-digit time, value -8192, a curve of 22 characters (a float
+          between 0 and 1 the way the framework prints it), shape 2;
+        - 16 MB for everything else: the 127 rows and their names, the lane types, phrase and lane
+          names, the parameters, the description and the rest of the frame.
+        Rounded up to whole megabytes, so the messages name it exactly. */
+    static constexpr juce::int64 maxPresetFileSize =
+        ((12 * (32768 * 311 + 32 * 1024 * 120) + (juce::int64)16 * 1024 * 1024) / (1024 * 1024) + 1) * 1024
+        * 1024;
 
-    /** "64 MB": the bound as the messages name it. */
+    /** "178 MB": the bound as the messages name it. */
     static juce::String describeMaxPresetFileSize();
 
     /** The state tree of a preset file (see TarnwickProcessor::readStateTree), but only of a
@@ -224,10 +239,14 @@ private:
     void dropUnreadablePreset (const PresetRecord& record);
     void publishPresets (const juce::ValueTree& newTree);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
+    juce::ValueTree createPresetTree (const juce::String& description, const juce::String& categories,
+                                      const juce::String& author);
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);
-    void completeSave (const juce::File& chosenFile, const juce::String& presetText);
-    void writeChosenPreset (const juce::File& presetFile, const juce::String& presetText);
+    void completeSave (const juce::File& chosenFile, const juce::String& presetText,
+                       const PresetIndex::Listing& listing);
+    void writeChosenPreset (const juce::File& presetFile, const juce::String& presetText,
+                            const PresetIndex::Listing& listing);
     static void askToReplace (const juce::File& existingFile, std::function<void (bool)> completion);
 
     std::atomic<bool> factoryPresetsFound{false};

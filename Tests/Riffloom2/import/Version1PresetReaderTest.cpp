@@ -1,5 +1,5 @@
 #include "import/Version1PresetReader.h"
-#include "TestEnvironment.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -156,10 +156,11 @@ TEST (Version1PresetReader, SpeedCodesAndBadTimesGiveSafePhrases)
 // pitch-bend offset are computed from them.
 TEST (Version1PresetReader, NumbersAtTheEndsOfTheIntRangeOverflowNothing)
 {
-    const auto preset = readText ("<PARAM id=\"speed\" value=\"5\"/><PARAM id=\"steps\" value=\"16\"/>"
-                                  "<CONTROLLER numbers=\"-1\"/><SEQUENCE:-2147483648 sequence=\"17|0|100|95\"/>"
-                                  "<SEQUENCE:0 sequence=\"-2147483648|0|100|95 17|-2147483648|100|-2147483648 "
-                                  "2147483647|0|1|1\" cc0=\"0|-2147483648 0|2147483647\"/>");
+    const auto preset =
+        readText ("<PARAM id=\"speed\" value=\"5\"/><PARAM id=\"steps\" value=\"16\"/>"
+                  "<CONTROLLER numbers=\"-1\"/><SEQUENCE:-2147483648 sequence=\"17|0|100|95\"/>"
+                  "<SEQUENCE:0 sequence=\"-2147483648|0|100|95 17|-2147483648|100|-2147483648 "
+                  "2147483647|0|1|1\" cc0=\"0|-2147483648 0|2147483647\"/>");
     ASSERT_TRUE (preset.valid);
 
     const auto& phrase = preset.phrases[0];
@@ -182,14 +183,71 @@ TEST (Version1PresetReader, NumbersAtTheEndsOfTheIntRangeOverflowNothing)
 TEST (Version1PresetReader, RefusesWhatIsNotAVersion1Preset)
 {
     // No version-1 file has a DTD: a self-referencing entity would take the parser's stack.
-    for (const auto* text : {"", "not xml", "<Riffloom/>", "<riffloom2 version=\"2.0.2\"/>",
-                             "<!DOCTYPE riffloom [<!ENTITY x \"&x;\">]><riffloom><PARAM id=\"steps\" value=\"&x;\"/>"
-                             "</riffloom>"})
+    for (const auto* text :
+         {"", "not xml", "<Riffloom/>", "<riffloom2 version=\"2.0.2\"/>",
+          "<!DOCTYPE riffloom [<!ENTITY x \"&x;\">]><riffloom><PARAM id=\"steps\" value=\"&x;\"/>"
+          "</riffloom>"})
     {
         const auto preset = Version1PresetReader().read (text);
         EXPECT_FALSE (preset.valid) << text;
         EXPECT_TRUE (preset.phrases.isEmpty());
         EXPECT_FALSE (preset.fill);
     }
+}
+// A damaged or hand-edited file's controller numbers: each lane keeps the nearest controller the
+// editors offer, and what is drawn on it later sends that controller and no other (masked, -5
+// would send 123, all notes off, at every point). A host save keeps them.
+TEST (Version1PresetReader, ControllerNumbersOutsideMidiKeepTheNearestControllerWhenPlayed)
+{
+    using Lane = mirel::ControllerLane;
+    const juce::Array<Lane::LaneType> expected (
+        Lane::LaneType{Lane::ControllerChange, 0, 1}, Lane::LaneType{Lane::ControllerChange, 127, 1},
+        Lane::LaneType{Lane::ControllerChange, 127, 1}, Lane::LaneType{Lane::ControllerChange, 74, 1},
+        Lane::LaneType{Lane::PitchBend, -1, 1}, Lane::LaneType{Lane::ControllerChange, 0, 1},
+        Lane::LaneType{Lane::ControllerChange, 0, 1}, Lane::LaneType{Lane::ControllerChange, 0, 1});
+
+    // Phrase 0 has no element, so its lanes come from the list alone; phrase 1's are read with points.
+    const auto preset = readText ("<PARAM id=\"speed\" value=\"5\"/><PARAM id=\"steps\" value=\"16\"/>"
+                                  "<CONTROLLER numbers=\"-5,200,130,74,-1\"/>"
+                                  "<SEQUENCE:1 sequence=\"\" cc0=\"0|10\" cc1=\"0|20\"/>");
+    ASSERT_TRUE (preset.valid);
+
+    for (int phrase : {0, 1})
+        for (int lane = 0; lane < 8; ++lane)
+            EXPECT_EQ (preset.phrases[phrase].getLanes()[lane].getType(), expected[lane])
+                << phrase << " " << lane;
+
+    ProcessorHarness h;
+    h.processor.importVersion1Preset (preset);
+    EXPECT_EQ (h.processor.getPhraseManager().getControllerTypes(), expected);
+
+    // A curve drawn on every lane of phrase 0 after the import.
+    auto drawn = h.processor.getPhraseManager().getSequence (0);
+
+    for (auto& lane : drawn.getLanes())
+    {
+        lane.getPoints().add ({0, lane.getType().getMinimumValue(), 0.5f, mirel::ControllerPoint::Line});
+        lane.getPoints().add ({1920, lane.getType().getMaximumValue(), 0.5f, mirel::ControllerPoint::Line});
+    }
+
+    h.setPhrase (0, drawn);
+    h.playHead.play();
+    std::map<int, int> changesPerController;
+
+    for (int block = 0; block < 100; ++block)
+        for (const auto metadata : h.process())
+            if (metadata.getMessage().isController())
+                ++changesPerController[metadata.getMessage().getControllerNumber()];
+
+    EXPECT_EQ (changesPerController.size(), 3u);
+    EXPECT_GT (changesPerController[0], 0);
+    EXPECT_GT (changesPerController[74], 0);
+    EXPECT_GT (changesPerController[127], 0);
+
+    juce::MemoryBlock chunk;
+    h.processor.getStateInformation (chunk);
+    ProcessorHarness restored;
+    restored.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ (restored.processor.getPhraseManager().getControllerTypes(), expected);
 }
 } // namespace riffloom::test

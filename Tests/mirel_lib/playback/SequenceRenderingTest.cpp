@@ -271,7 +271,7 @@ TEST (SequenceRendering, EachOccurrenceDrawsChanceVelocityTransposeAndOctaveInOr
     const auto passSeed = juce::Random (42).nextInt64();
     std::vector<Event> expected;
 
-    for (const auto [number, start] : {std::pair<juce::uint64, double> {0, 0.0}, {1, 100.0}})
+    for (const auto [number, start] : {std::pair<juce::uint64, double>{0, 0.0}, {1, 100.0}})
     {
         juce::Random reference (mirel::PassRenderer::mixSeed (
             (juce::uint64)passSeed + (juce::uint64)mirel::PassRenderer::mixSeed ((60ull << 56) ^ number)));
@@ -420,6 +420,20 @@ TEST (SequenceRendering, ControllerAndPitchBendValues)
                               }));
 }
 
+// Types that name no MIDI controller (made by no editor or reader) send nothing: masked to seven
+// bits, -5 would send controller 123, all notes off.
+TEST (SequenceRendering, ALaneOfNoControllerMidiCanCarrySendsNothing)
+{
+    for (const auto& type : {mirel::ControllerLane::LaneType{mirel::ControllerLane::ControllerChange, -5, 1},
+                             mirel::ControllerLane::LaneType{mirel::ControllerLane::ControllerChange, 200, 1},
+                             mirel::ControllerLane::LaneType{7, 1, 1}})
+    {
+        auto lane = laneOf (mirel::ControllerLane::ControllerChange, {{0, 0, 0.0f, 0}, {960, 127, 0.0f, 0}});
+        lane.setType (type);
+        EXPECT_TRUE (renderLanes ({lane}, 1920).empty()) << type.number;
+    }
+}
+
 TEST (SequenceRendering, AStraightLaneSendsEveryChangeAndNothingAfterItsEnd)
 {
     const auto events = renderLanes (
@@ -555,7 +569,8 @@ TEST (SequenceRendering, AnyCutIntoWindowsGivesTheEventsOfTheWholePass)
     for (const auto* phrase : {&overlapping, &looped, &repeats, &lanes, &drawn})
     {
         const auto layout = std::make_shared<const mirel::PhraseLayout> (*phrase);
-        const auto whole = mirel::PassRenderer (layout, 42).renderNextWindow (std::numeric_limits<juce::int64>::max());
+        const auto whole =
+            mirel::PassRenderer (layout, 42).renderNextWindow (std::numeric_limits<juce::int64>::max());
 
         for (const juce::int64 maxEvents : {1, 5, 64})
         {
@@ -585,7 +600,8 @@ TEST (SequenceRendering, AnyCutIntoWindowsGivesTheEventsOfTheWholePass)
         // note-offs put before the first strikes of keys that were sounding there.
         for (const auto start : {1, 100, 480, 961, phrase->getLength() / 2})
         {
-            const auto later = mirel::PassRenderer (layout, 42, start).renderNextWindow (std::numeric_limits<juce::int64>::max());
+            const auto later = mirel::PassRenderer (layout, 42, start)
+                                   .renderNextWindow (std::numeric_limits<juce::int64>::max());
             std::vector<Event> expected, actual;
 
             for (const auto& event : whole->events)

@@ -379,6 +379,7 @@ TEST (SequenceState, MalformedLanesAreClampedToTheirRange)
              Case{"type=\"0\" channel=\"99\"", {Lane::ControllerChange, 1, 1}, 0, 127},
              Case{"type=\"0\" number=\"-4\" channel=\"-1\"", {Lane::ControllerChange, 1, 1}, 0, 127},
              Case{"type=\"1\" channel=\"16\"", {Lane::PitchBend, -1, 16}, -8192, 8191},
+             Case{"type=\"7\" number=\"5\" channel=\"2\"", {Lane::PitchBend, -1, 2}, -8192, 8191},
              Case{"", {Lane::PitchBend, -1, 1}, -8192, 8191},
          })
     {

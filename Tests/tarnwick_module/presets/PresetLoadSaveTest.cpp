@@ -307,7 +307,7 @@ TEST_F (PresetLoadSaveTest, SavingWritesTheFileMakesItCurrentAndTellsEveryone)
     presets.removeListener (&listener);
 }
 
-// The largest state the editors allow makes a preset of about 50 MB (twelve long phrases): a saved
+// The largest state the editors allow makes a preset of well over 100 MB (twelve long phrases): a saved
 // preset larger than 16 MB must be listed and load, and a save that no scan would list must say so
 // instead of "Preset saved". A long description stands in for the long phrases.
 TEST_F (PresetLoadSaveTest, ALargePresetIsListedAndLoadsAndOneTooLargeToListIsNotSaved)
@@ -337,8 +337,36 @@ TEST_F (PresetLoadSaveTest, ALargePresetIsListedAndLoadsAndOneTooLargeToListIsNo
     const auto tooLarge = juce::String::repeatedString (
         "0123456789abcdef", (int)(tarnwick::PresetManager::maxPresetFileSize / 16) + 1);
     presets.savePreset ("Large", tooLarge, "", "");
-    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset! the preset is larger than 64 MB");
+    EXPECT_EQ (lastToast (processor), "ERROR: Couldn't save preset! the preset is larger than 178 MB");
     EXPECT_EQ (target.getSize(), savedSize);
+}
+
+// The scan after a save lists the saved preset without reading it back: what it lists must be what
+// a reading of the file gives, also of texts with characters XML cannot hold, which the file leaves out.
+TEST_F (PresetLoadSaveTest, TheSavedPresetIsListedAsAReadingOfItsFileWouldList)
+{
+    FrameTestProcessor processor (locations);
+    auto& presets = processor.getPresetManager();
+    ASSERT_TRUE (presets.ensureUserPresetFolder());
+    const auto target = user.getChildFile ("Odd.tpre");
+    presets.setSaveFileChooser (
+        [&target] (const juce::File&, std::function<void (const juce::File&)> completion)
+        { completion (target); });
+
+    const auto withControl = [] (const char* before, const char* after)
+    { return juce::String (before) + juce::String::charToString (1) + after; };
+    presets.savePreset ("Odd", withControl ("two\r\nlines", "&<>"), withControl ("Bass, ", "Lead"),
+                        withControl ("M", "e"));
+    ASSERT_EQ (lastToast (processor), "Preset saved");
+
+    const auto root = juce::parseXML (target);
+    ASSERT_NE (root, nullptr);
+    const auto record = presets.getCurrentPreset();
+    EXPECT_EQ (record.path, target.getFullPathName());
+    EXPECT_EQ (record.author, root->getStringAttribute ("author"));
+    EXPECT_EQ (record.author, "Me");
+    EXPECT_EQ (record.description, root->getStringAttribute ("description"));
+    EXPECT_EQ (record.categories, juce::StringArray ({"Bass", "Lead"}));
 }
 
 // The line ends of a saved preset are made in one pass; the bytes must be those the save always

@@ -78,7 +78,7 @@ TEST (PresetScanSafety, FifosAndHugeFilesAreSkippedWithoutBlocking)
     EXPECT_EQ (scan.get(), juce::StringArray ({"Good", "Initial Patch", "Inside"}));
 
     const auto log = locations.getLogFile().loadFileAsString();
-    EXPECT_TRUE (log.contains ("Skipping preset larger than 64 MB: " + huge.getFullPathName()));
+    EXPECT_TRUE (log.contains ("Skipping preset larger than 178 MB: " + huge.getFullPathName()));
     EXPECT_TRUE (log.contains ("Skipping preset that is not a regular file: " + fifos[0].getFullPathName()));
 }
 

@@ -208,7 +208,8 @@ mirel::ControllerLane::LaneType Version1PresetReader::getLaneType (int lane) con
     if (number == -1)
         return {mirel::ControllerLane::PitchBend, -1, 1};
 
-    return {mirel::ControllerLane::ControllerChange, number, 1};
+    // The controllers the editors offer; a damaged file's -5 or 200 keeps the nearest one.
+    return {mirel::ControllerLane::ControllerChange, juce::jlimit (0, 127, number), 1};
 }
 
 int Version1PresetReader::toTicks (juce::int64 units) const
