@@ -211,6 +211,92 @@ TEST (ProductEditor, AfterAHostRestoreTheWindowWritesIntoTheRestoredTrees)
     EXPECT_EQ (other.processor.getEditorSettings()["show_sidebar"], juce::var (false));
 }
 
+namespace
+{
+/** Counts the values of "internal" the host is handed: each is a ping, the host marking its
+    project as changed. What changes while the host sets the state is no ping: the framework's
+    wrapper drops it. */
+struct PingCounter final : juce::AudioProcessorListener
+{
+    explicit PingCounter (Riffloom2AudioProcessor& p)
+        : processor (p)
+        , internalIndex (p.getValueTreeState().getParameter (ids::internal)->getParameterIndex())
+    {
+        processor.addListener (this);
+    }
+
+    ~PingCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        pings += index == internalIndex && !inSetState ? 1 : 0;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void restore (const juce::MemoryBlock& chunk)
+    {
+        inSetState = true;
+        processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+        inSetState = false;
+    }
+
+    Riffloom2AudioProcessor& processor;
+    const int internalIndex;
+    bool inSetState = false;
+    int pings = 0;
+};
+} // namespace
+
+// The window taking over what a restore or the saved state holds is no change by the user: the
+// host hears no ping when the window opens or when a project is restored while it is open, be it
+// another project or the same one again; a change the user makes pings once.
+TEST (ProductEditor, TheWindowTakingOverTheStateTellsTheHostNothing)
+{
+    juce::MemoryBlock otherProject;
+
+    {
+        EditorHarness other;
+        other.editor->pianoRoll.setActiveEditor ("chance");
+        other.editor->selectTool (mirel::NoteEditor::Pencil);
+        other.editor->toggleKeyboardView();
+        other.processor.getStateInformation (otherProject);
+    }
+
+    {
+        ProcessorHarness fresh;
+        PingCounter counter (fresh.processor);
+        Riffloom2AudioProcessorEditor editor (fresh.processor);
+        pumpMessages();
+        editor.timerCallback();
+        pumpMessages();
+        EXPECT_EQ (counter.pings, 0) << "opening the window of a new instance";
+    }
+
+    EditorHarness h;
+    h.close();
+    PingCounter counter (h.processor);
+
+    h.open();
+    h.settle();
+    EXPECT_EQ (counter.pings, 0) << "opening the window again";
+
+    juce::MemoryBlock sameProject;
+    h.processor.getStateInformation (sameProject);
+
+    for (const auto* chunk : {&otherProject, &sameProject, &sameProject})
+    {
+        counter.restore (*chunk);
+        h.settle();
+        EXPECT_EQ (counter.pings, 0) << "a restore of " << (chunk == &otherProject ? "another" : "the same")
+                                     << " project";
+    }
+
+    h.editor->pianoRoll.setActiveEditor ("octave");
+    h.settle();
+    EXPECT_EQ (counter.pings, 1) << "the user's change";
+}
+
 TEST (ProductEditor, AHostRestoreOnItsOwnThreadTouchesNoComponentThere)
 {
     EditorHarness h;

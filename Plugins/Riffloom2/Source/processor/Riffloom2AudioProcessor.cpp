@@ -393,7 +393,7 @@ void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequence
 
 void Riffloom2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree == pianoRollSettings)
+    if (tree == pianoRollSettings && settingsAdoptions.load() == 0)
         pingHost();
 }
 
