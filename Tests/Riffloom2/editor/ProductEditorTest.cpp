@@ -8,6 +8,7 @@
 #include "editor/RowColour.h"
 #include "editor/rows/RiffloomRowPopup.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -295,6 +296,49 @@ TEST (ProductEditor, TheWindowTakingOverTheStateTellsTheHostNothing)
     h.editor->pianoRoll.setActiveEditor ("octave");
     h.settle();
     EXPECT_EQ (counter.pings, 1) << "the user's change";
+}
+
+// With the window open, the message thread loads a program the host selected on its audio thread,
+// as the window's components hear of the load; a host restore before that cancels it: the
+// restore wins.
+TEST (ProductEditor, AHostRestoreWinsOverAProgramTheAudioThreadAskedForBefore)
+{
+    EditorHarness h;
+    addSparklePreset (h.processor);
+    auto& p = h.processor;
+    const auto onAnotherThread = [] (const std::function<void()>& call)
+    {
+        std::thread thread (call);
+        thread.join();
+    };
+    const auto askOnTheAudioThread = [&] (int program)
+    {
+        onAnotherThread (
+            [&]
+            {
+                h.process();
+                p.setCurrentProgram (program);
+            });
+    };
+
+    askOnTheAudioThread (1);
+    juce::Thread::sleep (20); // the program load thread comes by every few milliseconds
+    EXPECT_EQ (p.getCurrentProgram(), 0) << "loaded by the message thread only";
+    p.handleDeferredRequests();
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_EQ (h.get (ids::randomVelocity), 12.0f);
+    EXPECT_EQ (h.editor->topBar.presetSelector.getSelectedId(), 2) << "the window shows it";
+
+    h.set (ids::randomVelocity, 64.0f);
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+    askOnTheAudioThread (0);
+    onAnotherThread ([&] { p.setStateInformation (chunk.getData(), (int)chunk.getSize()); });
+    p.handleDeferredRequests();
+    h.settle();
+
+    EXPECT_EQ (p.getCurrentProgram(), 1) << "the restored project's";
+    EXPECT_EQ (h.get (ids::randomVelocity), 64.0f);
 }
 
 TEST (ProductEditor, AHostRestoreOnItsOwnThreadTouchesNoComponentThere)

@@ -79,6 +79,7 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
 
 Riffloom2AudioProcessor::~Riffloom2AudioProcessor()
 {
+    stopProgramLoads();
     deferredRequests->stopTimer();
 
     {
