@@ -360,8 +360,13 @@ TEST (AudioThreadAllocation, AProgramChangeOnTheAudioThreadAllocatesNothingAndLo
             }
         });
 
-    // The program load thread loads it meanwhile.
+    // The program load thread loads it meanwhile, holding the state lock until it is done.
     audio.join();
+
+    {
+        const juce::ScopedLock loaded (h.processor.getStateLock());
+    }
+
     EXPECT_EQ (made.load(), 0);
     EXPECT_GT (loadedAtBlock.load(), 0);
     EXPECT_EQ (h.processor.getCurrentProgram(), 1);

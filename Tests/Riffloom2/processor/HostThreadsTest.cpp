@@ -509,11 +509,15 @@ TEST (HostThreads, AProgramChangeOnTheAudioThreadIsLoadedByAnotherThread)
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
-
-            instance.block();
         });
     audio.join();
 
+    // The preset is current once its file is read; the load holds the state lock until it is done.
+    {
+        const juce::ScopedLock loaded (p.getStateLock());
+    }
+
+    instance.block();
     ASSERT_GT (blocksUntilLoaded, 0) << "loaded at a later block";
     EXPECT_EQ (instance.get (ids::randomVelocity), 12.0f);
     EXPECT_EQ (instance.get (ids::swingAmount), 0.0f) << "a preset load keeps the swing";
