@@ -129,6 +129,13 @@ void TarnwickProcessor::releaseResources() {}
 
 void TarnwickProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    beginBlock();
+    processMidi (audio, midi);
+    endBlock();
+}
+
+void TarnwickProcessor::beginBlock()
+{
     threadProcessesAudio = true;
     ++blocksRunning;
 
@@ -136,10 +143,9 @@ void TarnwickProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
 
     if (!messageThreadIsHosts.load())
         handOverHostNotifications();
-
-    processMidi (audio, midi);
-    --blocksRunning;
 }
+
+void TarnwickProcessor::endBlock() { --blocksRunning; }
 
 double TarnwickProcessor::getTailLengthSeconds() const { return 0.0; }
 

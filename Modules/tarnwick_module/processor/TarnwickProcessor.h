@@ -297,6 +297,10 @@ protected:
     FrameSettingsFile settingsFile;
 
 private:
+    /** Around every block the host processes: notes that this thread processes audio, and
+        hands the host what other threads left for it (see processBlock). */
+    void beginBlock();
+    void endBlock();
     void handOverHostNotifications();
     void handOverRestoredValues();
     void loadRequestedProgram();
