@@ -26,12 +26,4 @@ target_link_libraries(riffloom_ardour_tests PRIVATE
     GTest::gtest)
 add_dependencies(riffloom_ardour_tests Riffloom2_VST3 factory_presets riffloom_ardour_preload)
 
-# These fail until a restore after a program change keeps the user's values (Ardour sets the
-# session's last program first and the program's values win over the restored ones); CTest
-# counts their failure as a pass. Take them out of this list once they pass.
-set(RIFFLOOM_ARDOUR_EXPECTED_FAILURES
-    "LastProgram/ArdourReopen.KeepsEveryValueAndPhraseAsSaved/Sparkle:LastProgram/ArdourReopen.KeepsEveryValueAndPhraseAsSaved/Steps")
-gtest_discover_tests(riffloom_ardour_tests TEST_FILTER "-${RIFFLOOM_ARDOUR_EXPECTED_FAILURES}"
-    DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
-gtest_discover_tests(riffloom_ardour_tests TEST_FILTER "${RIFFLOOM_ARDOUR_EXPECTED_FAILURES}"
-    DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 WILL_FAIL TRUE LABELS expected-to-fail)
+gtest_discover_tests(riffloom_ardour_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

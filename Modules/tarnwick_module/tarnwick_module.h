@@ -67,6 +67,7 @@
 // processor
 #include "processor/FrameSettingsFile.h"
 #include "processor/ParameterTree.h"
+#include "processor/ProgramLoadThread.h"
 #include "processor/TarnwickProcessor.h"
 
 //==============================================================================

@@ -2,4 +2,5 @@
 
 #include "processor/FrameSettingsFile.cpp"
 #include "processor/ParameterTree.cpp"
+#include "processor/ProgramLoadThread.cpp"
 #include "processor/TarnwickProcessor.cpp"

@@ -192,6 +192,30 @@ struct ProcessorHarness
     bool hostBypassed = false;
 };
 
+/** Writes the factory preset "Sparkle" (program 1 when it is the folder's only preset) into a
+    processor's factory folder and rescans: its "random_velocity" is 12, "velocity_scale_low" 20
+    and "swing_amount" 30, none of them a default. */
+inline void addSparklePreset (Riffloom2AudioProcessor& processor)
+{
+    ProcessorHarness maker;
+    maker.set ("random_velocity", 12.0f);
+    maker.set ("velocity_scale_low", 20.0f);
+    maker.set ("swing_amount", 30.0f);
+
+    auto& presets = processor.getPresetManager();
+    const auto xml = maker.processor.getPresetManager().createPresetXml ("Sparkle", {}, {}, {});
+    xml->writeTo (presets.getFolders().factory.getChildFile ("Sparkle.tpre"));
+    presets.rescanPresets();
+}
+
+/** The normalised values of every parameter but "internal", which counts the host pings. */
+inline std::vector<float> valuesBesidesPings (Riffloom2AudioProcessor& processor)
+{
+    auto values = processor.getParameterValues();
+    values.at ((size_t)processor.getValueTreeState().getParameter ("internal")->getParameterIndex()) = 0.0f;
+    return values;
+}
+
 /** A 4-bar phrase (the default length) with the given notes: {row, tick, length, velocity, channel}. */
 struct PhraseNote
 {

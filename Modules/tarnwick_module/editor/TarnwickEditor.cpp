@@ -21,6 +21,7 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
 {
     reloadSettings();
 
+    processor.setEditorOpen (true);
     processor.getSettingsFile().addChangeListener (this);
     processor.getRestoreBroadcaster().addChangeListener (this);
     processor.getPresetManager().addListener (this);
@@ -42,6 +43,7 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
 
 TarnwickEditor::~TarnwickEditor()
 {
+    processor.setEditorOpen (false);
     processor.getSettingsFile().removeChangeListener (this);
     processor.getRestoreBroadcaster().removeChangeListener (this);
     processor.getPresetManager().removeListener (this);

@@ -431,6 +431,21 @@ bool PresetManager::ensureUserPresetFolder()
 //==============================================================================
 bool PresetManager::loadPreset (int index)
 {
+    return loadPresetTakenUnderStateLock ([index] { return std::optional<int> (index); });
+}
+
+bool PresetManager::loadRequestedPreset (std::atomic<int>& request)
+{
+    return loadPresetTakenUnderStateLock (
+        [&request]
+        {
+            const auto index = request.exchange (-1);
+            return index >= 0 ? std::optional<int> (index) : std::nullopt;
+        });
+}
+
+bool PresetManager::loadPresetTakenUnderStateLock (const std::function<std::optional<int>()>& takeIndex)
+{
     std::vector<float> valuesBefore;
     PresetRecord unreadable;
     bool applied = false;
@@ -438,7 +453,12 @@ bool PresetManager::loadPreset (int index)
     {
         // A host save or restore on another thread waits until the preset is in.
         const juce::ScopedLock stateLock (processor.getStateLock());
-        applied = applyPreset (index, valuesBefore, unreadable);
+        const auto index = takeIndex();
+
+        if (!index.has_value())
+            return false;
+
+        applied = applyPreset (*index, valuesBefore, unreadable);
     }
 
     // Outside the state lock: telling the host may wait for the message thread, which

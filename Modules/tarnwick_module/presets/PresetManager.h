@@ -141,6 +141,11 @@ public:
     */
     bool loadPreset (int index);
 
+    /** loadPreset of the index a request holds, taken from it (leaving -1) under the processor's
+        state lock, so that a host restore, which clears the request under that lock, either comes
+        first or waits for the load. A negative index is no request: nothing happens. */
+    bool loadRequestedPreset (std::atomic<int>& request);
+
     /** Load the preset before or after the current one. A preset whose file vanished or broke
         since the scan is reported, leaves the list and is stepped past to the next one in that
         direction. False when nothing was loaded. */
@@ -235,6 +240,7 @@ private:
     void setCurrentPreset (const PresetRecord& record);
     bool findPresetByPath (const juce::String& path, PresetRecord& result) const;
     bool findPresetByIndex (int index, PresetRecord& result) const;
+    bool loadPresetTakenUnderStateLock (const std::function<std::optional<int>()>& takeIndex);
     bool applyPreset (int index, std::vector<float>& valuesBefore, PresetRecord& unreadable);
     void dropUnreadablePreset (const PresetRecord& record);
     void publishPresets (const juce::ValueTree& newTree);

@@ -4,6 +4,11 @@ namespace
 {
     const juce::Identifier paramType ("PARAM"), idProperty ("id");
 
+    // Set for good on a thread once it processes a block (a host's audio thread may serve several
+    // instances), and while a block runs on it.
+    thread_local bool threadProcessesAudio = false;
+    thread_local int blocksRunning = 0;
+
     /** Keeps of a state document what TarnwickProcessor::readStateTree says, as it is read. */
     class KnownStateFilter : public OutsideXmlReader::TreeFilter
     {
@@ -136,6 +141,8 @@ TarnwickProcessor::TarnwickProcessor (const BusesProperties& buses, const FrameL
 
 TarnwickProcessor::~TarnwickProcessor()
 {
+    stopProgramLoads();
+
     for (const auto& id : listenedParameterIds)
         parameters.removeParameterListener (id, this);
 }
@@ -149,18 +156,29 @@ void TarnwickProcessor::releaseResources() {}
 
 void TarnwickProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    beginBlock();
+    processMidi (audio, midi);
+    endBlock();
+}
+
+void TarnwickProcessor::beginBlock()
+{
+    threadProcessesAudio = true;
+    ++blocksRunning;
+
+    handOverRestoredValues();
+
     if (!messageThreadIsHosts.load())
         handOverHostNotifications();
-
-    processMidi (audio, midi);
 }
+
+void TarnwickProcessor::endBlock() { --blocksRunning; }
 
 void TarnwickProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    if (!messageThreadIsHosts.load())
-        handOverHostNotifications();
-
+    beginBlock();
     processMidiBypassed (audio, midi);
+    endBlock();
 }
 
 void TarnwickProcessor::processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -196,8 +214,32 @@ void TarnwickProcessor::setCurrentProgram (int index)
     if (stateWasRestored && getMillisecondCounter() - lastStateRestoreTime.load() < 1000)
         return;
 
+    if (isAudioThread())
+    {
+        // Reading and parsing the file would take several blocks; another thread does it.
+        requestedProgram = juce::jmax (-1, index);
+        return;
+    }
+
+    // This later choice wins over one the audio thread left.
+    requestedProgram = -1;
     presetManager.loadPreset (index);
 }
+
+bool TarnwickProcessor::isAudioThread() const noexcept
+{
+    return blocksRunning > 0
+           || (threadProcessesAudio && juce::Thread::getCurrentThreadId() != messageThreadId.load());
+}
+
+void TarnwickProcessor::loadRequestedProgram()
+{
+    // Looked at without the state lock first: the load thread comes by every few milliseconds.
+    if (requestedProgram.load() >= 0)
+        presetManager.loadRequestedPreset (requestedProgram);
+}
+
+void TarnwickProcessor::stopProgramLoads() { programLoader.stop(); }
 
 const juce::String TarnwickProcessor::getProgramName (int index)
 {
@@ -231,6 +273,9 @@ void TarnwickProcessor::announceParameterValues (const std::vector<float>& value
 
     const auto& hosted = getParameters();
 
+    // The wrapper queued the values for the host's next block; a restore before it must follow them.
+    loadValuesQueued = true;
+
     for (int i = 0; i < hosted.size() && i < static_cast<int> (announcementsPending.size()); ++i)
     {
         if (i < static_cast<int> (valuesBefore.size()) && hosted[i]->getValue() == valuesBefore[(size_t)i])
@@ -246,10 +291,14 @@ void TarnwickProcessor::announceParameterValues (const std::vector<float>& value
 
 void TarnwickProcessor::handleDeferredRequests()
 {
+    messageThreadId = juce::Thread::getCurrentThreadId();
     messageThreadIsHosts = isHostsMessageThread();
 
-    if (messageThreadIsHosts)
-        handOverHostNotifications();
+    if (!messageThreadIsHosts)
+        return;
+
+    loadRequestedProgram();
+    handOverHostNotifications();
 }
 
 bool TarnwickProcessor::isHostsMessageThread()
@@ -274,6 +323,22 @@ void TarnwickProcessor::handOverHostNotifications()
     }
 
     handOverProductNotifications();
+}
+
+void TarnwickProcessor::handOverRestoredValues()
+{
+    // The wrapper drops whatever it hears while the host sets the state.
+    if (isRestoringState())
+        return;
+
+    // Whatever the wrapper queued before this block goes to the host with it.
+    loadValuesQueued = false;
+
+    // On this thread whoever drives the message thread: the host would otherwise be handed the
+    // queued values after these.
+    if (restoredValuesDue.exchange (false))
+        for (auto* parameter : getParameters())
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================
@@ -301,6 +366,9 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastStateRestoreTime = getMillisecondCounter();
     stateWasRestored = true;
 
+    // The restore wins over a program the audio thread asked for before it.
+    requestedProgram = -1;
+
     KnownStateFilter filter (*this);
     auto newState = withLowerCaseType (OutsideXmlReader::parseBinaryTree (data, sizeInBytes, filter));
 
@@ -326,9 +394,13 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     parameters.replaceState (newState);
 
-    // The host has set every value itself: what an earlier preset load left to announce is stale.
+    // The host has set every value itself: what an earlier preset load left to announce is stale,
+    // but the values such a load left queued for the host would still reach it after this restore.
     for (auto& pending : announcementsPending)
         pending = false;
+
+    if (loadValuesQueued.load())
+        restoredValuesDue = true;
 
     presetManager.setCurrentPresetByPath (presetPath);
     --restoresRunning;
@@ -482,6 +554,10 @@ void TarnwickProcessor::initialiseState()
 
     announcementsPending = std::vector<std::atomic<bool>> ((size_t)getParameters().size());
     messageThreadIsHosts = isHostsMessageThread();
+
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThreadId = messageManager->getCurrentMessageThread();
+
     presetManager.captureDefaultState();
 
     if (!presetManager.wereFactoryPresetsFound())
@@ -490,5 +566,7 @@ void TarnwickProcessor::initialiseState()
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             parameterChanged (ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()));
+
+    programLoader.start();
 }
 } // namespace tarnwick

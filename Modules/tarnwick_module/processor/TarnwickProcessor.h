@@ -19,7 +19,9 @@ namespace tarnwick
 
     Threads: processBlock on the audio thread (it never takes the state lock); state and
     program calls on whatever thread the host uses, save and restore serialised by the
-    state lock; preset operations on the message thread.
+    state lock; preset operations on the message thread. A program the host selects on its
+    audio thread is loaded by another thread (see setCurrentProgram). Lock order: the state
+    lock, then the preset manager's list lock, the parameter tree's lock and the product's.
 */
 class TarnwickProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
@@ -45,8 +47,9 @@ public:
     using juce::AudioProcessor::processBlock;
 
     /** Tells the host first what other threads left for it, when the message thread is not the
-        host's (see handleDeferredRequests); then hands the buffers to processMidi. The audio is
-        never touched here. Audio thread. */
+        host's (see handleDeferredRequests), and the restored values after a restore that followed
+        a load off the message thread (see setStateInformation); then hands the buffers to
+        processMidi. The audio is never touched here. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     using juce::AudioProcessor::processBlockBypassed;
@@ -66,7 +69,16 @@ public:
     /** The current preset's index. */
     int getCurrentProgram() override;
 
-    /** Loads that preset, unless within 1000 ms after the last host state restore. */
+    /**
+        Loads that preset, unless within 1000 ms after the last host state restore. On a thread
+        that processes audio (a host may select the program there, inside its process call) it
+        only leaves the index for another thread, which loads it as a call on the host's own
+        thread would: the host's message thread while a window is open (its components listen to
+        the load; see handleDeferredRequests), otherwise the program load thread, within a few
+        milliseconds. The preset then takes
+        effect at the first block that starts after its load; a host restore before that cancels
+        it. Any thread; on the audio thread without a lock or an allocation.
+    */
     void setCurrentProgram (int index) override;
 
     /** The name of the preset with that index (an unknown index shows an error toast). */
@@ -88,7 +100,10 @@ public:
         (see readStateTree; the product's load hook reads and completes it first), so no other
         thread ever meets a state tree that this thread is still changing. The preset named by
         "preset_path" becomes current without being loaded; then the restore broadcaster sends
-        its change message.
+        its change message. A program the audio thread asked for and not yet loaded is cancelled.
+        When a preset load off the message thread left its values queued for the host since the
+        last block (the framework's wrapper hands them over with the next one), the next block
+        hands every restored value over after them, so the host keeps the restored ones.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -191,7 +206,8 @@ public:
         run the message thread on a private thread of their own, on which nothing may call into
         the host: the host may be restoring or destroying the instance right then. The audio
         thread hands these over instead, at the start of its next block, so the host hears them
-        as that block's parameter changes. Nothing is handed over during a host restore. The
+        as that block's parameter changes. Nothing is handed over during a host restore. On the
+        host's message thread this also loads a program the audio thread asked for. The
         product's timer calls this about 30 times a second; tests may call it directly.
         Message thread.
     */
@@ -213,6 +229,10 @@ public:
 
     FrameSettingsFile& getSettingsFile() noexcept { return settingsFile; }
     const FrameLocations& getFrameLocations() const noexcept { return locations; }
+
+    /** The frame's editor says when it opens (true) and closes (false): while one is open, a
+        program the audio thread asked for is loaded on the message thread only. Message thread. */
+    void setEditorOpen (bool isOpen) noexcept { openEditors += isOpen ? 1 : -1; }
 
     /** Sends a change message after every host state restore, once the current preset follows
         the restored state; its listeners hear it on the message thread, whichever thread the
@@ -283,6 +303,10 @@ protected:
         application's) runs on a thread of its own. */
     static bool isHostsMessageThread();
 
+    /** Stops the program load thread, waiting for a load in progress: the product calls it first
+        in its destructor, as a load runs the product's hooks. */
+    void stopProgramLoads();
+
     /** The millisecond counter the program guard compares with; tests may replace it. */
     virtual juce::uint32 getMillisecondCounter() const;
 
@@ -300,12 +324,31 @@ protected:
     FrameSettingsFile settingsFile;
 
 private:
+    /** Around every block the host processes: notes that this thread processes audio, and
+        hands the host what other threads left for it (see processBlock). */
+    void beginBlock();
+    void endBlock();
     void handOverHostNotifications();
+    void handOverRestoredValues();
+    void loadRequestedProgram();
+    bool isAudioThread() const noexcept;
 
     // Sized once the parameters exist; an entry is set while that parameter's value waits to be
     // sent to the host.
     std::vector<std::atomic<bool>> announcementsPending;
     std::atomic<bool> anyAnnouncementPending{false};
+
+    // Set by a load off the message thread, whose values the wrapper queues for the host's next
+    // block, and cleared when a block starts; a restore meanwhile makes the restored values due.
+    std::atomic<bool> loadValuesQueued{false}, restoredValuesDue{false};
+
+    // The index of a program the audio thread asked for and nobody loaded yet; -1 for none.
+    std::atomic<int> requestedProgram{-1};
+    std::atomic<int> openEditors{0};
+
+    // The thread the message manager ran on at the last look; the audio thread compares with it
+    // without asking the message manager (that takes its lock).
+    std::atomic<juce::Thread::ThreadID> messageThreadId{nullptr};
 
     // Whether the message thread was the host's at the last handleDeferredRequests: the audio
     // thread must not ask (that takes the message manager's lock).
@@ -318,6 +361,14 @@ private:
     juce::StringArray listenedParameterIds;
     std::atomic<bool> stateWasRestored{false};
     std::atomic<juce::uint32> lastStateRestoreTime{0};
+
+    // Last: it runs the load hooks of everything above. An open window's components listen to the
+    // load, so the message thread loads instead.
+    ProgramLoadThread programLoader{[this]
+                                    {
+                                        if (openEditors.load() == 0)
+                                            loadRequestedProgram();
+                                    }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwickProcessor)
 };

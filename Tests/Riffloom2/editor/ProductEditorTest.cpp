@@ -8,6 +8,7 @@
 #include "editor/RowColour.h"
 #include "editor/rows/RiffloomRowPopup.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -209,6 +210,135 @@ TEST (ProductEditor, AfterAHostRestoreTheWindowWritesIntoTheRestoredTrees)
     other.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ ((int)other.processor.getPianoRollSettings()["cursor_mode"], 4);
     EXPECT_EQ (other.processor.getEditorSettings()["show_sidebar"], juce::var (false));
+}
+
+namespace
+{
+/** Counts the values of "internal" the host is handed: each is a ping, the host marking its
+    project as changed. What changes while the host sets the state is no ping: the framework's
+    wrapper drops it. */
+struct PingCounter final : juce::AudioProcessorListener
+{
+    explicit PingCounter (Riffloom2AudioProcessor& p)
+        : processor (p)
+        , internalIndex (p.getValueTreeState().getParameter (ids::internal)->getParameterIndex())
+    {
+        processor.addListener (this);
+    }
+
+    ~PingCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        pings += index == internalIndex && !inSetState ? 1 : 0;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void restore (const juce::MemoryBlock& chunk)
+    {
+        inSetState = true;
+        processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+        inSetState = false;
+    }
+
+    Riffloom2AudioProcessor& processor;
+    const int internalIndex;
+    bool inSetState = false;
+    int pings = 0;
+};
+} // namespace
+
+// The window taking over what a restore or the saved state holds is no change by the user: the
+// host hears no ping when the window opens or when a project is restored while it is open, be it
+// another project or the same one again; a change the user makes pings once.
+TEST (ProductEditor, TheWindowTakingOverTheStateTellsTheHostNothing)
+{
+    juce::MemoryBlock otherProject;
+
+    {
+        EditorHarness other;
+        other.editor->pianoRoll.setActiveEditor ("chance");
+        other.editor->selectTool (mirel::NoteEditor::Pencil);
+        other.editor->toggleKeyboardView();
+        other.processor.getStateInformation (otherProject);
+    }
+
+    {
+        ProcessorHarness fresh;
+        PingCounter counter (fresh.processor);
+        Riffloom2AudioProcessorEditor editor (fresh.processor);
+        pumpMessages();
+        editor.timerCallback();
+        pumpMessages();
+        EXPECT_EQ (counter.pings, 0) << "opening the window of a new instance";
+    }
+
+    EditorHarness h;
+    h.close();
+    PingCounter counter (h.processor);
+
+    h.open();
+    h.settle();
+    EXPECT_EQ (counter.pings, 0) << "opening the window again";
+
+    juce::MemoryBlock sameProject;
+    h.processor.getStateInformation (sameProject);
+
+    for (const auto* chunk : {&otherProject, &sameProject, &sameProject})
+    {
+        counter.restore (*chunk);
+        h.settle();
+        EXPECT_EQ (counter.pings, 0) << "a restore of " << (chunk == &otherProject ? "another" : "the same")
+                                     << " project";
+    }
+
+    h.editor->pianoRoll.setActiveEditor ("octave");
+    h.settle();
+    EXPECT_EQ (counter.pings, 1) << "the user's change";
+}
+
+// With the window open, the message thread loads a program the host selected on its audio thread,
+// as the window's components hear of the load; a host restore before that cancels it: the
+// restore wins.
+TEST (ProductEditor, AHostRestoreWinsOverAProgramTheAudioThreadAskedForBefore)
+{
+    EditorHarness h;
+    addSparklePreset (h.processor);
+    auto& p = h.processor;
+    const auto onAnotherThread = [] (const std::function<void()>& call)
+    {
+        std::thread thread (call);
+        thread.join();
+    };
+    const auto askOnTheAudioThread = [&] (int program)
+    {
+        onAnotherThread (
+            [&]
+            {
+                h.process();
+                p.setCurrentProgram (program);
+            });
+    };
+
+    askOnTheAudioThread (1);
+    juce::Thread::sleep (20); // the program load thread comes by every few milliseconds
+    EXPECT_EQ (p.getCurrentProgram(), 0) << "loaded by the message thread only";
+    p.handleDeferredRequests();
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_EQ (h.get (ids::randomVelocity), 12.0f);
+    EXPECT_EQ (h.editor->topBar.presetSelector.getSelectedId(), 2) << "the window shows it";
+
+    h.set (ids::randomVelocity, 64.0f);
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+    askOnTheAudioThread (0);
+    onAnotherThread ([&] { p.setStateInformation (chunk.getData(), (int)chunk.getSize()); });
+    p.handleDeferredRequests();
+    h.settle();
+
+    EXPECT_EQ (p.getCurrentProgram(), 1) << "the restored project's";
+    EXPECT_EQ (h.get (ids::randomVelocity), 64.0f);
 }
 
 TEST (ProductEditor, AHostRestoreOnItsOwnThreadTouchesNoComponentThere)

@@ -413,3 +413,56 @@ TEST (AudioThreadAllocation, ABlockOfThousandsOfKeyswitchMovementsAllocatesNothi
     EXPECT_EQ (ledger.stillSounding(), Lines{});
 #endif
 }
+
+// A program the host selects on its audio thread (inside its process call) is left for another
+// thread: the call allocates nothing, reads no file, and the preset takes effect at a later block,
+// with the same values as a program change on the host's own thread.
+TEST (AudioThreadAllocation, AProgramChangeOnTheAudioThreadAllocatesNothingAndLoadsAtALaterBlock)
+{
+#if !RIFFLOOM_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    ProcessorHarness h;
+    addSparklePreset (h.processor);
+    std::atomic<long long> made{-1};
+    std::atomic<int> loadedAtBlock{-1};
+
+    std::thread audio (
+        [&]
+        {
+            h.playHead.play();
+            h.process();
+
+            {
+                const CountedAllocations::Scope counting;
+                h.processor.setCurrentProgram (1);
+                made = counting.made();
+            }
+
+            for (int b = 1; b <= 2000 && loadedAtBlock < 0; ++b)
+            {
+                if (h.get (RiffloomIds::Parameters::randomVelocity) == 12.0f)
+                    loadedAtBlock = b;
+
+                h.process();
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+
+    // The program load thread loads it meanwhile, holding the state lock until it is done.
+    audio.join();
+
+    {
+        const juce::ScopedLock loaded (h.processor.getStateLock());
+    }
+
+    EXPECT_EQ (made.load(), 0);
+    EXPECT_GT (loadedAtBlock.load(), 0);
+    EXPECT_EQ (h.processor.getCurrentProgram(), 1);
+
+    ProcessorHarness reference;
+    addSparklePreset (reference.processor);
+    reference.processor.setCurrentProgram (1);
+    EXPECT_EQ (valuesBesidesPings (h.processor), valuesBesidesPings (reference.processor));
+#endif
+}

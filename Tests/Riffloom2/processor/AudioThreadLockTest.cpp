@@ -70,3 +70,34 @@ TEST (AudioThreadLocks, KeyswitchSwitchesLockNoMutexTheMessageThreadLocks)
     EXPECT_EQ (audioThread->sharedWith (messageThread), 0);
 #endif
 }
+
+// A program the host selects on its audio thread waits for nothing there: the state lock, which a
+// host save on another thread holds for its whole run, and every other lock stay untouched; the
+// program load thread loads the preset afterwards.
+TEST (AudioThreadLocks, AProgramChangeOnTheAudioThreadLocksNoMutex)
+{
+#if !RIFFLOOM_COUNTS_MUTEX_LOCKS
+    GTEST_SKIP() << "mutex locks are not recorded under a sanitizer";
+#else
+    ProcessorHarness h;
+    addSparklePreset (h.processor);
+    long long locks = -1;
+
+    std::thread audio (
+        [&]
+        {
+            h.process();
+            const CountedMutexLocks::Scope counting;
+            h.processor.setCurrentProgram (1);
+            locks = counting.locks;
+        });
+    audio.join();
+
+    EXPECT_EQ (locks, 0);
+
+    for (int i = 0; i < 10000 && h.processor.getCurrentProgram() != 1; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    EXPECT_EQ (h.processor.getCurrentProgram(), 1);
+#endif
+}

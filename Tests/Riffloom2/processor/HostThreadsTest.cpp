@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace riffloom::test;
@@ -55,11 +58,15 @@ private:
     What the framework's VST3 wrapper does with the processor's parameter changes, with the data it
     uses held the way the wrapper holds it: a change on the message thread goes straight to the
     host's performEdit, which reads the edit controller's parameters; a change on any other thread
-    is queued for the next block's output parameter changes; nothing while the host sets the state.
-    The host's thread writes inSetState around a restore and frees the controller's parameters when
-    it terminates the instance, without a lock, as the wrapper does: a change that reaches this on
-    the plug-in's private message thread is a data race (and, in a shipped build, a read of freed
-    memory once the instance is gone).
+    is queued (the last value of each parameter) for the next block's output parameter changes;
+    nothing while the host sets the state. The host's thread writes inSetState around a restore and
+    frees the controller's parameters when it terminates the instance, without a lock, as the
+    wrapper does: a change that reaches this on the plug-in's private message thread is a data race
+    (and, in a shipped build, a read of freed memory once the instance is gone).
+
+    As Ardour does, the host applies a block's output parameter changes to its own copy of the
+    values (here the controller's parameters) and writes that copy back into the plug-in at its
+    next read of each control.
 */
 struct WrapperLikeHost final : juce::AudioProcessorListener
 {
@@ -69,6 +76,8 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
         , internalIndex (p.getValueTreeState().getParameter (ids::internal)->getParameterIndex())
         , rangeHighIndex (p.getValueTreeState().getParameter (ids::noteOutputRangeHigh)->getParameterIndex())
         , randomVelocityIndex (p.getValueTreeState().getParameter (ids::randomVelocity)->getParameterIndex())
+        , queued (controllerParameters.size())
+        , updated (controllerParameters.size(), false)
     {
         processor.addListener (this);
     }
@@ -86,6 +95,11 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
             ++editsFromMessageThread;
             randomVelocityEdits += index == randomVelocityIndex ? 1 : 0;
             return;
+        }
+
+        {
+            const std::scoped_lock lock (queueLock);
+            queued.at ((size_t)index) = value;
         }
 
         ++queuedChanges;
@@ -107,9 +121,54 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
     void automate (const char* id, float plainValue)
     {
         auto* parameter = processor.getValueTreeState().getParameter (id);
+        setFromHost (parameter->getParameterIndex(), parameter->convertTo0to1 (plainValue));
+    }
+
+    void setFromHost (int index, float value)
+    {
         fromHostAutomation = true;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        processor.getParameters()[index]->setValueNotifyingHost (value);
         fromHostAutomation = false;
+    }
+
+    /** Ardour's restore of a project: the program the project last chose, then every saved value,
+        then the chunk. Run it on a thread of the host that processes no audio. */
+    void restoreAsArdour (int program, const std::vector<float>& savedValues, const juce::MemoryBlock& chunk)
+    {
+        processor.setCurrentProgram (program);
+
+        for (size_t i = 0; i < savedValues.size(); ++i)
+        {
+            setFromHost ((int)i, savedValues[i]);
+            controllerParameters.at (i) = savedValues[i];
+        }
+
+        restore (chunk);
+    }
+
+    /** What the host does with a block's output parameter changes once the process call is over. */
+    void endBlock()
+    {
+        const std::scoped_lock lock (queueLock);
+
+        for (size_t i = 0; i < queued.size(); ++i)
+            if (const auto value = std::exchange (queued[i], std::nullopt))
+            {
+                controllerParameters.at (i) = *value;
+                updated[i] = true;
+            }
+    }
+
+    /** The host's next read of every control: what a block handed it goes back into the plug-in. */
+    void readControls()
+    {
+        for (size_t i = 0; i < updated.size(); ++i)
+        {
+            if (updated[i])
+                setFromHost ((int)i, controllerParameters.at (i));
+
+            updated[i] = false;
+        }
     }
 
     void terminate()
@@ -126,6 +185,9 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
     bool inSetState = false, fromHostAutomation = false, terminated = false;
     std::vector<float> controllerParameters;
     const int internalIndex, rangeHighIndex, randomVelocityIndex;
+    std::mutex queueLock;
+    std::vector<std::optional<float>> queued;
+    std::vector<bool> updated;
     std::atomic<int> editsFromMessageThread{0}, queuedChanges{0}, internalRises{0}, rangeFollowUps{0},
         randomVelocityChanges{0}, randomVelocityEdits{0};
 };
@@ -164,6 +226,49 @@ void plantLargeUserPreset (const juce::File& root, const juce::MemoryBlock& chun
     folder.createDirectory();
     xml->writeTo (folder.getChildFile ("Large.tpre"));
 }
+
+/** Runs a call on a thread of the host that never processes audio (its GUI thread, say). */
+void onHostThread (const std::function<void()>& call)
+{
+    std::thread host (call);
+    host.join();
+}
+
+/** A processor on those folders, prepared and playing, with its blocks handed to the host. */
+struct PlayingInstance
+{
+    explicit PlayingInstance (const juce::File& root)
+        : processor (tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")})
+    {
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
+        processor.prepareToPlay (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
+        playHead.play();
+    }
+
+    ~PlayingInstance()
+    {
+        host.terminate();
+        processor.setPlayHead (nullptr);
+    }
+
+    void block()
+    {
+        juce::AudioBuffer<float> audio (2, ProcessorHarness::blockSize);
+        audio.clear();
+        juce::MidiBuffer midi;
+        processor.getPhraseManager().waitForRenderings();
+        processor.processBlock (audio, midi);
+        playHead.advance (ProcessorHarness::blockSize, ProcessorHarness::sampleRate);
+        host.endBlock();
+    }
+
+    float get (const char* id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
+
+    Riffloom2AudioProcessor processor;
+    TestPlayHead playHead;
+    WrapperLikeHost host{processor};
+};
 
 juce::MidiBuffer keyswitchBlock (int phraseIndex)
 {
@@ -215,7 +320,7 @@ TEST (HostThreads, AHostWithoutARunLoopHearsChangesOnlyFromItsOwnThreads)
         // The host picks a program before it restores the project, after its automation moved a
         // parameter that the preset sets back.
         host.automate (ids::randomVelocity, 30.0f);
-        processor->setCurrentProgram (0);
+        onHostThread ([&] { processor->setCurrentProgram (0); });
 
         host.restore (chunk);
         playHead.play();
@@ -227,7 +332,9 @@ TEST (HostThreads, AHostWithoutARunLoopHearsChangesOnlyFromItsOwnThreads)
         render (1, {});
 
         // Host automation that pushes the other end of the output range along, and a ping asked
-        // for on the host's thread; then the message thread's timers get time to run.
+        // for on the host's thread; then the message thread's timers get time to run. (The restore
+        // above handed the end's restored value over after the program's.)
+        const auto followUpsBefore = host.rangeFollowUps.load();
         host.automate (ids::noteOutputRangeHigh, 20.0f);
         host.automate (ids::noteOutputRangeLow, 60.0f);
         processor->pingHost();
@@ -240,7 +347,7 @@ TEST (HostThreads, AHostWithoutARunLoopHearsChangesOnlyFromItsOwnThreads)
         host.restore (chunk);
 
         internalRises += host.internalRises.load();
-        rangeFollowUps += host.rangeFollowUps.load();
+        rangeFollowUps += host.rangeFollowUps.load() - followUpsBefore;
         EXPECT_EQ (host.editsFromMessageThread.load(), 0) << "instance " << i;
 
         // The host terminates the controller first, then destroys the processor.
@@ -288,8 +395,8 @@ TEST (HostThreads, AHostRunLoopHearsChangesOnItsMessageThread)
 
 // A program change the host makes on its own thread while no run loop of its drives the message
 // thread: the values the preset brought reach the host again with the next block, never from the
-// message thread; a restore that follows sets every value itself, and nothing left from before
-// it follows.
+// message thread; after a restore that follows, the restored values reach it with that block too,
+// after those the load left queued.
 TEST (HostThreads, AProgramChangeWithoutARunLoopReachesTheHostWithTheNextBlock)
 {
     PluginMessageThread messageThread;
@@ -297,7 +404,7 @@ TEST (HostThreads, AProgramChangeWithoutARunLoopReachesTheHostWithTheNextBlock)
     WrapperLikeHost host (h.processor);
 
     host.automate (ids::randomVelocity, 30.0f);
-    h.processor.setCurrentProgram (0);
+    onHostThread ([&] { h.processor.setCurrentProgram (0); });
     const auto queuedByTheLoad = host.randomVelocityChanges.load();
     juce::Thread::sleep (100); // the message thread's timers run meanwhile
 
@@ -307,12 +414,122 @@ TEST (HostThreads, AProgramChangeWithoutARunLoopReachesTheHostWithTheNextBlock)
     EXPECT_EQ (host.randomVelocityChanges.load(), queuedByTheLoad + 1) << "announced once";
 
     host.automate (ids::randomVelocity, 30.0f);
-    h.processor.setCurrentProgram (0);
+    const auto chunk = saveState (h.processor);
+    onHostThread ([&] { h.processor.setCurrentProgram (0); });
     const auto beforeTheRestore = host.randomVelocityChanges.load();
-    host.restore (saveState (h.processor));
+    host.restore (chunk);
     h.process();
-    EXPECT_EQ (host.randomVelocityChanges.load(), beforeTheRestore);
+    EXPECT_EQ (host.randomVelocityChanges.load(), beforeTheRestore + 1) << "the restored value, once";
+    host.endBlock();
+    EXPECT_EQ (host.controllerParameters.at ((size_t)host.randomVelocityIndex), 30.0f / 127.0f);
+    h.process();
+    EXPECT_EQ (host.randomVelocityChanges.load(), beforeTheRestore + 1);
     EXPECT_EQ (host.editsFromMessageThread.load(), 0);
+}
+
+// Ardour reopens a project by selecting the program the project last chose, then setting every
+// saved value, then restoring the chunk; then it plays, and writes back what the blocks handed it.
+// The project keeps its own values, also the four that a preset load leaves as they were, and the
+// next save keeps them too: for a factory preset and for "Initial Patch".
+TEST (HostThreads, AProjectReopenedAfterAProgramChangeKeepsItsOwnValues)
+{
+    PluginMessageThread messageThread;
+    const auto root = ProcessorHarness::makeFactoryFolder();
+
+    {
+        PlayingInstance folder (root);
+        addSparklePreset (folder.processor);
+    }
+
+    for (const auto program : {1, 0})
+    {
+        juce::MemoryBlock chunk;
+        std::vector<float> saved;
+
+        {
+            PlayingInstance project (root);
+            onHostThread ([&] { project.processor.setCurrentProgram (program); });
+            ASSERT_EQ (project.processor.getCurrentProgram(), program);
+            project.host.automate (ids::randomVelocity, 64.0f);
+            project.host.automate (ids::velocityScaleLow, 5.0f);
+            project.host.automate (ids::swingAmount, 50.0f);
+            chunk = saveState (project.processor);
+            saved = project.processor.getParameterValues();
+        }
+
+        PlayingInstance reopened (root);
+        onHostThread ([&] { reopened.host.restoreAsArdour (program, saved, chunk); });
+
+        for (int b = 0; b < 3; ++b)
+            reopened.block();
+
+        reopened.host.readControls();
+        EXPECT_EQ (reopened.get (ids::randomVelocity), 64.0f) << "program " << program;
+        EXPECT_EQ (reopened.get (ids::velocityScaleLow), 5.0f) << "program " << program;
+        EXPECT_EQ (reopened.get (ids::swingAmount), 50.0f) << "program " << program;
+        EXPECT_EQ (reopened.processor.getParameterValues(), saved) << "program " << program;
+        EXPECT_EQ (reopened.processor.getCurrentProgram(), program);
+
+        // Saved again and reopened once more.
+        const auto again = saveState (reopened.processor);
+        PlayingInstance third (root);
+        onHostThread (
+            [&] { third.host.restoreAsArdour (program, reopened.processor.getParameterValues(), again); });
+        third.block();
+        third.host.readControls();
+        EXPECT_EQ (third.processor.getParameterValues(), saved) << "program " << program;
+    }
+}
+
+// Ardour turns a MIDI program change on the track into the program, selected on its audio thread
+// inside the process call: no file is read there. The program load thread loads it (no run loop
+// drives the message thread), and the host hears the preset's values with the blocks after the
+// load, as after a program change on its own thread, never from the message thread.
+TEST (HostThreads, AProgramChangeOnTheAudioThreadIsLoadedByAnotherThread)
+{
+    PluginMessageThread messageThread;
+    const auto root = ProcessorHarness::makeFactoryFolder();
+    PlayingInstance instance (root);
+    addSparklePreset (instance.processor);
+    auto& p = instance.processor;
+    int blocksUntilLoaded = -1;
+
+    std::thread audio (
+        [&]
+        {
+            instance.block();
+            p.setCurrentProgram (1);
+
+            for (int b = 1; b <= 2000 && blocksUntilLoaded < 0; ++b)
+            {
+                instance.block();
+
+                if (p.getCurrentProgram() == 1)
+                    blocksUntilLoaded = b;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    audio.join();
+
+    // The preset is current once its file is read; the load holds the state lock until it is done.
+    {
+        const juce::ScopedLock loaded (p.getStateLock());
+    }
+
+    instance.block();
+    ASSERT_GT (blocksUntilLoaded, 0) << "loaded at a later block";
+    EXPECT_EQ (instance.get (ids::randomVelocity), 12.0f);
+    EXPECT_EQ (instance.get (ids::swingAmount), 0.0f) << "a preset load keeps the swing";
+    EXPECT_EQ (instance.host.controllerParameters.at ((size_t)instance.host.randomVelocityIndex),
+               12.0f / 127.0f)
+        << "the host hears the loaded value";
+    EXPECT_EQ (instance.host.editsFromMessageThread.load(), 0);
+
+    // The same as a program change on the host's own thread.
+    PlayingInstance reference (root);
+    onHostThread ([&] { reference.processor.setCurrentProgram (1); });
+    EXPECT_EQ (valuesBesidesPings (p), valuesBesidesPings (reference.processor));
 }
 
 // A restore is the host setting the state, not the user changing the project: it asks for no

@@ -43,6 +43,8 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
     , panicButton (BinaryData::exclamation_svg, BinaryData::exclamation_svgSize, 5)
     , settings (p.getEditorSettings())
 {
+    // Opening the window changes nothing in the project.
+    const Riffloom2AudioProcessor::ScopedSettingsAdoption adoption (p);
     auto& phrases = riffloomProcessor.getPhraseManager();
 
     addAndMakeVisible (phraseButtonPanel);

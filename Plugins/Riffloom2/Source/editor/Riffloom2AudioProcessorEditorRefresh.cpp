@@ -243,6 +243,9 @@ void Riffloom2AudioProcessorEditor::valueTreeRedirected (juce::ValueTree& tree)
 
 void Riffloom2AudioProcessorEditor::adoptProcessorTrees()
 {
+    // What the window writes back now is what the state holds, no change by the user.
+    const Riffloom2AudioProcessor::ScopedSettingsAdoption adoption (riffloomProcessor);
+
     // Without this the piano roll and the side bar would go on writing into the replaced trees,
     // and the next save would lose what the user changed since the restore.
     pianoRoll.setState (riffloomProcessor.getPianoRollSettings());

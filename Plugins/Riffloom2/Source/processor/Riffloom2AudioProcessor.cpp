@@ -82,6 +82,7 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
 
 Riffloom2AudioProcessor::~Riffloom2AudioProcessor()
 {
+    stopProgramLoads();
     deferredRequests->stopTimer();
 
     {
@@ -396,7 +397,7 @@ void Riffloom2AudioProcessor::currentSequenceSwitched (mirel::SwitchableSequence
 
 void Riffloom2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree == pianoRollSettings)
+    if (tree == pianoRollSettings && settingsAdoptions.load() == 0)
         pingHost();
 }
 

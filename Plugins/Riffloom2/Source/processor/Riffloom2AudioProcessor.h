@@ -109,6 +109,26 @@ public:
         the state itself. */
     void pingHost();
 
+    /** While one lives, writes into the piano-roll settings are the window taking over what the
+        state holds (it opens, or takes over restored trees), not a change by the user: they ping
+        nothing. Message thread. */
+    class ScopedSettingsAdoption
+    {
+    public:
+        explicit ScopedSettingsAdoption (Riffloom2AudioProcessor& p)
+            : processor (p)
+        {
+            ++processor.settingsAdoptions;
+        }
+
+        ~ScopedSettingsAdoption() { --processor.settingsAdoptions; }
+
+    private:
+        Riffloom2AudioProcessor& processor;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedSettingsAdoption)
+    };
+
     /** The ends the output-range clipper applies, low first. Any thread. */
     std::pair<int, int> getOutputRange() const noexcept
     {
@@ -321,6 +341,9 @@ private:
     void raiseInternal();
 
     std::atomic<bool> hostPingRequested{false};
+
+    // Read on the host's thread too, when a restore there writes the piano-roll settings.
+    std::atomic<int> settingsAdoptions{0};
     std::atomic<bool> outputRangeMoved{false};
 
     /** The timer behind handleDeferredRequests. A callback may be running on the message thread

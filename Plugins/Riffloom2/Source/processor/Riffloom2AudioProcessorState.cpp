@@ -203,6 +203,10 @@ void Riffloom2AudioProcessor::loadStateFromTree (bool forPreset, bool)
     }
     else
     {
+        // A ping asked for before the restore (a program the host selected first) is about a
+        // project that the restored one replaces.
+        hostPingRequested = false;
+
         auto key = getKeySignature();
         key.fromValueTree (getChildAtPath ("playback > key_signature"));
         restoreKeySignature (key);

@@ -167,9 +167,9 @@ TEST_F (PlaybackFixture, SlidersAreBoundToTheirParametersWithoutTheWheel)
     EXPECT_EQ (output.outputRangeSlider.getSlider().getMaxValue(), 96.0);
 }
 
-TEST_F (PlaybackFixture, OpeningShowsTheKeyAndRateAndPingsTheHostOnce)
+TEST_F (PlaybackFixture, OpeningShowsTheKeyAndRateAndPingsNothing)
 {
-    EXPECT_EQ (internalChanges.count, 1);
+    EXPECT_EQ (internalChanges.count, 0) << "opening changes nothing in the project";
     EXPECT_EQ (output.swingSpeedBox.getSelectedId(), 2);
     EXPECT_EQ (output.swingSpeedBox.getText(), "1/16");
     EXPECT_EQ (output.rootBox.getSelectedId(), 1);

@@ -50,7 +50,7 @@ OutputPanel::OutputPanel (juce::AudioProcessorValueTreeState& parameters, Rifflo
     outputRangeSlider.setTooltip ("Output Range: Limit notes to a range");
 
     // The text posts a change before any item exists; when it arrives the box holds the current
-    // rate, which is handed to the processor once and so brings the key boxes up to date.
+    // rate, and the key boxes are brought up to date.
     addAndMakeVisible (swingSpeedBox);
     swingSpeedBox.setTooltip ("Swing Speed: Set the swing speed");
     swingSpeedBox.setText ("1/16", juce::sendNotificationAsync);
@@ -161,6 +161,10 @@ void OutputPanel::comboBoxChanged (juce::ComboBox* box)
 
     if (box == &rootBox || box == &scaleBox)
         processor->setKeySignature (getChosenKeySignature());
-    else
+    else if (id != processor->getSwingRate())
         processor->setSwingRate (id);
+    else
+        // The swing-speed box's first message after opening: the project is as it was, and the
+        // key boxes now find the key among their items.
+        handleAsyncUpdate();
 }

@@ -1,0 +1,23 @@
+namespace tarnwick
+{
+ProgramLoadThread::ProgramLoadThread (std::function<void()> serveRequests)
+    : juce::Thread ("Program loader")
+    , serve (std::move (serveRequests))
+{
+}
+
+ProgramLoadThread::~ProgramLoadThread() { stop(); }
+
+void ProgramLoadThread::start() { startThread(); }
+
+void ProgramLoadThread::stop() { stopThread (-1); }
+
+void ProgramLoadThread::run()
+{
+    while (!threadShouldExit())
+    {
+        serve();
+        wait (pollMilliseconds);
+    }
+}
+} // namespace tarnwick
