@@ -235,6 +235,23 @@ inline mirel::MidiSequence makePhrase (std::initializer_list<PhraseNote> notes, 
     return phrase;
 }
 
+/** Notes of 240 ticks one after another from tick 0, one on each row given, in that order. */
+inline mirel::MidiSequence phraseWithNotes (std::initializer_list<int> rows, int length = 3840)
+{
+    mirel::MidiSequence phrase;
+    phrase.setLength (length);
+    int start = 0;
+
+    for (auto row : rows)
+    {
+        phrase.getNotes().add (mirel::SequenceNote (row, {100, 100}, start, 240, 1));
+        start += 240;
+    }
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
 /** Samples per tick at 120 bpm and 44.1 kHz: 22.96875. */
 inline int sampleOfTick (int tick) { return (int)std::ceil (tick * 44100.0 / 1920.0); }
 } // namespace riffloom::test

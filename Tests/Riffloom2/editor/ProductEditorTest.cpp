@@ -43,20 +43,6 @@ struct EditorHarness : ProcessorHarness
 
     std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
 };
-
-mirel::MidiSequence phraseWithNotes (std::initializer_list<int> rows, int length = 3840)
-{
-    mirel::MidiSequence phrase;
-    phrase.setLength (length);
-    int start = 0;
-    for (auto row : rows)
-    {
-        phrase.getNotes().add (mirel::SequenceNote (row, {100, 100}, start, 240, 1));
-        start += 240;
-    }
-    phrase.sortAndUpdate();
-    return phrase;
-}
 } // namespace
 
 //==============================================================================

@@ -10,23 +10,6 @@
 
 using namespace riffloom::test;
 
-namespace
-{
-mirel::MidiSequence phraseOnRows (std::initializer_list<int> rows)
-{
-    mirel::MidiSequence phrase;
-    phrase.setLength (3840);
-    int start = 0;
-    for (auto row : rows)
-    {
-        phrase.getNotes().add (mirel::SequenceNote (row, {100, 100}, start, 240, 1));
-        start += 240;
-    }
-    phrase.sortAndUpdate();
-    return phrase;
-}
-} // namespace
-
 // The window on the display: a click on one of its buttons and a Brush click into the grid reach
 // it together, as when the message thread was busy while the user clicked, and the framework
 // hands both to the window before it runs any posted message.
@@ -56,8 +39,8 @@ TEST (QueuedWindowEvents, ABrushClickQueuedBehindUndoOrGenerateIsStoredOnWhatThe
     for (const auto& [name, button] : commands)
     {
         SCOPED_TRACE (name);
-        phrases.editPhrase (0, phraseOnRows ({0, 1}), nullptr);
-        phrases.editPhrase (0, phraseOnRows ({0, 1, 2}), nullptr); // what Undo takes back
+        phrases.editPhrase (0, phraseWithNotes ({0, 1}), nullptr);
+        phrases.editPhrase (0, phraseWithNotes ({0, 1, 2}), nullptr); // what Undo takes back
         runMessageLoopFor (100);
         const auto shown = phrases.getSequence (0);
 

@@ -392,19 +392,7 @@ TEST_F (StandaloneWindowOnScreen, CentreIsNotLeftLitAfterAClick)
 
     // The real pointer goes there, and the framework hears of it as from the display.
     auto& centre = w.transportButton ("Centre");
-    auto* peer = w.window->getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto at = centre.getScreenBounds().getCentre();
-    juce::Desktop::setMousePosition (at);
-    const auto inPeer = peer->globalToLocal (at.toFloat());
-    const auto now = juce::Time::currentTimeMillis();
-
-    for (const auto& [buttons, time] :
-         {std::pair (juce::ModifierKeys(), now),
-          std::pair (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), now + 20),
-          std::pair (juce::ModifierKeys(), now + 70)})
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, 0.0f, 0.0f,
-                                time);
+    clickOnScreen (w, centre.getScreenBounds().getCentre());
 
     // The window went to the middle of the display, away from the pointer.
     const auto before = w.window->getPosition();
