@@ -184,6 +184,35 @@ TEST (HostedPlayback, TheHostsBypassReleasesWhatSoundsAndForgetsKeysReleasedMean
         EXPECT_TRUE (line.endsWith (" Channel 4")) << line;
 }
 
+// Once the host's bypass ends, the phrase plays over the keys held through it and those pressed
+// during it and still down; a key released meanwhile plays nothing.
+TEST (HostedPlayback, AfterTheHostsBypassThePhrasePlaysOverTheKeysStillDown)
+{
+    HostedPlugin host;
+    host.setComponentState (HostedPlugin::makeProductChunk (projectXml));
+    host.playHead.play (120.0);
+    play (host, 10, chord());
+    host.setBypassed (true);
+
+    juce::MidiBuffer meanwhile;
+    meanwhile.addEvent (juce::MidiMessage::noteOff (1, 67, (juce::uint8)0), 5);
+    meanwhile.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8)100), 9);
+    EXPECT_EQ (play (host, 50, meanwhile), lines ({"0: " + off (1, 60), "9: " + on (1, 62, 100)}));
+
+    // A pass long, from inside beat 2; the Fixed row on channel 4 needs no key. The All row takes
+    // the keys oldest first.
+    host.setBypassed (false);
+    juce::StringArray noteOns;
+
+    for (const auto& line : play (host, 172))
+        if (const auto event = line.fromFirstOccurrenceOf (": ", false, false);
+            event.startsWith ("Note on") && !event.endsWith (" Channel 4"))
+            noteOns.add (event);
+
+    EXPECT_EQ (noteOns,
+               lines ({on (3, 48, 90), on (3, 52, 90), on (3, 50, 90), on (1, 60, 100), on (2, 74, 80)}));
+}
+
 TEST (HostedPlayback, ProjectSurvivesASaveAndRestoreIntoAFreshInstance)
 {
     juce::MemoryBlock saved;

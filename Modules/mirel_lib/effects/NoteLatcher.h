@@ -32,7 +32,7 @@ public:
 
     /** Forgets the keys down and the withheld note-offs without sending anything, for when
         the keys' notes were released elsewhere and the latch will not see the keys go up
-        (the plug-in bypassed). Audio thread. */
+        (the plug-in switched off). Audio thread. */
     void forgetKeys() noexcept;
 
     /** The keys down as the latch sees them: kept whether or not it latches. Audio thread. */

@@ -34,7 +34,8 @@ mirel::MidiSequence busyPhrase (int seed)
 }
 } // namespace
 
-TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocateNothingOnTheAudioThread)
+TEST (AudioThreadAllocation,
+      WrapsKeyswitchesKeyReleasesHostBypassesEditsAndRestoresAllocateNothingOnTheAudioThread)
 {
 #if !RIFFLOOM_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under a sanitizer";
@@ -114,12 +115,20 @@ TEST (AudioThreadAllocation, WrapsKeyswitchesKeyReleasesEditsAndRestoresAllocate
                     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8)100), 0);
                 }
 
+                // Every other time the chord key moves, the host bypasses the plug-in around it.
+                const auto bypassed =
+                    (b / keyswitchEvery) % 2 == 1 && std::abs (b % keyswitchEvery - keyswitchEvery / 2) < 4;
                 buffer.clear();
                 long long made = 0;
 
                 {
                     const CountedAllocations::Scope counting;
-                    p.processBlock (buffer, midi);
+
+                    if (bypassed)
+                        p.processBlockBypassed (buffer, midi);
+                    else
+                        p.processBlock (buffer, midi);
+
                     made = counting.made();
                 }
 

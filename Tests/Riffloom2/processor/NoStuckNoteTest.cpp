@@ -479,18 +479,21 @@ struct SessionResult
 {
     Lines problems;
     int quietCheckedBlocks = 0;
-    int holdQuietCheckedBlocks = 0;    ///< of those, blocks with "keyswitch_hold" on
-    int zeroLengthTaps = 0;            ///< keyswitch note-on and note-off on one sample
-    int restrikes = 0;                 ///< a held keyswitch's note-off and note-on on one sample
-    int rangeMovesWhileHeld = 0;       ///< the range moved off a held keyswitch, hold on
-    int enableMovesWhileHeld = 0;      ///< keyswitches switched off or on while one is held, hold on
-    int restoresWhileHeld = 0;         ///< a host restore with another range while one is held, hold on
-    int twoKeyswitchBlocks = 0;        ///< two keyswitches moved in one block
-    int twoKeyswitchesOnOneSample = 0; ///< of those, every movement on one sample
-    int twoKeyswitchesSecondDown = 0;  ///< of those, the second key left down
-    int bypassSpans = 0;               ///< the host's bypass switched on
-    int bypassSpansWhileSounding = 0;  ///< of those, while notes sounded
-    int bypassedBlocksWithKeys = 0;    ///< bypassed blocks in which keys moved
+    int holdQuietCheckedBlocks = 0;     ///< of those, blocks with "keyswitch_hold" on
+    int zeroLengthTaps = 0;             ///< keyswitch note-on and note-off on one sample
+    int restrikes = 0;                  ///< a held keyswitch's note-off and note-on on one sample
+    int rangeMovesWhileHeld = 0;        ///< the range moved off a held keyswitch, hold on
+    int enableMovesWhileHeld = 0;       ///< keyswitches switched off or on while one is held, hold on
+    int restoresWhileHeld = 0;          ///< a host restore with another range while one is held, hold on
+    int twoKeyswitchBlocks = 0;         ///< two keyswitches moved in one block
+    int twoKeyswitchesOnOneSample = 0;  ///< of those, every movement on one sample
+    int twoKeyswitchesSecondDown = 0;   ///< of those, the second key left down
+    int bypassSpans = 0;                ///< the host's bypass switched on
+    int bypassSpansWhileSounding = 0;   ///< of those, while notes sounded
+    int bypassedBlocksWithKeys = 0;     ///< bypassed blocks in which keys moved
+    int bypassSpansKeysHeldThrough = 0; ///< spans that ended with a key down since before them
+    int bypassSpansKeysPressedHeld = 0; ///< spans that ended with a key pressed during them down
+    int quietPhasesInBypass = 0;        ///< quiet phases whose keys came up while bypassed
 
     SessionResult& operator+= (const SessionResult& other)
     {
@@ -508,6 +511,9 @@ struct SessionResult
         bypassSpans += other.bypassSpans;
         bypassSpansWhileSounding += other.bypassSpansWhileSounding;
         bypassedBlocksWithKeys += other.bypassedBlocksWithKeys;
+        bypassSpansKeysHeldThrough += other.bypassSpansKeysHeldThrough;
+        bypassSpansKeysPressedHeld += other.bypassSpansKeysPressedHeld;
+        quietPhasesInBypass += other.quietPhasesInBypass;
         return *this;
     }
 };
@@ -572,9 +578,29 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         return (float)others[random.nextInt (2)];
     };
 
+    // The host's bypass ends: the played keys down then were down all through it or went down
+    // meanwhile, and the phrase plays over them.
+    std::set<int> keysAtBypassStart;
+    auto holdThroughBypass = false; // the keys down when the bypass began stay down through it
+    const auto endBypass = [&] (const std::set<int>& keysAtEnd)
+    {
+        if (!std::exchange (h.hostBypassed, false))
+            return;
+
+        auto heldThrough = false, pressedMeanwhile = false;
+
+        for (auto note : keysAtEnd)
+            if (keyswitchesDown.count (note) == 0)
+                (keysAtBypassStart.count (note) != 0 ? heldThrough : pressedMeanwhile) = true;
+
+        result.bypassSpansKeysHeldThrough += heldThrough ? 1 : 0;
+        result.bypassSpansKeysPressedHeld += pressedMeanwhile ? 1 : 0;
+    };
+
     for (int block = 0; block < numBlocks; ++block)
     {
         const auto numSamples = chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4);
+        const auto keysAtBlockStart = keysDown;
         juce::MidiBuffer input;
 
         // The transport: start, stop, jump, loop, tempo and metre. A quiet phase plays on: a stop
@@ -595,12 +621,16 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             position.setTimeSignature (juce::AudioPlayHead::TimeSignature{random.nextInt (7) + 1, 4});
 
         // A quiet phase: every key comes up and the latch goes off, and they stay so, while the
-        // phrases play.
+        // phrases play. At times they come up in the host's last bypassed block.
         if (!quietPhase && chance (0.002))
         {
             quietPhase = true;
             h.set (ids::enable, 1.0f);
-            h.hostBypassed = false;
+
+            if (h.hostBypassed && chance (0.5))
+                ++result.quietPhasesInBypass;
+            else
+                endBypass (keysAtBlockStart);
 
             if (!position.getIsPlaying())
                 h.playHead.play (*position.getPpqPosition());
@@ -617,9 +647,10 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
             auditionSounding = false;
         }
-        else if (quietPhase && ticksSinceKeysUp > quietAfterTicks + longestPhrase)
+        else if (quietPhase)
         {
-            quietPhase = false;
+            endBypass (keysAtBlockStart);
+            quietPhase = ticksSinceKeysUp <= quietAfterTicks + longestPhrase;
         }
 
         // The player's hands: keys, keyswitches, a pedal.
@@ -636,6 +667,10 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             {
                 auto it = keysDown.begin();
                 std::advance (it, random.nextInt ((int)keysDown.size()));
+
+                if (holdThroughBypass && h.hostBypassed && keysAtBypassStart.count (*it) != 0)
+                    continue;
+
                 input.addEvent (off (1, *it), at);
                 keyswitchesDown.erase (*it);
                 keysDown.erase (it);
@@ -747,9 +782,18 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         // The host's bypass, on for a span of blocks while notes sound and keys move.
         if (!quietPhase && chance (0.004))
         {
-            h.hostBypassed = !h.hostBypassed;
-            result.bypassSpans += h.hostBypassed ? 1 : 0;
-            result.bypassSpansWhileSounding += h.hostBypassed && !ledger.stillSounding().empty() ? 1 : 0;
+            if (h.hostBypassed)
+            {
+                endBypass (keysAtBlockStart);
+            }
+            else
+            {
+                h.hostBypassed = true;
+                keysAtBypassStart = keysAtBlockStart;
+                holdThroughBypass = chance (0.5);
+                ++result.bypassSpans;
+                result.bypassSpansWhileSounding += ledger.stillSounding().empty() ? 0 : 1;
+            }
         }
         if (h.hostBypassed
             && std::any_of (input.begin(), input.end(),
@@ -955,7 +999,9 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
               << all.twoKeyswitchesOnOneSample << ", the second left down " << all.twoKeyswitchesSecondDown
               << "); host bypass spans " << all.bypassSpans << " (while notes sounded "
               << all.bypassSpansWhileSounding << "), bypassed blocks with keys " << all.bypassedBlocksWithKeys
-              << std::endl;
+              << ", spans ending with a key held through " << all.bypassSpansKeysHeldThrough
+              << ", with a key pressed meanwhile held " << all.bypassSpansKeysPressedHeld
+              << ", quiet phases begun while bypassed " << all.quietPhasesInBypass << std::endl;
     EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
     EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);
@@ -969,6 +1015,9 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     EXPECT_GT (all.bypassSpans, totalBlocks / 2000);
     EXPECT_GT (all.bypassSpansWhileSounding, totalBlocks / 3000);
     EXPECT_GT (all.bypassedBlocksWithKeys, totalBlocks / 30);
+    EXPECT_GT (all.bypassSpansKeysHeldThrough, totalBlocks / 9000);
+    EXPECT_GT (all.bypassSpansKeysPressedHeld, totalBlocks / 5000);
+    EXPECT_GT (all.quietPhasesInBypass, totalBlocks / 12500);
 }
 
 namespace

@@ -178,6 +178,113 @@ TEST (ProcessMidi, TheHostsBypassTakesTheRoadOfEnableOff)
     }
 }
 
+// Through the host's bypass the held notes and the latch follow the keys, so when it ends the
+// phrase plays over the keys still down, by the latch's rules while it latches; keys released
+// meanwhile play nothing. Each case: the keys before the bypass, its blocks, and the note-ons of
+// the phrase's next pass after it.
+TEST (ProcessMidi, AfterTheHostsBypassThePhrasePlaysOverTheKeysStillDown)
+{
+    using Script = std::function<void (PlayingHarness&)>;
+
+    struct Case
+    {
+        const char* name;
+        Script before, meanwhile;
+        Lines expected;
+    };
+
+    // One block: the keys in up come up at sample 3, those in down go down at sample 5.
+    const auto play = [] (std::vector<int> down, std::vector<int> up = {})
+    {
+        return [=] (PlayingHarness& h)
+        {
+            juce::MidiBuffer input;
+
+            for (auto note : up)
+                input.addEvent (off (1, note), 3);
+
+            for (auto note : down)
+                input.addEvent (on (1, note, 100), 5);
+
+            h.process (input);
+        };
+    };
+    const auto latching = [] (Script script)
+    {
+        return [=] (PlayingHarness& h)
+        {
+            h.set (ids::inputLatch, 1.0f);
+            script (h);
+        };
+    };
+    const Script nothing = [] (PlayingHarness&) {};
+    const auto then = [] (Script first, Script second)
+    {
+        return [=] (PlayingHarness& h)
+        {
+            first (h);
+            second (h);
+        };
+    };
+    const auto setting = [] (const char* id, float value)
+    { return [=] (PlayingHarness& h) { h.set (id, value); }; };
+
+    // Row 1 takes the second held pitch; with fill on, one held note gives its octave.
+    const Case cases[] = {
+        {"a chord held through it", play ({60, 64}), nothing, {"on 1 60 100", "on 2 64 90"}},
+        {"a key pressed during it and held", nothing, play ({62}), {"on 1 62 100", "on 2 74 90"}},
+        {"a key of the chord released during it, another pressed",
+         play ({60, 64}),
+         play ({67}, {60}),
+         {"on 1 64 100", "on 2 67 90"}},
+        {"a keyswitch pressed during it is no held note",
+         then (setting (ids::keyswitchEnable, 1.0f), play ({60})),
+         play ({25}),
+         {"on 1 60 100", "on 2 72 90"}},
+        {"latched keys released during it",
+         latching (play ({60, 64})),
+         play ({}, {60, 64}),
+         {"on 1 60 100", "on 2 64 90"}},
+        {"a key pressed during it with none down ends the latched chord",
+         latching (then (play ({60, 64}), play ({}, {60, 64}))),
+         then (play ({67}), play ({}, {67})),
+         {"on 1 67 100", "on 2 79 90"}},
+        {"the latch switched off during it lets the latched key go",
+         latching (then (play ({60, 64}), play ({}, {64}))),
+         then (setting (ids::inputLatch, 0.0f), play ({})),
+         {"on 1 60 100", "on 2 72 90"}},
+        // "enable" off forgets the keys, whose releases it does not follow.
+        {"\"enable\" switched off during it",
+         play ({60, 64}),
+         then (setting (ids::enable, 0.0f), then (play ({}, {60}), setting (ids::enable, 1.0f))),
+         {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PlayingHarness h;
+        c.before (h);
+        h.hostBypassed = true;
+        c.meanwhile (h);
+
+        for (int block = 0; block < 20; ++block)
+            h.process();
+
+        h.hostBypassed = false;
+        Lines noteOns;
+
+        // Just under one pass of the phrase (3840 ticks, 88200 samples).
+        for (int block = 0; block < 172; ++block)
+            for (const auto& line : h.processLines())
+                if (const auto at = line.find (": on "); at != std::string::npos)
+                    noteOns.push_back (line.substr (at + 2));
+
+        std::sort (noteOns.begin(), noteOns.end());
+        EXPECT_EQ (noteOns, c.expected);
+    }
+}
+
 TEST (ProcessMidi, StoppedHostWithDawTransportOnlyOutputsNothing)
 {
     PlayingHarness h;

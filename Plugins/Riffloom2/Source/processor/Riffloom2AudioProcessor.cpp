@@ -56,7 +56,7 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     inputControllers.ensureStorageAllocated (reservedMessages);
 
     for (auto* buffer : {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases,
-                         &keyswitchScratch, &passthroughOutput, &jumpReleases})
+                         &keyswitchScratch, &passthroughOutput, &jumpReleases, &followedKeys})
         buffer->ensureSize (mirel::reservedMidiBufferBytes);
 
     // A block's keyswitch events are cut down at their bound (see addKeyswitchEvent); the releases

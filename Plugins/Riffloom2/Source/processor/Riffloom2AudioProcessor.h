@@ -66,8 +66,10 @@ public:
     /** The per-block MIDI road; the block's output replaces its input. Audio thread. */
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
-    /** A block the host bypasses takes the road of "enable" off: the input passes, what the
-        phrases sound is released, and the keys are followed. Audio thread. */
+    /** A block the host bypasses takes the road of "enable" off: the input passes and what the
+        phrases sound is released. While "enable" is on, the held notes and the latch follow the
+        keys meanwhile, so the phrase plays over the keys still down when the bypass ends.
+        Audio thread. */
     void processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -240,9 +242,10 @@ private:
     static bool isOn (const std::atomic<float>* raw) noexcept { return juce::roundToInt (raw->load()) != 0; }
 
     // Per-block steps, audio thread.
-    void processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, bool enabled);
+    void processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, bool enabled, bool followKeys);
     void panic (juce::MidiBuffer& destination);
-    void bypass (const juce::MidiBuffer& input, juce::MidiBuffer& destination);
+    void bypass (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                 juce::MidiBuffer& destination, bool followKeys);
     void processEnabled (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
                          juce::MidiBuffer& destination);
     void takeRequests();
@@ -323,12 +326,13 @@ private:
     bool lockInUse = false;
     bool outputResetDue = false;
     bool wasEnabled = true;
+    bool keysFollowed = true; ///< the held notes and the latch saw the last block's keys
     bool retriggered = false;
     mirel::TransportClock jumpClock;
 
     // Working storage of the audio thread, sized up front.
     juce::MidiBuffer generated, block, output, scratch, retriggerScan, soundingReleases, passthroughOutput,
-        jumpReleases;
+        jumpReleases, followedKeys;
 
     juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
     juce::MidiBuffer keyswitchScratch;

@@ -17,18 +17,20 @@ bool isController (const juce::MidiMessage& message) noexcept
 
 void Riffloom2AudioProcessor::processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    processRoad (audio, midi, isOn (raw.enable));
+    processRoad (audio, midi, isOn (raw.enable), false);
 }
 
 void Riffloom2AudioProcessor::processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     // The host's bypass takes the road of "enable" off: without it the road would stop with
-    // notes sounding and keys held that come up meanwhile.
-    processRoad (audio, midi, false);
+    // notes sounding and keys held that come up meanwhile. The keys are followed through it, so
+    // that the phrase plays over those still down when it ends; with "enable" off as well the
+    // plain off road forgets them.
+    processRoad (audio, midi, false, isOn (raw.enable));
 }
 
 void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
-                                           bool enabled)
+                                           bool enabled, bool followKeys)
 {
     // The output is built apart from the input. The editor's panic and single message go out
     // at the block start; the block then takes the normal road, so nothing at the input is lost.
@@ -40,7 +42,7 @@ void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce
     pendingMessage.takeInto (output, 0);
 
     if (!enabled)
-        bypass (midi, output);
+        bypass (audio, midi, output, followKeys);
     else
         processEnabled (audio, midi, output);
 
@@ -53,6 +55,7 @@ void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, j
 {
     const auto numSamples = audio.getNumSamples();
     wasEnabled = true;
+    keysFollowed = true;
     takeRequests();
     refreshKeyswitchTable();
 
@@ -193,8 +196,19 @@ void Riffloom2AudioProcessor::takePassthroughNotes (const juce::MidiBuffer& inpu
     }
 }
 
-void Riffloom2AudioProcessor::bypass (const juce::MidiBuffer& input, juce::MidiBuffer& destination)
+void Riffloom2AudioProcessor::bypass (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                                      juce::MidiBuffer& destination, bool followKeys)
 {
+    if (followKeys)
+        refreshKeyswitchTable();
+
+    // The keys followed are the played ones the road would take: a keyswitch never becomes a
+    // held note, and a key comes up as it went down.
+    const auto keyswitchesOn = followKeys && isOn (raw.keyswitchEnable);
+    const auto isKeyswitch = [this, keyswitchesOn] (int note)
+    { return keyswitchesOn && mirel::SwitchableSequencePlayer::isKeyswitchNote (keyswitchTable, note); };
+    followedKeys.clear();
+
     // The input passes; what of it went out is remembered, so that its release goes out even
     // if it comes after the plug-in is switched back on. A release of a key that never went
     // out has nothing to release and is dropped.
@@ -205,14 +219,24 @@ void Riffloom2AudioProcessor::bypass (const juce::MidiBuffer& input, juce::MidiB
 
         if (mirel::isSoundingNoteOn (data, metadata.numBytes))
         {
+            if (followKeys && !isKeyswitch (data[1]))
+                followedKeys.addEvent (data, metadata.numBytes, position);
+
             passedNotes.noteOn (destination, metadata.getMessage(), data[1], position);
             continue;
         }
 
         if (mirel::isNoteOffLike (data, metadata.numBytes))
         {
+            const auto channel = (data[0] & 0x0f) + 1;
+
+            if (followKeys
+                && (noteLatcher.isKeyDown (channel, data[1])
+                    || !(heldKeyswitches.isDown (channel, data[1]) || isKeyswitch (data[1]))))
+                followedKeys.addEvent (data, metadata.numBytes, position);
+
             // A keyswitch's release ends its phrase's hold all the same, once the road runs again.
-            if (auto index = -1; heldKeyswitches.release ((data[0] & 0x0f) + 1, data[1], index) && index >= 0)
+            if (auto index = -1; heldKeyswitches.release (channel, data[1], index) && index >= 0)
                 keyswitchesReleasedWhileOff |= 1 << index;
 
             passedNotes.noteOff (destination, metadata.getMessage(), position);
@@ -226,21 +250,33 @@ void Riffloom2AudioProcessor::bypass (const juce::MidiBuffer& input, juce::MidiB
     }
 
     // The first bypassed block releases whatever the road has sounding, also when the
-    // internal transport played it; the road does not see the keys while bypassed.
+    // internal transport played it.
     if (wasEnabled)
     {
         scratch.clear();
         outputNotes.releaseAll (scratch, 0);
         mirel::MidiBufferAppender (destination).addEvents (scratch, 0, -1, 0);
         rowMapper.clear();
-        heldNotes.clear();
-        noteLatcher.forgetKeys();
         swing.clear();
         retriggerAnchor.reset();
         outputResetDue = false;
         hostWasPlaying = false;
     }
 
+    // The held notes and the latch follow the keys by the latch's own rules, as on the road;
+    // keys the road no longer follows are forgotten, as their releases go by unseen.
+    if (followKeys)
+    {
+        noteLatcher.processBlock (audio, followedKeys);
+        heldNotes.updateFromBuffer (followedKeys);
+    }
+    else if (keysFollowed)
+    {
+        heldNotes.clear();
+        noteLatcher.forgetKeys();
+    }
+
+    keysFollowed = followKeys;
     wasEnabled = false;
 }
 
