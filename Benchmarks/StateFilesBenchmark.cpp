@@ -569,6 +569,24 @@ void loadLargestPreset (benchmark::State& state)
 
     reportBytes (state, static_cast<size_t> (fixture.file.getSize()));
 }
+
+void loadLargestPresetOverItself (benchmark::State& state)
+{
+    LargestPresetFixture fixture;
+
+    if (!fixture.save())
+        state.SkipWithError ("the largest preset was not saved");
+
+    const auto index = fixture.presets.getCurrentPresetIndex();
+    const PeakMemory peak (state);
+
+    // Picked again while it plays: every phrase the preset holds is the one already there.
+    for (auto _ : state)
+        if (!fixture.presets.loadPreset (index))
+            state.SkipWithError ("the largest preset did not load");
+
+    reportBytes (state, static_cast<size_t> (fixture.file.getSize()));
+}
 } // namespace
 
 BENCHMARK (scanNewPresetsFirstInstance)->Unit (benchmark::kMillisecond)->Iterations (5);
@@ -576,3 +594,4 @@ BENCHMARK (scanKnownPresetsLaterInstance)->Unit (benchmark::kMillisecond)->Itera
 BENCHMARK (constructWithoutPresets)->Unit (benchmark::kMillisecond)->Iterations (10);
 BENCHMARK (saveLargestPreset)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (loadLargestPreset)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (loadLargestPresetOverItself)->Unit (benchmark::kMillisecond)->Iterations (2);

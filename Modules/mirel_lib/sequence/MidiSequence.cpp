@@ -33,6 +33,30 @@ namespace
 
         return juce::roundToInt (scaled);
     }
+
+    /** Whether two curves are written as the same text: the writer tells every float apart, zero
+        from minus zero too (a curve is never NaN: its reader takes finite numbers only). */
+    bool curvesSaveAlike (float a, float b) { return a == b && std::signbit (a) == std::signbit (b); }
+
+    /** Whether two lanes have the same saved tree (see ControllerLane::toValueTree), field by field:
+        a lane type's controller number is saved for controller changes only. */
+    bool lanesSaveAlike (const ControllerLane& a, const ControllerLane& b)
+    {
+        const auto& typeA = a.getType();
+        const auto& typeB = b.getType();
+
+        if (typeA.kind != typeB.kind || typeA.channel != typeB.channel || typeA.name != typeB.name
+            || (typeA.kind == ControllerLane::ControllerChange && typeA.number != typeB.number))
+            return false;
+
+        return std::equal (a.getPoints().begin(), a.getPoints().end(), b.getPoints().begin(),
+                           b.getPoints().end(),
+                           [] (const ControllerPoint& p, const ControllerPoint& q)
+                           {
+                               return p.timestamp == q.timestamp && p.value == q.value && p.shape == q.shape
+                                      && curvesSaveAlike (p.curve, q.curve);
+                           });
+    }
 } // namespace
 
 MidiSequence::MidiSequence() { rowLoops.insertMultiple (0, RowLoop::none(), numRows); }
@@ -374,16 +398,9 @@ bool MidiSequence::isEqualTo (const MidiSequence& other) const
         if (notes.getReference (i).isNotEqualTo (other.notes.getReference (i)))
             return false;
 
-    // The notes are equal: the rest of the saved form decides. Copied without the notes, which
-    // for a long phrase are megabytes.
-    const auto savedWithoutNotes = [] (const MidiSequence& sequence)
-    {
-        MidiSequence copy;
-        copy.copyAllButNotesFrom (sequence);
-        return copy.toValueTree().toXmlString();
-    };
-
-    return savedWithoutNotes (*this) == savedWithoutNotes (other);
+    // The notes are equal: the lanes decide, compared as saved but without printing them, which
+    // for 32 lanes of curves took seconds.
+    return std::equal (lanes.begin(), lanes.end(), other.lanes.begin(), other.lanes.end(), lanesSaveAlike);
 }
 
 //==============================================================================

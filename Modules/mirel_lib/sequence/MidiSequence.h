@@ -134,7 +134,7 @@ public:
     void copyLanePoints (int source, int destination);
 
     /** Equal when note counts, row loops, length, time signature, name, loop count and every note match
-        and both saved trees print the same; the tagged-output flag is not compared. */
+        and the lanes' saved trees are the same; the tagged-output flag is not compared. */
     bool isEqualTo (const MidiSequence& other) const;
 
     //==============================================================================

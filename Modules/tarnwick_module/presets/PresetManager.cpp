@@ -676,36 +676,27 @@ bool PresetManager::userPresetNameExists (const juce::String& name) const
 
 //==============================================================================
 juce::ValueTree PresetManager::createPresetTree (const juce::String& description,
-                                                 const juce::String& categories, const juce::String& author)
+                                                 const juce::String& categories, const juce::String& author,
+                                                 bool forTextWriter)
 {
-    const juce::ScopedLock stateLock (processor.getStateLock());
-    processor.saveStateToTree (true, false);
-
-    auto copy = parameters.copyState();
-    processor.stripNonPresetState (copy, false);
-
-    copy.removeProperty (ids::presetPath, nullptr);
-    copy.setProperty (ids::author, author, nullptr);
-    copy.setProperty (ids::description, description, nullptr);
-    copy.setProperty (ids::categories, categories, nullptr);
-    return copy;
+    auto tree = processor.createSavedState (true, false, forTextWriter);
+    tree.removeProperty (ids::presetPath, nullptr);
+    tree.setProperty (ids::author, author, nullptr);
+    tree.setProperty (ids::description, description, nullptr);
+    tree.setProperty (ids::categories, categories, nullptr);
+    return tree;
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (juce::String, juce::String description,
                                                                   juce::String categories,
                                                                   juce::String author)
 {
-    return createPresetTree (description, categories, author).createXml();
+    return createPresetTree (description, categories, author, false).createXml();
 }
 
 void PresetManager::captureDefaultState()
 {
-    processor.saveStateToTree (true, true);
-
-    auto copy = parameters.copyState();
-    processor.stripNonPresetState (copy, true);
-    defaultState = copy.createXml();
-
+    defaultState = processor.createSavedState (true, true, false).createXml();
     processor.stateSaved (true, true);
 }
 
@@ -718,7 +709,7 @@ void PresetManager::savePreset (juce::String name, juce::String description, juc
     // Written straight from the tree, which goes before the file is written: the largest
     // state's tree takes hundreds of megabytes, and its XML element would take gigabytes.
     {
-        const auto tree = createPresetTree (description, categories, author);
+        const auto tree = createPresetTree (description, categories, author, true);
         presetText = XmlTextWriter::toString (tree);
         listing = PresetIndex::listingOf (tree);
     }

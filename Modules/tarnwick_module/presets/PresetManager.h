@@ -245,8 +245,10 @@ private:
     void dropUnreadablePreset (const PresetRecord& record);
     void publishPresets (const juce::ValueTree& newTree);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
+    /** The saved state with the preset's texts; see TarnwickProcessor::createSavedState for
+        forTextWriter. */
     juce::ValueTree createPresetTree (const juce::String& description, const juce::String& categories,
-                                      const juce::String& author);
+                                      const juce::String& author, bool forTextWriter);
     void launchSaveDialog (const juce::File& startingFile,
                            std::function<void (const juce::File&)> completion);
     void completeSave (const juce::File& chosenFile, const juce::String& presetText,

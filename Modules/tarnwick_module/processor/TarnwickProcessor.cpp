@@ -346,17 +346,34 @@ void TarnwickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (stateLock);
 
-    stateBeingSaved = parameters.copyState();
-    saveStateToTree (false, false);
-
-    stateBeingSaved.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
-    stateBeingSaved.setProperty (ids::version, product::version, nullptr);
+    auto state = createSavedState (false, false, true);
+    state.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
+    state.setProperty (ids::version, product::version, nullptr);
 
     // Written straight from the tree: its XML element would be tens of megabytes for long phrases.
-    XmlTextWriter::writeBinary (stateBeingSaved, destData);
-    stateBeingSaved = {};
+    XmlTextWriter::writeBinary (state, destData);
+    state = {};
 
     stateSaved (false, false);
+}
+
+juce::ValueTree TarnwickProcessor::createSavedState (bool forPreset, bool isInitialPatch, bool forTextWriter)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    // The hook writes into a copy: written into the live tree, a long state would be copied once
+    // more and every change would be announced to the tree's listeners.
+    stateBeingSaved = parameters.copyState();
+    savedForTextWriter = forTextWriter;
+    saveStateToTree (forPreset, isInitialPatch);
+
+    auto saved = stateBeingSaved;
+    stateBeingSaved = {};
+
+    if (forPreset)
+        stripNonPresetState (saved, isInitialPatch);
+
+    return saved;
 }
 
 void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -86,12 +86,19 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     /**
-        Writes the host chunk: a copy of the parameter state (values flushed, taken under the
-        tree's lock), the product's save hook writing into that copy (see getStateTree), then
-        "preset_path" (the current preset's file) and "version" on the copy, as the
-        framework's binary XML.
+        Writes the host chunk: the saved state (see createSavedState), then "preset_path" (the
+        current preset's file) and "version" on it, as the framework's binary XML.
     */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /**
+        The state as a save writes it: a copy of the parameter state (values flushed, taken under
+        the tree's lock) that the product's save hook writes into (see getStateTree), for a preset
+        or the default state without what stripNonPresetState removes. The live tree is left as it
+        is. With forTextWriter the copy may hold nodes that XmlTextWriter alone can write (see
+        savesForTextWriter); only that writer may then write it. Takes the state lock.
+    */
+    juce::ValueTree createSavedState (bool forPreset, bool isInitialPatch, bool forTextWriter);
 
     /**
         Restores a host chunk. A chunk that is too short, has the wrong magic or length,
@@ -138,7 +145,7 @@ public:
     /** Removes from a copy of the state what a preset or the default state must not hold. */
     virtual void stripNonPresetState (juce::ValueTree& stateCopy, bool isInitialPatch);
 
-    /** Writes the product's own data into the live state tree before it is saved. */
+    /** Writes the product's own data into the copy of the state being saved (see getStateTree). */
     virtual void saveStateToTree (bool forPreset, bool isInitialPatch);
 
     /** Keeps aside what must survive the coming load; called first by every load. */
@@ -278,9 +285,10 @@ protected:
     */
     void initialiseState();
 
-    /** The tree the save hook writes into and the load hook reads: during a host save a copy
-        of the state made for that save, during a host restore the new state not yet handed over
-        (neither writes the live tree), otherwise the live state. With the state lock held. */
+    /** The tree the save hook writes into and the load hook reads: during a save a copy of the
+        state made for that save (see createSavedState), during a host restore the new state not
+        yet handed over (neither writes the live tree), otherwise the live state. With the state
+        lock held. */
     juce::ValueTree getStateTree() const
     {
         if (stateBeingSaved.isValid())
@@ -289,9 +297,9 @@ protected:
         return stateBeingLoaded.isValid() ? stateBeingLoaded : parameters.state;
     }
 
-    /** Whether the save hook writes a host save's own copy, which XmlTextWriter alone writes out
-        (so it may hold ChildrenWrittenLater). With the state lock held. */
-    bool isWritingHostChunk() const noexcept { return stateBeingSaved.isValid(); }
+    /** Whether the save hook writes a copy that XmlTextWriter alone writes out (so it may hold
+        ChildrenWrittenLater): a host chunk's or a preset file's. With the state lock held. */
+    bool savesForTextWriter() const noexcept { return stateBeingSaved.isValid() && savedForTextWriter; }
 
     /** Hands the host the product's own notifications that other threads left for it, after the
         frame's (see handleDeferredRequests); never during a host restore. The frame's default
@@ -357,6 +365,7 @@ private:
     juce::CriticalSection stateLock;
     juce::ChangeBroadcaster restoreBroadcaster;
     juce::ValueTree stateBeingSaved, stateBeingLoaded;
+    bool savedForTextWriter = false;
     std::atomic<int> restoresRunning{0};
     juce::StringArray listenedParameterIds;
     std::atomic<bool> stateWasRestored{false};

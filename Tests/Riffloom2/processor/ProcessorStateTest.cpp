@@ -766,10 +766,18 @@ TEST (ProcessorState, ChunksAndPresetsAreTheFrameworksTextOfTheState)
     file.getParentDirectory().createDirectory();
     presets.setSaveFileChooser ([file] (const juce::File&, std::function<void (const juce::File&)> completion)
                                 { completion (file); });
-    presets.savePreset ("Rich", juce::String::fromUTF8 ("A <rich> \"d\xc3\xa9sc\"\r\n"), "a, b", "me");
+    const auto description = juce::String::fromUTF8 ("A <rich> \"d\xc3\xa9sc\"\r\n");
+    const auto liveBefore = p.getValueTreeState().state.toXmlString();
+    presets.savePreset ("Rich", description, "a, b", "me");
     ASSERT_TRUE (file.existsAsFile());
     const auto preset = file.loadFileAsString();
     EXPECT_EQ (preset, juce::parseXML (preset)->toString().replace ("\n", "\r\n").replace ("\r\r\n", "\r\n"));
+
+    // Like a chunk, a preset is written from a copy of the state that makes its notes as it writes
+    // them: the live state is left as it was, and the text is what the whole tree's element makes.
+    EXPECT_EQ (p.getValueTreeState().state.toXmlString(), liveBefore);
+    EXPECT_EQ (preset, tarnwick::XmlTextWriter::toString (
+                           *presets.createPresetXml ("Rich", description, "a, b", "me")));
 
     // A chunk makes its notes as it writes them: they are the preset's, whose tree holds them.
     const auto chunkPhrases = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());

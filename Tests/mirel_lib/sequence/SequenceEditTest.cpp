@@ -221,6 +221,11 @@ TEST (SequenceEdit, Equality)
 {
     auto base = makeSequence ({{1, 0}, {2, 480}});
     base.getLanes().add (makeLane ({Lane::ControllerChange, 1, 1}, {10}));
+    base.getLanes().add (makeLane ({Lane::PitchBend, -1, 1}, {0, 100}));
+    base.getLanes().getReference (1).getPoints().getReference (1).curve = 0.0f;
+
+    const auto point = [] (MidiSequence& s) -> ControllerPoint&
+    { return s.getLanes().getReference (1).getPoints().getReference (1); };
 
     struct Case
     {
@@ -263,6 +268,31 @@ TEST (SequenceEdit, Equality)
          [] (MidiSequence& s) { s.getLanes().getReference (0).getPoints().getReference (0).value = 11; },
          false},
         {"lane name", [] (MidiSequence& s) { s.getLanes().getReference (0).setName ("Mod"); }, false},
+        {"note order", [] (MidiSequence& s) { s.getNotes().swap (0, 1); }, false},
+        {"lane order", [] (MidiSequence& s) { s.getLanes().swap (0, 1); }, false},
+        {"lane count", [] (MidiSequence& s) { s.getLanes().removeLast(); }, false},
+        {"lane channel",
+         [] (MidiSequence& s) {
+             s.getLanes().getReference (1).setType ({Lane::PitchBend, -1, 2});
+         },
+         false},
+        {"controller number",
+         [] (MidiSequence& s) {
+             s.getLanes().getReference (0).setType ({Lane::ControllerChange, 7, 1});
+         },
+         false},
+        {"controller number of a pitch-bend lane",
+         [] (MidiSequence& s) {
+             s.getLanes().getReference (1).setType ({Lane::PitchBend, 7, 1});
+         },
+         true},
+        {"point time", [point] (MidiSequence& s) { point (s).timestamp = 481; }, false},
+        {"point curve", [point] (MidiSequence& s) { point (s).curve = 0.25f; }, false},
+        {"point curve by its last bit",
+         [point] (MidiSequence& s) { point (s).curve = std::nextafter (0.0f, 1.0f); }, false},
+        {"point curve of minus zero", [point] (MidiSequence& s) { point (s).curve = -0.0f; }, false},
+        {"point shape", [point] (MidiSequence& s) { point (s).shape = ControllerPoint::SCurve; }, false},
+        {"point added", [] (MidiSequence& s) { s.getLanes().getReference (1).getPoints().add ({}); }, false},
     };
 
     for (auto& c : cases)

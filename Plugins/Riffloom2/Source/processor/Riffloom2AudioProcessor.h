@@ -81,7 +81,7 @@ public:
     void stripNonPresetState (juce::ValueTree& stateCopy, bool isInitialPatch) override;
 
     /** Writes the phrases, rows, controller types, key signature, swing rate and the three
-        settings trees into the live state tree. */
+        settings trees into the copy of the state being saved. */
     void saveStateToTree (bool forPreset, bool isInitialPatch) override;
 
     /** Keeps "swing_amount", "lock_to_key", "keyswitch_enable" and "keyswitch_range" for

@@ -26,8 +26,8 @@ ReadNotes* getReadNotes (const juce::ValueTree& notesTree)
     return dynamic_cast<ReadNotes*> (notesTree.getProperty (readNotesProperty).getObject());
 }
 
-/** A phrase's notes written into a host chunk one note node at a time: a long phrase's note nodes
-    would take hundreds of megabytes at once. */
+/** A phrase's notes written into a host chunk or preset one note node at a time: a long phrase's
+    note nodes would take hundreds of megabytes at once. */
 struct NotesToWrite : tarnwick::ChildrenWrittenLater
 {
     explicit NotesToWrite (juce::Array<mirel::SequenceNote>&& notesToWrite)
@@ -41,7 +41,7 @@ struct NotesToWrite : tarnwick::ChildrenWrittenLater
     const juce::Array<mirel::SequenceNote> notes;
 };
 
-/** The phrase's "sequence" tree; for a host chunk its notes are made as they are written. */
+/** The phrase's "sequence" tree; for the text writer its notes are made as they are written. */
 juce::ValueTree makePhraseTree (const mirel::MidiSequence& phrase, bool notesWrittenLater)
 {
     if (!notesWrittenLater || phrase.getNumNotes() == 0)
@@ -290,7 +290,7 @@ void Riffloom2AudioProcessor::writeSequences()
 
     for (int i = 0; i < numPhrases; ++i)
     {
-        auto tree = makePhraseTree (phraseManager.getSequence (i), isWritingHostChunk());
+        auto tree = makePhraseTree (phraseManager.getSequence (i), savesForTextWriter());
 
         if (tree.isEquivalentTo (defaultTree))
         {
