@@ -60,14 +60,13 @@ void fillFirstPhrase (Riffloom2AudioProcessor& processor, int numNotes)
     phrases.clearUndoHistory();
 }
 
-/** The largest state the editors allow: 127 named rows, 32 controller lanes (controllers 1 to 16
-    and pitch bend on channels 1 to 16), and all twelve phrases holding the notes over the rows. */
-void fillLargestState (Riffloom2AudioProcessor& processor, int numNotes)
-{
-    constexpr int maximumRows = 127;
-    auto& phrases = processor.getPhraseManager();
-    setNamedRows (phrases, maximumRows);
+constexpr int maximumRows = 127;
 
+/** The most rows the editors allow, named, and 32 controller lanes (controllers 1 to 16 and pitch
+    bend on channels 1 to 16). */
+void setLargestRowsAndLanes (PhraseManager& phrases)
+{
+    setNamedRows (phrases, maximumRows);
     juce::Array<mirel::ControllerLane::LaneType> types;
 
     for (int channel = 1; channel <= 16; ++channel)
@@ -77,6 +76,14 @@ void fillLargestState (Riffloom2AudioProcessor& processor, int numNotes)
     }
 
     phrases.setControllerTypes (types);
+}
+
+/** The largest state the editors allow: the largest rows and lanes, and all twelve phrases holding
+    the notes over the rows. */
+void fillLargestState (Riffloom2AudioProcessor& processor, int numNotes)
+{
+    auto& phrases = processor.getPhraseManager();
+    setLargestRowsAndLanes (phrases);
 
     juce::Array<mirel::MidiSequence> filled;
 
@@ -449,19 +456,8 @@ void constructWithoutPresets (benchmark::State& state)
     repeat), their lanes a curved point every sixteenth. */
 void fillLargestPresetState (Riffloom2AudioProcessor& processor)
 {
-    constexpr int maximumRows = 127;
     auto& phrases = processor.getPhraseManager();
-    setNamedRows (phrases, maximumRows);
-
-    juce::Array<mirel::ControllerLane::LaneType> types;
-
-    for (int channel = 1; channel <= 16; ++channel)
-    {
-        types.add ({mirel::ControllerLane::ControllerChange, channel, 1});
-        types.add ({mirel::ControllerLane::PitchBend, -1, channel});
-    }
-
-    phrases.setControllerTypes (types);
+    setLargestRowsAndLanes (phrases);
 
     juce::Random random (59);
     juce::Array<mirel::MidiSequence> filled;
@@ -524,6 +520,15 @@ struct LargestPresetFixture
         return presets.getCurrentPreset().path == file.getFullPathName();
     }
 
+    /** Saves the preset for a load benchmark and gives its index in the list. */
+    int saveForLoading (benchmark::State& state)
+    {
+        if (!save())
+            state.SkipWithError ("the largest preset was not saved");
+
+        return presets.getCurrentPresetIndex();
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryFolders folders;
     Riffloom2AudioProcessor processor{folders.locations()};
@@ -546,11 +551,7 @@ void saveLargestPreset (benchmark::State& state)
 void loadLargestPreset (benchmark::State& state)
 {
     LargestPresetFixture fixture;
-
-    if (!fixture.save())
-        state.SkipWithError ("the largest preset was not saved");
-
-    const auto index = fixture.presets.getCurrentPresetIndex();
+    const auto index = fixture.saveForLoading (state);
     const PeakMemory peak (state);
 
     // Chosen while another preset plays, as a user picks it: "Initial Patch" is loaded first.
@@ -573,11 +574,7 @@ void loadLargestPreset (benchmark::State& state)
 void loadLargestPresetOverItself (benchmark::State& state)
 {
     LargestPresetFixture fixture;
-
-    if (!fixture.save())
-        state.SkipWithError ("the largest preset was not saved");
-
-    const auto index = fixture.presets.getCurrentPresetIndex();
+    const auto index = fixture.saveForLoading (state);
     const PeakMemory peak (state);
 
     // Picked again while it plays: every phrase the preset holds is the one already there.
