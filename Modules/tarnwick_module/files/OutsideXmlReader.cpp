@@ -467,11 +467,10 @@ namespace
         const juce::Identifier* findBinaryName (const juce::Identifier& name, const char* value,
                                                 juce::MemoryBlock& data)
         {
-            static const juce::String binaryPrefix ("base64:");
+            static constexpr std::string_view binaryPrefix ("base64:");
 
             // Asked for every attribute of a long state: the name's own bytes are compared.
-            if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.toRawUTF8(),
-                              (size_t)binaryPrefix.length())
+            if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.data(), binaryPrefix.size())
                     != 0
                 || !data.fromBase64Encoding (juce::String::fromUTF8 (value)))
                 return nullptr;
@@ -479,10 +478,10 @@ namespace
             auto known = binaryNames.find (&name);
 
             if (known == binaryNames.end())
-                known =
-                    binaryNames
-                        .emplace (&name, juce::Identifier (name.toString().substring (binaryPrefix.length())))
-                        .first;
+                known = binaryNames
+                            .emplace (&name,
+                                      juce::Identifier (name.toString().substring ((int)binaryPrefix.size())))
+                            .first;
 
             return &known->second;
         }
