@@ -55,42 +55,85 @@ juce::ValueTree SequenceNote::toValueTree() const
 
 SequenceNote SequenceNote::fromValueTree (const juce::ValueTree& tree)
 {
-    auto clampedRange = [] (const juce::ValueTree& source, const juce::Identifier& minId,
-                            const juce::Identifier& maxId, int defaultValue, int lowest, int highest)
+    Stored stored;
+
+    const auto readAll = [&stored] (const juce::ValueTree& source, bool ofMods)
     {
-        auto low = juce::jlimit (lowest, highest, (int)source.getProperty (minId, defaultValue));
-        auto high = juce::jlimit (lowest, highest, (int)source.getProperty (maxId, defaultValue));
-        return juce::Range<int> (low, high);
+        for (int i = 0; i < source.getNumProperties(); ++i)
+        {
+            const auto name = source.getPropertyName (i);
+            stored.read (name, (int)source.getProperty (name), ofMods);
+        }
     };
 
-    // A tree of another type still yields a note that can be played: the clamps below apply to it too.
-    auto isNote = tree.hasType (ids::note);
-    auto velocity =
-        isNote ? clampedRange (tree, ids::velocityMin, ids::velocityMax, 0, 1, 127) : juce::Range<int> (1, 1);
+    // A tree of another type still yields a note that can be played: the clamps apply to it too.
+    if (!tree.hasType (ids::note))
+        return fromStored (stored);
 
-    SequenceNote note (juce::jlimit (0, 127, isNote ? (int)tree.getProperty (ids::number, 0) : 0), velocity,
-                       juce::jmax (0, isNote ? (int)tree.getProperty (ids::timestamp, 0) : 0),
-                       juce::jmax (1, isNote ? (int)tree.getProperty (ids::length, 0) : 0),
-                       isNote ? (int)tree.getProperty (ids::channel, 1) : 0);
+    readAll (tree, false);
+
+    if (const auto mods = tree.getChildWithName (ids::mods); mods.isValid())
+    {
+        stored.hasMods = true;
+        readAll (mods, true);
+    }
+
+    return fromStored (stored);
+}
+
+void SequenceNote::Stored::read (const juce::Identifier& name, int value, bool ofMods)
+{
+    using Field = std::pair<const juce::Identifier*, int*>;
+
+    const auto readInto = [&name, value] (std::initializer_list<Field> fields)
+    {
+        for (const auto& [fieldName, field] : fields)
+            if (name == *fieldName)
+                *field = value;
+    };
+
+    if (ofMods)
+        readInto ({{&ids::transposeMin, &transposeMin},
+                   {&ids::transposeMax, &transposeMax},
+                   {&ids::octaveMin, &octaveMin},
+                   {&ids::octaveMax, &octaveMax},
+                   {&ids::chance, &chance},
+                   {&ids::repeatStyle, &repeatStyle},
+                   {&ids::repeatCount, &repeatCount}});
+    else
+        readInto ({{&ids::number, &number},
+                   {&ids::velocityMin, &velocityMin},
+                   {&ids::velocityMax, &velocityMax},
+                   {&ids::timestamp, &timestamp},
+                   {&ids::length, &length},
+                   {&ids::channel, &channel}});
+}
+
+SequenceNote SequenceNote::fromStored (const Stored& stored)
+{
+    const auto clampedRange = [] (int low, int high, int lowest, int highest)
+    { return juce::Range<int> (juce::jlimit (lowest, highest, low), juce::jlimit (lowest, highest, high)); };
+
+    SequenceNote note (juce::jlimit (0, 127, stored.number),
+                       clampedRange (stored.velocityMin, stored.velocityMax, 1, 127),
+                       juce::jmax (0, stored.timestamp), juce::jmax (1, stored.length), stored.channel);
 
     if (note.channel < 1 || note.channel > 16)
         note.channel = 1;
 
-    auto mods = isNote ? tree.getChildWithName (ids::mods) : juce::ValueTree();
-
-    if (!mods.isValid())
+    if (!stored.hasMods)
         return note;
 
-    auto transpose = clampedRange (mods, ids::transposeMin, ids::transposeMax, 0, -24, 24);
-    auto octave = clampedRange (mods, ids::octaveMin, ids::octaveMax, 0, -4, 4);
+    const auto transpose = clampedRange (stored.transposeMin, stored.transposeMax, -24, 24);
+    const auto octave = clampedRange (stored.octaveMin, stored.octaveMax, -4, 4);
     note.transposeMin = transpose.getStart();
     note.transposeMax = transpose.getEnd();
     note.octaveMin = octave.getStart();
     note.octaveMax = octave.getEnd();
-    note.chance = juce::jlimit (0, 100, (int)mods.getProperty (ids::chance, 100));
+    note.chance = juce::jlimit (0, 100, stored.chance);
 
-    auto style = (int)mods.getProperty (ids::repeatStyle, 0);
-    auto count = (int)mods.getProperty (ids::repeatCount, 0);
+    auto style = stored.repeatStyle;
+    auto count = stored.repeatCount;
 
     // Styles the editor cannot make would render as neither kind of repeat.
     if (style < NoteRepeat::None || style > NoteRepeat::Equal)

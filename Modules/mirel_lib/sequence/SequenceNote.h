@@ -35,6 +35,21 @@ struct SequenceNote
         length >= 1, Equal repeat counts 2..16), so a note read from outside input is always playable. */
     static SequenceNote fromValueTree (const juce::ValueTree& tree);
 
+    /** What a stored note says before it is clamped: a missing value reads as its default. */
+    struct Stored
+    {
+        int number = 0, velocityMin = 0, velocityMax = 0, timestamp = 0, length = 0, channel = 1;
+        bool hasMods = false;
+        int transposeMin = 0, transposeMax = 0, octaveMin = 0, octaveMax = 0, chance = 100;
+        int repeatStyle = 0, repeatCount = 0;
+
+        /** Takes one property of the "note" tree, or of its "mods" child; others are left out. */
+        void read (const juce::Identifier& name, int value, bool ofMods);
+    };
+
+    /** The note fromValueTree makes of the tree the stored values were read from. */
+    static SequenceNote fromStored (const Stored& stored);
+
     /** Equal when both notes' saved trees print as the same text: fields the saved form leaves out
         (a chance of 100 or more, the repeat rate) do not count. */
     bool isEqualTo (const SequenceNote& other) const;

@@ -352,7 +352,7 @@ namespace
     /** Builds the framework's value tree, as ValueTree::fromXml makes it of the XML tree
         ("base64:" attributes become binary properties, text is left out), but only of the
         elements the filter keeps: nothing inside one it refuses is built. The children of an
-        element the filter takes them of are built one at a time into one reused tree. */
+        element the filter takes them of are not built: each is handed over as the text holds it. */
     class ValueTreeBuilder : public CheckedDocument
     {
     public:
@@ -369,26 +369,27 @@ namespace
         {
             juce::ValueTree tree; // invalid when the element is not built
             bool takesChildren = false;
-            bool taken = false; // a child handed to the filter, or inside one
+            int takenElement = -1; // its place in the child handed to the filter, or inside one
         };
 
         OutsideXmlReader::TreeFilter& filter;
         std::vector<OpenElement> open;
-        juce::ValueTree root, takenChild;
+        juce::ValueTree root;
+        OutsideXmlReader::TakenChild taken;
         std::unordered_map<const juce::Identifier*, juce::Identifier> binaryNames;
 
         void elementStarted (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
                              const char** attributes) override
         {
-            if (!open.empty() && !open.back().tree.isValid())
+            if (!open.empty() && (open.back().takesChildren || open.back().takenElement >= 0))
             {
-                open.emplace_back();
+                addTakenElement (tag, names, attributes);
                 return;
             }
 
-            if (!open.empty() && open.back().takesChildren)
+            if (!open.empty() && !open.back().tree.isValid())
             {
-                startTakenChild (tag, names, attributes);
+                open.emplace_back();
                 return;
             }
 
@@ -396,13 +397,6 @@ namespace
 
             for (size_t i = 0; i < names.size(); ++i)
                 setProperty (element, *names[i], attributes[2 * i + 1]);
-
-            if (!open.empty() && open.back().taken)
-            {
-                open.back().tree.appendChild (element, nullptr);
-                open.push_back ({element, false, true});
-                return;
-            }
 
             auto parent = open.empty() ? juce::ValueTree() : open.back().tree;
 
@@ -417,7 +411,7 @@ namespace
             else
                 root = element;
 
-            open.push_back ({element, filter.takesChildren (element), false});
+            open.push_back ({element, filter.takesChildren (element)});
         }
 
         void elementEnded() override
@@ -425,67 +419,81 @@ namespace
             const auto closed = std::move (open.back());
             open.pop_back();
 
-            if (closed.taken && !open.empty() && open.back().takesChildren)
-                filter.takeChild (open.back().tree, closed.tree);
+            if (closed.takenElement == 0)
+                filter.takeChild (open.back().tree, taken);
         }
 
-        /** Into the reused tree. Most children hold the same attributes as the one before: their
-            values are set over the old ones, which reuses the room they took. */
-        void startTakenChild (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
+        void addTakenElement (const juce::Identifier& tag, const std::vector<const juce::Identifier*>& names,
                               const char** attributes)
         {
-            if (!takenChild.hasType (tag))
-                takenChild = juce::ValueTree (tag);
+            if (open.back().takesChildren)
+                taken.clear();
 
-            takenChild.removeAllChildren (nullptr);
-            auto sameNames = takenChild.getNumProperties() == (int)names.size();
-
-            for (size_t i = 0; sameNames && i < names.size(); ++i)
-                sameNames = takenChild.getPropertyName ((int)i) == *names[i];
-
-            if (!sameNames)
-                takenChild.removeAllProperties (nullptr);
+            const auto element = taken.add (tag, open.back().takenElement);
+            juce::MemoryBlock data; // a binary value reads as 0: its data is not kept
 
             for (size_t i = 0; i < names.size(); ++i)
             {
                 const auto* value = attributes[2 * i + 1];
 
-                if (const auto number = readSmallNumber (value); number != noSmallNumber)
-                    takenChild.setProperty (*names[i], number, nullptr);
+                if (const auto* binaryName = findBinaryName (*names[i], value, data))
+                    taken.addAttribute (*binaryName, 0);
                 else
-                    setProperty (takenChild, *names[i], value);
+                    taken.addAttribute (*names[i], readIntValue (value));
             }
 
-            open.push_back ({takenChild, false, true});
+            open.push_back ({{}, false, element});
+        }
+
+        /** What juce::String::getIntValue gives of the text. The usual whole numbers of up to
+            nine digits, nothing around them, are read straight from it. */
+        static int readIntValue (const char* value)
+        {
+            const auto negative = *value == '-';
+            const auto* digits = value + (negative ? 1 : 0);
+            int number = 0, count = 0;
+
+            for (; count < 9 && digits[count] >= '0' && digits[count] <= '9'; ++count)
+                number = number * 10 + (digits[count] - '0');
+
+            if (count == 0 || digits[count] != 0)
+                return juce::String::fromUTF8 (value).getIntValue();
+
+            return negative ? -number : number;
+        }
+
+        /** The name a "base64:" attribute holding base64 data becomes a binary property under,
+            the data decoded into the block; nullptr when the attribute is text. */
+        const juce::Identifier* findBinaryName (const juce::Identifier& name, const char* value,
+                                                juce::MemoryBlock& data)
+        {
+            static constexpr std::string_view binaryPrefix ("base64:");
+
+            // Asked for every attribute of a long state: the name's own bytes are compared.
+            if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.data(), binaryPrefix.size())
+                    != 0
+                || !data.fromBase64Encoding (juce::String::fromUTF8 (value)))
+                return nullptr;
+
+            auto known = binaryNames.find (&name);
+
+            if (known == binaryNames.end())
+                known = binaryNames
+                            .emplace (&name,
+                                      juce::Identifier (name.toString().substring ((int)binaryPrefix.size())))
+                            .first;
+
+            return &known->second;
         }
 
         void setProperty (juce::ValueTree& element, const juce::Identifier& name, const char* value)
         {
-            static const juce::String binaryPrefix ("base64:");
+            juce::MemoryBlock data;
 
-            // Asked for every attribute of a long state: the name's own bytes are compared.
-            if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.toRawUTF8(),
-                              (size_t)binaryPrefix.length())
-                == 0)
-            {
-                juce::MemoryBlock data;
-
-                if (data.fromBase64Encoding (juce::String::fromUTF8 (value)))
-                {
-                    auto known = binaryNames.find (&name);
-
-                    if (known == binaryNames.end())
-                        known = binaryNames
-                                    .emplace (&name, juce::Identifier (
-                                                         name.toString().substring (binaryPrefix.length())))
-                                    .first;
-
-                    element.setProperty (known->second, juce::var (data), nullptr);
-                    return;
-                }
-            }
-
-            element.setProperty (name, makeValue (value), nullptr);
+            if (const auto* binaryName = findBinaryName (name, value, data))
+                element.setProperty (*binaryName, juce::var (std::move (data)), nullptr);
+            else
+                element.setProperty (name, makeValue (value), nullptr);
         }
     };
 
@@ -619,6 +627,33 @@ namespace
         return {text, (size_t)(end - text)};
     }
 } // namespace
+
+int OutsideXmlReader::TakenChild::findChild (int element, const juce::Identifier& type) const
+{
+    for (size_t i = (size_t)element + 1; i < elements.size(); ++i)
+        if (elements[i].parent == element && *elements[i].type == type)
+            return (int)i;
+
+    return -1;
+}
+
+void OutsideXmlReader::TakenChild::clear()
+{
+    elements.clear();
+    attributes.clear();
+}
+
+int OutsideXmlReader::TakenChild::add (const juce::Identifier& type, int parent)
+{
+    elements.push_back ({&type, parent, attributes.size(), 0});
+    return (int)elements.size() - 1;
+}
+
+void OutsideXmlReader::TakenChild::addAttribute (const juce::Identifier& name, int value)
+{
+    attributes.emplace_back (&name, value);
+    ++elements.back().numAttributes;
+}
 
 juce::String OutsideXmlReader::findRefusal (const juce::String& text)
 {

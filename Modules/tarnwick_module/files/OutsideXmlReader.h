@@ -40,6 +40,53 @@ public:
     /** The same as parse for the framework's binary chunk form (copyXmlToBinary): magic, length, text. */
     static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
+    /** A child handed to TreeFilter::takeChild: its elements as the text holds them, the child
+        first and then those inside it in the order of the text, without a tree of them. Each
+        attribute reads as the whole number (int) juce::var gives of the property parseTree would
+        make of it: text as juce::String::getIntValue reads it, a binary ("base64:") one under
+        its name without the prefix, as 0. The reader reuses it for the next child. */
+    class TakenChild
+    {
+    public:
+        const juce::Identifier& getType (int element) const { return *elements[(size_t)element].type; }
+
+        /** The first element of that type right inside the given one, or -1. */
+        int findChild (int element, const juce::Identifier& type) const;
+
+        int getNumAttributes (int element) const { return elements[(size_t)element].numAttributes; }
+
+        const juce::Identifier& getAttributeName (int element, int index) const
+        {
+            return *attributes[elements[(size_t)element].firstAttribute + (size_t)index].first;
+        }
+
+        int getIntAttribute (int element, int index) const
+        {
+            return attributes[elements[(size_t)element].firstAttribute + (size_t)index].second;
+        }
+
+        /** The reader's: forgets the elements of the child before. */
+        void clear();
+
+        /** The reader's: adds an element inside the given one (-1 for the child) and gives its place. */
+        int add (const juce::Identifier& type, int parent);
+
+        /** The reader's: adds an attribute to the element added last. */
+        void addAttribute (const juce::Identifier& name, int value);
+
+    private:
+        struct Element
+        {
+            const juce::Identifier* type;
+            int parent;
+            size_t firstAttribute;
+            int numAttributes;
+        };
+
+        std::vector<Element> elements;
+        std::vector<std::pair<const juce::Identifier*, int>> attributes;
+    };
+
     /** Decides, while a document is read into a value tree, which of its elements are built. */
     class TreeFilter
     {
@@ -54,13 +101,11 @@ public:
 
         /** Whether the children of an element just kept are handed to takeChild one by one
             instead of being built into it: for the many small elements of a long state. What a
-            child holds is built into it whole, without asking keepElement. */
+            child holds is handed over with it, without asking keepElement. */
         virtual bool takesChildren (const juce::ValueTree&) { return false; }
 
-        /** A child of an element takesChildren chose, complete. Its properties that are whole
-            numbers from -128 to 9999, written as such, are ints; the rest are as parseTree
-            makes them. The child is reused for the next one: nothing may keep it. */
-        virtual void takeChild (juce::ValueTree&, const juce::ValueTree&) {}
+        /** A child of an element takesChildren chose, complete. Nothing may keep it. */
+        virtual void takeChild (juce::ValueTree&, const TakenChild&) {}
     };
 
     /** The document as ValueTree::fromXml would make it of parse's tree, but holding only what the

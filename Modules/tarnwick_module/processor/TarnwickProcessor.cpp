@@ -59,7 +59,7 @@ namespace
             return rootIsState && processor.takesStatePartChildren (element);
         }
 
-        void takeChild (juce::ValueTree& element, const juce::ValueTree& child) override
+        void takeChild (juce::ValueTree& element, const OutsideXmlReader::TakenChild& child) override
         {
             processor.takeStatePartChild (element, child);
         }
@@ -480,7 +480,7 @@ void TarnwickProcessor::loadStateFromTree (bool, bool) {}
 void TarnwickProcessor::handOverProductNotifications() {}
 bool TarnwickProcessor::keepsStatePart (juce::ValueTree&, juce::ValueTree&) { return false; }
 bool TarnwickProcessor::takesStatePartChildren (const juce::ValueTree&) { return false; }
-void TarnwickProcessor::takeStatePartChild (juce::ValueTree&, const juce::ValueTree&) {}
+void TarnwickProcessor::takeStatePartChild (juce::ValueTree&, const OutsideXmlReader::TakenChild&) {}
 
 //==============================================================================
 bool TarnwickProcessor::getBoolParameter (const juce::String& parameterID) const

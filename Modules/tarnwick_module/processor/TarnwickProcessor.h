@@ -174,7 +174,7 @@ public:
 
     /** One child of an element takesStatePartChildren chose, complete (see
         OutsideXmlReader::TreeFilter::takeChild). */
-    virtual void takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child);
+    virtual void takeStatePartChild (juce::ValueTree& element, const OutsideXmlReader::TakenChild& child);
 
     /** The product's work on one block; the same buffers processBlock was given. Audio thread. */
     virtual void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;

@@ -265,3 +265,57 @@ TEST (KnownState, StoredNotesReadAsThePhraseTreeReadsThem)
     EXPECT_TRUE (restored.isEqualTo (expected))
         << restored.toValueTree().toXmlString() << expected.toValueTree().toXmlString();
 }
+
+// Each stored note, alone in its phrase, reads as the phrase's tree built by the reader reads it,
+// however its attributes are written, missing, out of range, repeated as binary or unknown.
+TEST (KnownState, EachStoredNoteReadsAsThePhraseTreeReadsIt)
+{
+    const char* notes[] = {
+        R"(<note number="5" velocity_min="10" velocity_max="20" timestamp="480" length="240" channel="16"/>)",
+        R"(<note number="-1" velocity_min="200" velocity_max="0" timestamp="-1" length="0" channel="17"/>)",
+        "<note number=\"+3\" velocity_min=\" 50\" velocity_max=\"\xc2\xa0"
+        R"(60" timestamp="1.5e3" length="12x" channel="-"/>)",
+        R"(<note number="0012" velocity_min="-0" timestamp="2147483647" length="123456789" channel=""/>)",
+        R"(<note number="-2147483649" velocity_min="4294967300" timestamp="99999999999" length="99999999999999999999" channel="1234567890"/>)",
+        R"(<note/>)",
+        R"(<note><mods/></note>)",
+        R"(<note number="3" colour="red" number2="4"><mods chance="50" foo="1"/></note>)",
+        R"(<note base64:number="1.A." base64:length="!!" timestamp="960"/>)",
+        R"(<note number="5" base64:number="1.A."/>)",
+        R"(<note base64:number="1.A." number="5"/>)",
+        R"(<note><mods transpose_min="30" transpose_max="-30" octave_min="-9" octave_max="9" chance="101" repeat_style="2" repeat_count="1"/></note>)",
+        R"(<note><mods chance="-5" repeat_style="3" repeat_count="4"/></note>)",
+        R"(<note><mods repeat_style="1" repeat_count="99" transpose_min="-3" transpose_max="4"/></note>)",
+        R"(<note><mods base64:chance="1.A." repeat_style="2" repeat_count="x"/></note>)",
+        R"(<note><x><mods chance="1"/></x><mods chance="2"/><mods chance="3"/></note>)",
+        R"(<note number="7"><mods octave_min="1" octave_max="2"><mods chance="4"/></mods></note>)",
+        R"(<other number="4" timestamp="960"><mods chance="5"/></other>)",
+    };
+
+    struct KeepAll : tarnwick::OutsideXmlReader::TreeFilter
+    {
+        bool keepElement (juce::ValueTree&, juce::ValueTree&) override { return true; }
+    };
+
+    KeepAll keepAll;
+    ProcessorHarness h;
+
+    for (const auto* note : notes)
+    {
+        const auto text =
+            juce::String::fromUTF8 ("<sequence length=\"7680\"><notes>") + note + "</notes></sequence>";
+        const auto sequence = juce::parseXML (text);
+        ASSERT_NE (sequence, nullptr) << note;
+
+        auto state = juce::parseXML ("<riffloom2><sequences current=\"0\"/></riffloom2>");
+        state->getChildByName ("sequences")->addChildElement (new juce::XmlElement (*sequence));
+        const auto chunk = chunkOf (*state);
+        h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+
+        const auto expected =
+            mirel::MidiSequence::fromValueTree (tarnwick::OutsideXmlReader::parseTree (text, keepAll));
+        const auto& restored = h.processor.getPhraseManager().getSequence (0);
+        ASSERT_EQ (restored.getNumNotes(), 1) << note;
+        EXPECT_EQ (restored.getNotes()[0].getSavedFields(), expected.getNotes()[0].getSavedFields()) << note;
+    }
+}

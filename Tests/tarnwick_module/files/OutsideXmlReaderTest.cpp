@@ -231,43 +231,99 @@ TEST (OutsideXmlReader, TheValueTreeIsTheFrameworksTreeOfWhatTheFilterKeeps)
     }
 }
 
-// The children of an element the filter takes them of reach it one by one, each whole and as
-// parseTree would build it but for its small whole numbers, which are ints; none is built into
-// the element, and none keeps anything of the child before, which reuses its tree.
+// The children of an element the filter takes them of reach it one by one, none built into the
+// element, each with the whole numbers (int) juce::var gives of the properties parseTree builds of
+// it: the same text read into a tree without taking prints the same. Nothing of the child before
+// stays with the next.
 TEST (OutsideXmlReader, ChildrenTheFilterTakesReachItWholeOneByOne)
 {
+    // The first child of each of these types is printed, and the first inside it, and so on.
+    const juce::StringArray nested{"mods", "deep"};
+
     struct Taker : tarnwick::OutsideXmlReader::TreeFilter
     {
+        explicit Taker (const juce::StringArray& nestedTypes)
+            : nested (nestedTypes)
+        {
+        }
+
         bool keepElement (juce::ValueTree&, juce::ValueTree&) override { return true; }
         bool takesChildren (const juce::ValueTree& element) override { return element.hasType ("notes"); }
 
-        void takeChild (juce::ValueTree& element, const juce::ValueTree& child) override
+        void takeChild (juce::ValueTree& element,
+                        const tarnwick::OutsideXmlReader::TakenChild& child) override
         {
             EXPECT_TRUE (element.hasType ("notes"));
-            juce::String ints;
-
-            for (int i = 0; i < child.getNumProperties(); ++i)
-                ints << (child[child.getPropertyName (i)].isInt() ? "i" : "-");
-
-            taken.add (child.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + " "
-                       + ints);
+            EXPECT_EQ (element.getNumChildren(), 0);
+            taken.add (print (child, 0));
         }
 
+        juce::String print (const tarnwick::OutsideXmlReader::TakenChild& child, int element) const
+        {
+            // Set in order, as the tree's properties are: a later one of the same name replaces it.
+            juce::ValueTree ints (child.getType (element));
+
+            for (int i = 0; i < child.getNumAttributes (element); ++i)
+                ints.setProperty (child.getAttributeName (element, i), child.getIntAttribute (element, i),
+                                  nullptr);
+
+            auto text = ints.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+            for (const auto& type : nested)
+                if (const auto inside = child.findChild (element, type); inside >= 0)
+                    text << " [" << print (child, inside) << "]";
+
+            return text;
+        }
+
+        const juce::StringArray& nested;
         juce::StringArray taken;
     };
 
-    Taker taker;
-    const auto read = tarnwick::OutsideXmlReader::parseTree (
-        "<r><notes n=\"1\"><note a=\"1\" b=\"x\"/><note a=\"2\"/><note b=\"-128\" a=\"10000\"/>"
-        "<other c=\"5\"><mods d=\"7\"><deep/></mods></other><note a=\"0012\" b=\"-0\" c=\"+3\"/>"
-        "<note base64:a=\"AQ==\"/><note/></notes><after k=\"3\"/></r>",
-        taker);
+    struct KeepAll : tarnwick::OutsideXmlReader::TreeFilter
+    {
+        bool keepElement (juce::ValueTree&, juce::ValueTree&) override { return true; }
+    };
 
-    EXPECT_EQ (taker.taken,
-               juce::StringArray (
-                   {"<note a=\"1\" b=\"x\"/> i-", "<note a=\"2\"/> i", "<note b=\"-128\" a=\"10000\"/> i-",
-                    "<other c=\"5\"><mods d=\"7\"><deep/></mods></other> i",
-                    "<note a=\"0012\" b=\"-0\" c=\"+3\"/> ---", "<note base64:a=\"AQ==\"/> -", "<note/> "}));
+    std::function<juce::String (const juce::ValueTree&)> printBuilt = [&] (const juce::ValueTree& tree)
+    {
+        juce::ValueTree ints (tree.getType());
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            ints.setProperty (tree.getPropertyName (i), (int)tree[tree.getPropertyName (i)], nullptr);
+
+        auto text = ints.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+        for (const auto& type : nested)
+            if (const auto inside = tree.getChildWithName (type); inside.isValid())
+                text << " [" << printBuilt (inside) << "]";
+
+        return text;
+    };
+
+    const juce::String text = juce::String::fromUTF8 (
+        "<r><notes n=\"1\"><note a=\"1\" b=\"x\"/><note a=\"2\"/><note b=\"-128\" a=\"10000\"/>"
+        "<other c=\"5\"><mods d=\"7\"><deep e=\"8\"/></mods><mods d=\"9\"/></other>"
+        "<note a=\"0012\" b=\"-0\" c=\"+3\" d=\" 7\" e=\"\xc2\xa0"
+        "5\" f=\"1.9\" g=\"\"/>"
+        "<note a=\"99999999999\" b=\"-2147483648\" c=\"2147483648\" d=\"-\" e=\"12x\" f=\"-\xc3\xa9\""
+        " g=\"123456789\" h=\"-1234567890\" i=\"99999999999999999999\" j=\"-99999999999999999999\"/>"
+        "<note base64:a=\"1.A.\" base64:b=\"!!\"/><note a=\"5\" base64:a=\"1.A.\"/>"
+        "<note base64:a=\"1.A.\" a=\"5\"/><note><x/><mods/><mods k=\"3\"/></note><note/></notes>"
+        "<after k=\"3\"/></r>");
+
+    KeepAll keepAll;
+    const auto built = tarnwick::OutsideXmlReader::parseTree (text, keepAll).getChildWithName ("notes");
+    ASSERT_EQ (built.getNumChildren(), 11);
+
+    Taker taker (nested);
+    const auto read = tarnwick::OutsideXmlReader::parseTree (text, taker);
+    ASSERT_EQ (taker.taken.size(), built.getNumChildren());
+
+    for (int i = 0; i < built.getNumChildren(); ++i)
+        EXPECT_EQ (taker.taken[i], printBuilt (built.getChild (i))) << i;
+
+    EXPECT_EQ (taker.taken[4], "<note a=\"12\" b=\"0\" c=\"3\" d=\"7\" e=\"0\" f=\"1\" g=\"0\"/>");
     EXPECT_EQ (read.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                "<r><notes n=\"1\"/><after k=\"3\"/></r>");
 }

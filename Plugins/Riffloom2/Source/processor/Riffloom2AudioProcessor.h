@@ -99,7 +99,8 @@ public:
         "editor_settings", "generation" with "generation". */
     bool keepsStatePart (juce::ValueTree& parent, juce::ValueTree& element) override;
     bool takesStatePartChildren (const juce::ValueTree& element) override;
-    void takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child) override;
+    void takeStatePartChild (juce::ValueTree& element,
+                             const tarnwick::OutsideXmlReader::TakenChild& child) override;
 
     //==============================================================================
     // Requests of the editor and the rest of the product.

@@ -134,7 +134,8 @@ bool Riffloom2AudioProcessor::takesStatePartChildren (const juce::ValueTree& ele
            && !sequences.getParent().getParent().isValid();
 }
 
-void Riffloom2AudioProcessor::takeStatePartChild (juce::ValueTree& element, const juce::ValueTree& child)
+void Riffloom2AudioProcessor::takeStatePartChild (juce::ValueTree& element,
+                                                  const tarnwick::OutsideXmlReader::TakenChild& child)
 {
     auto* read = getReadNotes (element);
 
@@ -144,7 +145,27 @@ void Riffloom2AudioProcessor::takeStatePartChild (juce::ValueTree& element, cons
         element.setProperty (readNotesProperty, read, nullptr);
     }
 
-    read->notes.add (mirel::SequenceNote::fromValueTree (child));
+    // As SequenceNote::fromValueTree reads the note's tree.
+    mirel::SequenceNote::Stored stored;
+
+    const auto readAll = [&stored, &child] (int from, bool ofMods)
+    {
+        for (int i = 0; i < child.getNumAttributes (from); ++i)
+            stored.read (child.getAttributeName (from, i), child.getIntAttribute (from, i), ofMods);
+    };
+
+    if (child.getType (0) == mirel::ids::note)
+    {
+        readAll (0, false);
+
+        if (const auto mods = child.findChild (0, mirel::ids::mods); mods >= 0)
+        {
+            stored.hasMods = true;
+            readAll (mods, true);
+        }
+    }
+
+    read->notes.add (mirel::SequenceNote::fromStored (stored));
 }
 
 void Riffloom2AudioProcessor::stripNonPresetState (juce::ValueTree& stateCopy, bool)
