@@ -37,6 +37,7 @@
 //==============================================================================
 // files
 #include "files/ChildrenWrittenLater.h"
+#include "files/OutsideBase64.h"
 #include "files/OutsideXmlReader.h"
 #include "files/SafeFileWriter.h"
 #include "files/XmlTextWriter.h"

@@ -472,7 +472,7 @@ namespace
             // Asked for every attribute of a long state: the name's own bytes are compared.
             if (std::strncmp (name.getCharPointer().getAddress(), binaryPrefix.data(), binaryPrefix.size())
                     != 0
-                || !data.fromBase64Encoding (juce::String::fromUTF8 (value)))
+                || !fromOutsideBase64 (data, juce::String::fromUTF8 (value)))
                 return nullptr;
 
             auto known = binaryNames.find (&name);

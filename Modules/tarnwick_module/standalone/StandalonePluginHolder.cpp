@@ -146,7 +146,7 @@ void StandalonePluginHolder::restoreProcessorState()
 
     juce::MemoryBlock state;
 
-    if (state.fromBase64Encoding (settings->getValue (keys::filterState)) && state.getSize() > 0)
+    if (fromOutsideBase64 (state, settings->getValue (keys::filterState)) && state.getSize() > 0)
         processor->setStateInformation (state.getData(), (int)state.getSize());
 }
 

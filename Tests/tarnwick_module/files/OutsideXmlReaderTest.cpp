@@ -575,3 +575,30 @@ TEST (OutsideXmlReader, AttributesFullOfReferencesReadInTimeLinearInTheirSize)
                           EXPECT_TRUE (value.containsOnly ("&"));
                       });
 }
+
+// The framework sizes a binary property's block from the number its text begins with: a damaged
+// or hostile chunk could ask for gigabytes per attribute, or with a negative number for more than
+// there is. A size its characters cannot fill reads as text, as a binary text without a '.' does.
+TEST (OutsideXmlReader, BinaryPropertiesLargerThanTheirTextReadAsText)
+{
+    struct KeepAll : tarnwick::OutsideXmlReader::TreeFilter
+    {
+        bool keepElement (juce::ValueTree&, juce::ValueTree&) override { return true; }
+    } keepAll;
+
+    juce::MemoryBlock written ("\x01\x02\x03", 3);
+    const auto read = tarnwick::OutsideXmlReader::parseTree (
+        "<r base64:ok=\"" + written.toBase64Encoding()
+            + "\" base64:huge=\"2000000000.AAAA\" base64:negative=\"-5.AAAA\" base64:long=\"4294967299.A\"/>",
+        keepAll);
+
+    ASSERT_TRUE (read.isValid());
+    ASSERT_NE (read["ok"].getBinaryData(), nullptr);
+    EXPECT_EQ (*read["ok"].getBinaryData(), written);
+
+    for (const auto* name : {"huge", "negative", "long"})
+    {
+        EXPECT_FALSE (read.hasProperty (name)) << name;
+        EXPECT_TRUE (read.hasProperty (juce::String ("base64:") + name)) << name;
+    }
+}
