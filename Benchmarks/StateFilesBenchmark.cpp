@@ -18,15 +18,15 @@ using riffloom::benchmarks::TemporaryFolders;
 constexpr int numRows = 16;
 constexpr int stepTicks = 240;
 
-/** Rows of sixteenth notes, as many steps as the count needs, the notes on the first numRows rows. */
-mirel::MidiSequence makeNotesPhrase (const mirel::MidiSequence& defaultPhrase, int numNotes, int numRows)
+/** Rows of sixteenth notes, as many steps as the count needs, the notes on the first rowCount rows. */
+mirel::MidiSequence makeNotesPhrase (const mirel::MidiSequence& defaultPhrase, int numNotes, int rowCount)
 {
     auto phrase = defaultPhrase;
-    const auto steps = (numNotes + numRows - 1) / numRows;
+    const auto steps = (numNotes + rowCount - 1) / rowCount;
     phrase.setLength (juce::jmax (3840, steps * stepTicks));
 
     for (int i = 0; i < numNotes; ++i)
-        phrase.getNotes().add ({i % numRows, {40, 100}, (i / numRows) * stepTicks, stepTicks / 2, 1});
+        phrase.getNotes().add ({i % rowCount, {40, 100}, (i / rowCount) * stepTicks, stepTicks / 2, 1});
 
     // A point a bar on every lane, so no phrase saves its lanes as the default ones.
     for (auto& lane : phrase.getLanes())
@@ -38,14 +38,14 @@ mirel::MidiSequence makeNotesPhrase (const mirel::MidiSequence& defaultPhrase, i
 }
 
 /** The rows named with markup and non-ASCII text. */
-void setNamedRows (PhraseManager& phrases, int numRows)
+void setNamedRows (PhraseManager& phrases, int rowCount)
 {
     auto rows = phrases.getRows();
 
-    while (rows.size() < numRows)
+    while (rows.size() < rowCount)
         rows.add (RowSettings{});
 
-    for (int row = 0; row < numRows; ++row)
+    for (int row = 0; row < rowCount; ++row)
         rows.getReference (row).name = juce::String::fromUTF8 ("<b>R\xc3\xa9") + juce::String (row) + "&\"";
 
     phrases.setRows (rows);

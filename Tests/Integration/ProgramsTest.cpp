@@ -93,7 +93,9 @@ TEST_F (HostedPrograms, ProgramListIsThePresetList)
     EXPECT_EQ (names[0], "Initial Patch");
 
     if (!factoryFolder.isDirectory())
+    {
         EXPECT_EQ (names, juce::StringArray ({"Initial Patch", "Alpha", "Beta", "Gamma"}));
+    }
 }
 
 // Without a window open the plug-in hands the loaded values to the host only with its next block's

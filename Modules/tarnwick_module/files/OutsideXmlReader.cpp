@@ -144,7 +144,7 @@ namespace
         bool sawRoot = false;
         std::vector<const juce::Identifier*> attributeNames;
         // Keyed by each identifier's own pooled text, which the identifier keeps alive.
-        std::unordered_map<std::string_view, juce::Identifier> names;
+        std::unordered_map<std::string_view, juce::Identifier> knownNames;
         std::unordered_map<std::string_view, juce::String> shortValues;
         juce::String refusal;
 
@@ -173,19 +173,19 @@ namespace
             looked up in the pool once; nullptr when the name is refused. */
         const juce::Identifier* acceptName (const char* name)
         {
-            if (auto known = names.find (std::string_view (name)); known != names.end())
+            if (auto known = knownNames.find (std::string_view (name)); known != knownNames.end())
                 return &known->second;
 
             if (!std::all_of (name, name + std::strlen (name), isNameChar))
                 fail ("a name with characters the plug-in never writes");
-            else if ((int)names.size() >= OutsideXmlReader::maxDistinctNames)
+            else if ((int)knownNames.size() >= OutsideXmlReader::maxDistinctNames)
                 fail ("too many different element and attribute names");
 
             if (failed())
                 return nullptr;
 
             const juce::Identifier identifier (name);
-            return &names.emplace (identifier.getCharPointer().getAddress(), identifier).first->second;
+            return &knownNames.emplace (identifier.getCharPointer().getAddress(), identifier).first->second;
         }
 
         void start (const char* name, const char** attributes)

@@ -86,7 +86,8 @@ void StandaloneContentComponent::fitEditorToFrame()
 
 float StandaloneContentComponent::getEditorScale() const
 {
-    return editor != nullptr ? juce::jmax (0.01f, editor->getTransform().getScaleFactor()) : 1.0f;
+    // The framework scales an editor by a pure scale transform, so its x scale is the factor.
+    return editor != nullptr ? juce::jmax (0.01f, editor->getTransform().mat00) : 1.0f;
 }
 
 void StandaloneContentComponent::paint (juce::Graphics& g)

@@ -1,6 +1,3 @@
-// The plug-in's creation function, defined by the product.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace tarnwick
 {
 namespace

@@ -24,6 +24,8 @@ struct HeadlessWindow : public juce::Component
         void setTitle (const juce::String&) override {}
         void setBounds (const juce::Rectangle<int>&, bool) override {}
         juce::Rectangle<int> getBounds() const override { return component.getBounds(); }
+        using juce::ComponentPeer::globalToLocal;
+        using juce::ComponentPeer::localToGlobal;
         juce::Point<float> localToGlobal (juce::Point<float> p) override
         {
             return p + getBounds().getPosition().toFloat();

@@ -344,7 +344,9 @@ namespace
                      cases, read, cases - read, (long long)fuzzSeed(), (long long)(growth / 1024));
 
         if (!underAddressSanitizer && afterWarmUp > 0)
+        {
             EXPECT_LT (growth, allowedGrowth);
+        }
     }
 
     /** Toasts stay until dismissed: the invalid cases' ones would look like growth. */
@@ -496,7 +498,9 @@ TEST_F (OutsideInputFuzz, HostChunks)
             const auto after = processor.getValueTreeState().copyState().toXmlString();
 
             if (hasDeclarationBeforeTheRoot (text))
+            {
                 EXPECT_EQ (after, before);
+            }
 
             for (int i = 0; i < Riffloom2AudioProcessor::numPhrases; ++i)
                 expectPlayable (processor.getPhraseManager().getSequence (i));

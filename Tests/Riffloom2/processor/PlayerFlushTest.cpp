@@ -15,8 +15,8 @@ constexpr int phrase2Key = 26;
 /** A processor whose output goes through a ledger, block by block. */
 struct FlushHarness : ProcessorHarness
 {
-    explicit FlushHarness (int blockSize = ProcessorHarness::blockSize)
-        : size (blockSize)
+    explicit FlushHarness (int samplesPerBlock = ProcessorHarness::blockSize)
+        : size (samplesPerBlock)
     {
         setRows ({makeRow (RowTriggerType::Pitch, 0)});
     }
@@ -486,7 +486,9 @@ TEST (PlayerFlush, TheCurrentPhraseIsHeldByItsOwnKeyswitchOnlyWhenTwoMoveInOneBl
 
             for (int i = 0; i < presets.getNumPresets(); ++i)
                 if (presets.getPresetByIndex (i).name == "Held")
+                {
                     ASSERT_TRUE (presets.loadPreset (i));
+                }
 
             ASSERT_EQ (h.get (ids::keyswitchHold), 1.0f);
         }
@@ -498,7 +500,9 @@ TEST (PlayerFlush, TheCurrentPhraseIsHeldByItsOwnKeyswitchOnlyWhenTwoMoveInOneBl
         EXPECT_EQ (h.processor.getPhraseManager().getCurrentIndex(), 0);
 
         if (!c.plays)
+        {
             EXPECT_EQ (h.ledger.stillSounding(), Lines{});
+        }
 
         EXPECT_EQ (h.ledger.faults, Lines{});
     }

@@ -585,15 +585,15 @@ TEST (ProcessorState, HostSavesDuringRowMovesAndControllerEditsHoldOneConsistent
             if (!sequence.hasProperty (mirel::ids::length))
                 continue;
 
-            const auto phrase = mirel::MidiSequence::fromValueTree (sequence);
+            const auto saved = mirel::MidiSequence::fromValueTree (sequence);
 
-            for (const auto& note : phrase.getNotes())
+            for (const auto& note : saved.getNotes())
                 agrees = agrees
                          && RowSettings::fromValueTree (rowTrees.getChild (note.number)).name
                                 == juce::String (note.velocityMin - 10);
 
             if (sequence.getChildWithName (mirel::ids::controllers).isValid())
-                agrees = agrees && phrase.getLanes().size() == types.getNumChildren();
+                agrees = agrees && saved.getLanes().size() == types.getNumChildren();
         }
 
         torn += agrees ? 0 : 1;

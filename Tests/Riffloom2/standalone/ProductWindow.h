@@ -28,8 +28,8 @@ struct ScopedStandaloneApplication
     it; on the desktop only when asked (then it is shown too). */
 struct ProductWindow
 {
-    explicit ProductWindow (bool onDesktop = false)
-        : onDesktop (onDesktop)
+    explicit ProductWindow (bool showOnDesktop = false)
+        : onDesktop (showOnDesktop)
     {
         if (onDesktop)
             ignoreXErrorsAsInTheApplication();
@@ -112,7 +112,7 @@ struct ProductWindow
     {
         SCOPED_TRACE (what);
         const auto shown = editorInContent();
-        const auto scale = editor().getTransform().getScaleFactor();
+        const auto scale = editor().getTransform().mat00;
         EXPECT_EQ (shown.getWidth(), (int)std::ceil ((float)editor().getWidth() * scale - 1.0e-3f));
         EXPECT_EQ (shown.getHeight(), (int)std::ceil ((float)editor().getHeight() * scale - 1.0e-3f));
         EXPECT_EQ (shown, content().getLocalBounds().reduced (tarnwick::StandaloneContentComponent::border));

@@ -159,7 +159,7 @@ TEST_F (StandaloneWindowOnScreen, StaysInsideTheWorkAreaAtEveryScale)
         runMessageLoopFor (100);
 
         // The chosen scale is what the editor shows, whatever the display.
-        EXPECT_FLOAT_EQ (w.editor().getTransform().getScaleFactor(), (float)scale);
+        EXPECT_FLOAT_EQ (w.editor().getTransform().mat00, (float)scale);
 
         EXPECT_TRUE (area.contains (w.window->getScreenBounds()))
             << w.window->getScreenBounds().toString() << " in " << area.toString();
@@ -318,7 +318,7 @@ TEST_F (StandaloneWindowOnScreen, SettingsOpenInsideWhatTheWindowShows)
     openSettings();
     settings.getScaleBox().setSelectedId (6);
     runMessageLoopFor (100);
-    ASSERT_FLOAT_EQ (editor.getTransform().getScaleFactor(), 2.0f);
+    ASSERT_FLOAT_EQ (editor.getTransform().mat00, 2.0f);
     expectOnScreen (settings.getScaleBox(), settings.getScaleBox().getLocalBounds(), area,
                     "GUI Scale box after choosing Massive");
     captureScreenToPng (area, "standalone-on-" + ownDisplaySize() + "-settings-after-choosing-Massive");

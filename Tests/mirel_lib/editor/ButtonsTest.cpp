@@ -215,6 +215,7 @@ struct ChoiceProcessor : public mirel::BaseEffectProcessor
     {
     }
 
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }

@@ -271,7 +271,7 @@ TEST (SequenceRendering, EachOccurrenceDrawsChanceVelocityTransposeAndOctaveInOr
     const auto passSeed = juce::Random (42).nextInt64();
     std::vector<Event> expected;
 
-    for (const auto [number, start] : {std::pair<juce::uint64, double>{0, 0.0}, {1, 100.0}})
+    for (const auto& [number, start] : {std::pair<juce::uint64, double>{0, 0.0}, {1, 100.0}})
     {
         juce::Random reference (mirel::PassRenderer::mixSeed (
             (juce::uint64)passSeed + (juce::uint64)mirel::PassRenderer::mixSeed ((60ull << 56) ^ number)));

@@ -107,7 +107,9 @@ TEST (TransportClock, SteadyHostOnItsOwnTickGridNeverJumpsNorStepsBack)
 
         // A block that reads a little behind goes on from where the last one ended.
         if (previousEnd >= 0.0)
+        {
             ASSERT_GE (w.startTick, previousEnd - 1.0e-9) << "block " << block;
+        }
 
         ASSERT_NEAR (w.startTick, ppq * 960.0, 2.5) << "block " << block;
         previousEnd = w.endTick;

@@ -355,8 +355,10 @@ TEST (WindowChain, ALateWindowPlaysOnlyTheRecentPastAndAtMostABlockFullOfIt)
 
         // The newest are kept.
         if (c.expectedLate > 0)
+        {
             EXPECT_GE (*std::min_element (lateTicks.begin(), lateTicks.end()),
                        (int)playhead - c.expectedLate / c.perTick - 1);
+        }
     }
 }
 

@@ -160,7 +160,7 @@ TEST (TopBar, RowLayoutAndSelectorWidth)
     FrameTestEditor editor (*fixture.processor);
     auto& bar = editor.topBar;
 
-    for (const auto [width, selector] : {std::pair{699, 150}, std::pair{700, 183}})
+    for (const auto& [width, selector] : {std::pair{699, 150}, std::pair{700, 183}})
     {
         bar.setBounds (0, 0, width, 38);
         SCOPED_TRACE (width);

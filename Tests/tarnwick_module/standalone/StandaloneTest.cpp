@@ -33,6 +33,7 @@ namespace
         void prepareToPlay (double, int) override {}
         void releaseResources() override {}
 
+        using juce::AudioProcessor::processBlock;
         void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
         {
             for (const auto event : midi)

@@ -265,6 +265,7 @@ TEST_F (ThemedFixture, ComboMenusOpenInsideThePluginWindow)
 {
     struct Processor : public mirel::BaseEffectProcessor
     {
+        using juce::AudioProcessor::processBlock;
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
         bool acceptsMidi() const override { return false; }
         bool producesMidi() const override { return false; }

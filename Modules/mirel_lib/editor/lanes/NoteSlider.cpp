@@ -103,8 +103,8 @@ juce::Range<int> NoteSlider::getIntRange() const
         return {minimum, juce::jmax (minimum, (int)getMaxValue())};
     }
 
-    const auto value = (int)getValue();
-    return {value, value};
+    const auto whole = (int)getValue();
+    return {whole, whole};
 }
 
 void NoteSlider::updateTooltip()
@@ -164,9 +164,9 @@ void NoteSlider::commitToNote()
     }
 }
 
-void NoteSlider::storeDragStart (bool twoValue)
+void NoteSlider::storeDragStart (bool bothValues)
 {
-    if (twoValue && isTwoValue())
+    if (bothValues && isTwoValue())
     {
         dragStartMinimum = (int)getMinValue();
         dragStartMaximum = juce::jmax (dragStartMinimum, (int)getMaxValue());

@@ -59,7 +59,7 @@ public:
     bool stackedAsSelected = false;
 
     /** Start of the current group drag. */
-    void storeDragStart (bool twoValue);
+    void storeDragStart (bool bothValues);
     double dragStartValue = 0.0;
     int dragStartMinimum = 0, dragStartMaximum = 0;
 

@@ -680,8 +680,8 @@ TEST (RowPopup, ANameTypedWhileTheRowsChangeLandsOnlyOnItsOwnRow)
 
         juce::Array<RiffloomRowPopup*> open;
         for (int i = 0; i < h.editor->rowEditor.getNumRows(); ++i)
-            if (auto* popup = h.row (i).getPopup())
-                open.add (popup);
+            if (auto* shown = h.row (i).getPopup())
+                open.add (shown);
 
         ASSERT_EQ (open.size(), c.restore ? 0 : 1) << c.name;
         if (!c.restore)

@@ -159,7 +159,9 @@ TEST (SidebarInEditor, ScreenshotOfTheWindowWithTheGenerationSideBarInEveryTheme
             auto& stacked = *e.generationSidebar.getPanel (i);
 
             if (e.sidebarViewport.getBounds().contains (e.getLocalPoint (&stacked, juce::Point<int> (5, 5))))
+            {
                 EXPECT_EQ (pixelOf (image, e, stacked, {5, 5}), panel) << theme << ": panel " << i;
+            }
         }
     }
 }

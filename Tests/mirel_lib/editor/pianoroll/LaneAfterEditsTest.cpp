@@ -130,7 +130,9 @@ void expectLaneAsIfBuiltAfresh (RollWithHistory& h, bool laneUpdated, const std:
     }
 
     if (laneUpdated)
+    {
         EXPECT_EQ (stackOf (lane), stackOf (fresh)) << context;
+    }
 }
 
 /** The grid's notes against the phrase it was handed, in its order, each where a grid loading

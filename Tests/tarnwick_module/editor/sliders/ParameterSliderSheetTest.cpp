@@ -30,6 +30,7 @@ struct SheetProcessor : public mirel::BaseEffectProcessor
         return layout;
     }
 
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }

@@ -41,6 +41,7 @@ struct SliderProcessor : public mirel::BaseEffectProcessor
         return layout;
     }
 
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
