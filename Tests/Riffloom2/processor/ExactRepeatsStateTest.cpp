@@ -52,6 +52,9 @@ void expectPlaysAsMade (const mirel::MidiSequence& restored, const mirel::MidiSe
     EXPECT_EQ (restored.getNumNotes(), made.getNumNotes());
     EXPECT_TRUE (restored.isEqualTo (made)) << restored.toValueTree().toXmlString();
 
+    for (int lane = 0; lane < made.getLanes().size(); ++lane)
+        EXPECT_TRUE (restored.getLanes()[lane].getPoints() == made.getLanes()[lane].getPoints()) << lane;
+
     const auto passes = passesOf (restored);
     EXPECT_EQ (countNoteOns (passes), countNoteOns (madePasses));
     EXPECT_TRUE (passes == madePasses);
@@ -79,8 +82,9 @@ void click (juce::Button& button, Riffloom2AudioProcessorEditor& editor)
 }
 
 /** Through the window as the user makes them: a Brush stroke over four cells of row 2, a second
-    one from row 3 down over the same four cells, then the chance lane's Line tool drawn at 40 %
-    over every note. */
+    one from row 3 down over the same four cells, the chance lane's Line tool drawn at 40 % over
+    every note, and a Steps stroke over two cells of the second controller lane at one level,
+    which leaves two equal points on the edge between them. */
 void makeRepeatsInTheWindow (Riffloom2AudioProcessorEditor& editor)
 {
     auto& grid = editor.pianoRoll.getNoteEditor();
@@ -110,6 +114,18 @@ void makeRepeatsInTheWindow (Riffloom2AudioProcessorEditor& editor)
     const auto at40 = (float)line.getHeight() * 0.6f;
     Gesture (line, line, {0.0f, at40}).to ({(float)line.getWidth() - 1.0f, at40}).release();
     settle (editor);
+
+    click (*roll.getControllerButton (1), editor);
+    click (roll.curveStepsButton, editor);
+    auto& curve = roll.curveEditor;
+    const auto cellX = [&curve] (int cell)
+    {
+        const auto ticks = curve.getGridTicks();
+        return (float)(curve.tickToX (cell * ticks) + curve.tickToX ((cell + 1) * ticks)) * 0.5f;
+    };
+    const auto level = (float)curve.getHeight() * 0.5f;
+    Gesture (curve, curve, {cellX (4), level}).to ({cellX (5), level}).release();
+    settle (editor);
 }
 
 /** A fresh processor over the window's folders, its preset list scanned. */
@@ -129,9 +145,9 @@ int presetIndex (Riffloom2AudioProcessor& processor, const juce::String& name)
 }
 } // namespace
 
-// Brushed twice, given a chance and a transpose range in the window: the host chunk, a preset, a
-// program change and the standalone's settings each reopen every note, and 400 passes drawn from
-// one seed sound as the phrase did before the save.
+// Brushed twice, given a chance and a transpose range, and a step drawn: the host chunk, a preset,
+// a program change and the standalone's settings each reopen every note and point, and 400 passes
+// drawn from one seed sound as the phrase did before the save.
 TEST (ExactRepeatsState, NotesBrushedTwiceReopenByEveryPathAndPlayAsMade)
 {
     const auto root = ProcessorHarness::makeFactoryFolder();
@@ -172,6 +188,9 @@ TEST (ExactRepeatsState, NotesBrushedTwiceReopenByEveryPathAndPlayAsMade)
     }
 
     ASSERT_EQ (repeats, 4) << made.toValueTree().toXmlString();
+    const auto& points = made.getLanes()[1].getPoints();
+    ASSERT_NE (std::adjacent_find (points.begin(), points.end()), points.end())
+        << made.toValueTree().toXmlString();
     const auto madePasses = passesOf (made);
 
     juce::MemoryBlock chunk;
