@@ -297,7 +297,8 @@ void writeHostChunkAfterRestore (benchmark::State& state)
 
 /** An outside chunk of the 1,024-note phrase with range (0) copies of an empty element inside the
     phrase: notes when range (1) is 0, points of its first lane when 1. Every copy reads as the same
-    note or point, so the restore keeps one; "savedBytes" is the size of the next save. */
+    note or point, and the restore keeps them all (the editors make exact repeats too), in time in
+    proportion to the copies; "savedBytes" is the size of the next save. */
 void readRepeatedElements (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -342,7 +343,11 @@ BENCHMARK (savePresetThroughTheSaveWindow)->Apply (phraseShapes);
 BENCHMARK (scanPresetFiles)->Apply (stateShapes);
 BENCHMARK (writeHostChunkAfterRestore)->Apply (stateShapes);
 BENCHMARK (readRepeatedElements)
+    ->Args ({600000, 0})
+    ->Args ({1200000, 0})
     ->Args ({2400000, 0})
+    ->Args ({500000, 1})
+    ->Args ({1000000, 1})
     ->Args ({2000000, 1})
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3);

@@ -22,7 +22,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <numeric>
 #include <optional>
 #include <queue>
 

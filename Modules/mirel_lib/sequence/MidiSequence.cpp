@@ -535,54 +535,6 @@ MidiSequence MidiSequence::makeSafe (MidiSequence sequence)
     return safe;
 }
 
-int MidiSequence::removeRepeats()
-{
-    const auto bySavedFields = [this] (int a, int b)
-    { return notes.getReference (a).getSavedFields() < notes.getReference (b).getSavedFields(); };
-
-    // A repeat starts where the note it repeats starts: each run of one start is searched alone.
-    std::vector<bool> repeated ((size_t)notes.size(), false);
-    std::vector<int> run;
-
-    for (int first = 0, end = 0; first < notes.size(); first = end)
-    {
-        for (end = first + 1; end < notes.size()
-                              && notes.getReference (end).timestamp == notes.getReference (first).timestamp;)
-            ++end;
-
-        if (end - first == 1)
-            continue;
-
-        run.resize ((size_t)(end - first));
-        std::iota (run.begin(), run.end(), first);
-        // Stable, so the first of equal notes stays.
-        std::stable_sort (run.begin(), run.end(), bySavedFields);
-
-        for (size_t i = 1; i < run.size(); ++i)
-            repeated[(size_t)run[i]] =
-                notes.getReference (run[i - 1]).isEqualTo (notes.getReference (run[i]));
-    }
-
-    int kept = 0;
-
-    for (int i = 0; i < notes.size(); ++i)
-        if (!repeated[(size_t)i])
-            notes.getReference (kept++) = notes.getReference (i);
-
-    auto removed = notes.size() - kept;
-    notes.removeLast (removed);
-
-    for (auto& lane : lanes)
-    {
-        auto& points = lane.getPoints();
-        const auto repeats = (int)(points.end() - std::unique (points.begin(), points.end()));
-        points.removeLast (repeats);
-        removed += repeats;
-    }
-
-    return removed;
-}
-
 void MidiSequence::clipStoredTimesToLength()
 {
     // Stored times are outside input bounded only by int; the rendering adds repeat steps

@@ -158,12 +158,6 @@ public:
         hundreds of thousands of notes. */
     static MidiSequence makeSafe (MidiSequence sequence);
 
-    /** Removes every note that exactly repeats an earlier one (isEqualTo) and every controller point
-        that exactly repeats the point before it in its lane, and answers how many went. Neither
-        adds anything to what plays or shows; outside input may hold millions of them, and every
-        later save would write them back. Notes must be in timestamp order (sortAndUpdate). */
-    int removeRepeats();
-
     //==============================================================================
     // A whole pass as one stream (defined in rendering/; players take it window by window
     // from a PassRenderer instead).

@@ -54,8 +54,7 @@ struct SequenceNote
         (a chance of 100 or more, the repeat rate) do not count. */
     bool isEqualTo (const SequenceNote& other) const;
 
-    /** What the saved tree holds, field by field: equal for notes that are equal, and ordered so
-        that equal notes sort together. */
+    /** What the saved tree holds, field by field: equal for notes that are equal. */
     std::array<int, 13> getSavedFields() const;
     bool isNotEqualTo (const SequenceNote& other) const { return !isEqualTo (other); }
 };

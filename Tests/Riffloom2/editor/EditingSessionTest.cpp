@@ -1427,17 +1427,11 @@ private:
 
             auto phrase = other.getSequence (p);
             phrase.getNotes().clear();
+            // Two notes may fall on one cell: a restore keeps both, as the Brush paints them.
             for (int i = random.nextInt (5); --i >= 0 && other.getNumRows() > 0;)
-            {
-                const mirel::SequenceNote note (random.nextInt (other.getNumRows()), {100, 100},
-                                                random.nextInt (phrase.getLength() / grid) * grid, grid, 1);
-                const auto& notes = phrase.getNotes();
-
-                // A restore reads a note that exactly repeats another once.
-                if (std::none_of (notes.begin(), notes.end(),
-                                  [&note] (const auto& n) { return n.isEqualTo (note); }))
-                    phrase.getNotes().add (note);
-            }
+                phrase.getNotes().add (mirel::SequenceNote (random.nextInt (other.getNumRows()), {100, 100},
+                                                            random.nextInt (phrase.getLength() / grid) * grid,
+                                                            grid, 1));
             phrase.setName ("Restored " + juce::String (++restores));
             phrase.sortAndUpdate();
             other.setSequence (p, phrase, nullptr);

@@ -178,10 +178,12 @@ mirel::MidiSequence makeNearRepeats (const mirel::MidiSequence& defaultPhrase)
 }
 } // namespace
 
-// A chunk that repeats one note and one point hundreds of thousands of times, and holds more rows
-// than there can be, restores as the state without the copies, with log lines; the next save is
-// the clean state's to the byte. What the editors make around them survives exactly.
-TEST (KnownState, ExactRepeatsOfNotesAndPointsAndSurplusRowsAreReadOnce)
+// A chunk that repeats one note and one point a hundred thousand times each, and holds more rows
+// than there can be, restores every copy (the Brush paints a second note over one a stroke passes,
+// and a step drawn at the level before it leaves two equal points: each copy is the user's) and
+// leaves out the surplus rows, with a log line. The next save reopens as the same phrase; what the
+// editors make around the copies survives exactly.
+TEST (KnownState, ExactRepeatsOfNotesAndPointsAreAllKeptAndSurplusRowsLeftOut)
 {
     ProcessorHarness made;
     auto& phrases = made.processor.getPhraseManager();
@@ -197,8 +199,9 @@ TEST (KnownState, ExactRepeatsOfNotesAndPointsAndSurplusRowsAreReadOnce)
     auto* storedPoints =
         stored->getChildByName ("controllers")->getChildElement (0)->getChildByName ("points");
     auto* storedRows = xml->getChildByName ("riffloom_rows");
+    constexpr int copies = 100000;
 
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < copies; ++i)
     {
         // Prepended, and one after the point it repeats: appending walks the whole list every time.
         storedNotes->prependChildElement (new juce::XmlElement (*storedNotes->getChildElement (i % 9)));
@@ -211,27 +214,25 @@ TEST (KnownState, ExactRepeatsOfNotesAndPointsAndSurplusRowsAreReadOnce)
     const auto repeated = chunkOf (*xml);
     ASSERT_GT (repeated.getSize(), 50 * clean.getSize());
 
-    ProcessorHarness fromClean, fromRepeated;
-    fromClean.processor.setStateInformation (clean.getData(), (int)clean.getSize());
+    ProcessorHarness fromRepeated;
     riffloom::test::LogCapture log;
     fromRepeated.processor.setStateInformation (repeated.getData(), (int)repeated.getSize());
 
+    const auto expected = mirel::MidiSequence::fromValueTree (juce::ValueTree::fromXml (*stored));
     const auto& restored = fromRepeated.processor.getPhraseManager().getSequence (1);
-    EXPECT_EQ (restored.getNumNotes(), phrase.getNumNotes());
-    EXPECT_TRUE (restored.isEqualTo (phrase));
-    EXPECT_TRUE (fromClean.processor.getPhraseManager().getSequence (1).isEqualTo (phrase));
+    EXPECT_EQ (restored.getNumNotes(), phrase.getNumNotes() + copies);
+    EXPECT_EQ (restored.getLanes()[0].getPoints().size(), phrase.getLanes()[0].getPoints().size() + copies);
+    EXPECT_TRUE (restored.isEqualTo (expected));
     EXPECT_EQ (fromRepeated.processor.getPhraseManager().getNumRows(), PhraseManager::maxRows);
 
-    const auto savedClean = saveState (fromClean.processor);
-    const auto savedRepeated = saveState (fromRepeated.processor);
-    EXPECT_EQ (savedRepeated.getSize(), savedClean.getSize());
-    EXPECT_TRUE (savedRepeated == savedClean);
+    ProcessorHarness reopened;
+    const auto saved = saveState (fromRepeated.processor);
+    reopened.processor.setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_TRUE (reopened.processor.getPhraseManager().getSequence (1).isEqualTo (expected));
 
-    EXPECT_TRUE (log.lines.contains ("Left out 200000 stored notes and controller points of phrase 2 that "
-                                     "exactly repeat others"))
-        << log.lines.joinIntoString ("\n");
     EXPECT_TRUE (log.lines.contains ("Left out 500 stored rows past the 127 there can be"))
         << log.lines.joinIntoString ("\n");
+    EXPECT_FALSE (log.lines.joinIntoString ("\n").contains ("notes")) << log.lines.joinIntoString ("\n");
 }
 
 // A stored phrase's notes are read as the text comes, never built as nodes: what they give is
@@ -256,12 +257,11 @@ TEST (KnownState, StoredNotesReadAsThePhraseTreeReadsThem)
     ProcessorHarness h;
     h.processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
 
-    auto expected = mirel::MidiSequence::fromValueTree (juce::ValueTree::fromXml (*sequence));
-    expected.removeRepeats();
+    const auto expected = mirel::MidiSequence::fromValueTree (juce::ValueTree::fromXml (*sequence));
     const auto& restored = h.processor.getPhraseManager().getSequence (0);
-    // The other element reads as the empty note does, and is read once.
-    ASSERT_EQ (expected.getNumNotes(), 5);
-    ASSERT_EQ (restored.getNumNotes(), 5);
+    // The other element reads as the empty note does, and is kept beside it.
+    ASSERT_EQ (expected.getNumNotes(), 6);
+    ASSERT_EQ (restored.getNumNotes(), 6);
     EXPECT_TRUE (restored.isEqualTo (expected))
         << restored.toValueTree().toXmlString() << expected.toValueTree().toXmlString();
 }

@@ -360,18 +360,12 @@ void Riffloom2AudioProcessor::readSequences()
         if (defaultControllers.isValid() && !child.getChildWithName (mirel::ids::controllers).isValid())
             child.appendChild (defaultControllers.createCopy(), nullptr);
 
+        // Notes and points that exactly repeat others are kept: the Brush paints a second note over
+        // one a stroke passes and each copy draws its chance, velocity, transpose and octave for
+        // itself; a step drawn at the level before it leaves two equal points.
         auto* read = getReadNotes (child.getChildWithName (mirel::ids::notes));
-        auto phrase = read != nullptr ? mirel::MidiSequence::fromValueTree (child, std::move (read->notes))
-                                      : mirel::MidiSequence::fromValueTree (child);
-
-        // No editor makes exact copies on purpose, and outside input may hold millions: every
-        // later save would write them back.
-        if (const auto repeats = phrase.removeRepeats(); repeats > 0)
-            juce::Logger::writeToLog ("Left out " + juce::String (repeats)
-                                      + " stored notes and controller points of phrase "
-                                      + juce::String (phrases.size() + 1) + " that exactly repeat others");
-
-        phrases.add (std::move (phrase));
+        phrases.add (read != nullptr ? mirel::MidiSequence::fromValueTree (child, std::move (read->notes))
+                                     : mirel::MidiSequence::fromValueTree (child));
 
         for (const auto& note : phrases.getReference (phrases.size() - 1).getNotes())
         {
