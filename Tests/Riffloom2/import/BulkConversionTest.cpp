@@ -108,6 +108,13 @@ TEST (BulkConversion, ConvertsAFolderTreeIntoTheV1UserPresetFolderAndSkipsInvali
         EXPECT_EQ (xml->getStringAttribute ("description"), "A user preset imported from version 1");
     }
 
+    // The converter's thread writes what a conversion on the message thread writes, byte for byte.
+    const auto onMessageThread = h.root.getChildFile ("A.tpre");
+    ASSERT_EQ (Version1BulkConverter::convertFile (h.source.getChildFile ("A.tpre"), onMessageThread, {},
+                                                   h.processor.getFrameLocations()),
+               Version1BulkConverter::Result::converted);
+    EXPECT_EQ (onMessageThread.loadFileAsString(), target.getChildFile ("A.tpre").loadFileAsString());
+
     // Not a version-1 file: left out, not written as a default preset. The link back up is not
     // walked a second time.
     EXPECT_FALSE (target.getChildFile ("Current.tpre").exists());

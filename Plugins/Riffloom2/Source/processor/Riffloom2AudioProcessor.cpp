@@ -302,7 +302,8 @@ void Riffloom2AudioProcessor::pingHost()
     if (isRestoringState())
         return;
 
-    if (isHostsMessageThread())
+    // Nothing hosts a temporary processor: the thread that owns it raises "internal" at once.
+    if (isHostsMessageThread() || locations.temporaryProcessor)
         raiseInternal();
     else
         hostPingRequested = true;
