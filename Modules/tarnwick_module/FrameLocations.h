@@ -28,7 +28,7 @@ struct FrameLocations
     static FrameLocations getSystemLocations()
     {
         return {juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory),
-                juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory), false};
+                juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)};
     }
 
     /** "Tarnwick" / product name below the per-user folder. */

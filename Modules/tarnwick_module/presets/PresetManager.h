@@ -63,8 +63,8 @@ public:
     /**
         Works out the preset folders below the given locations, scans them (unless they are a
         temporary processor's, whose list stays empty) and makes the first preset current. The
-        processor's hooks are not called here; the default
-        state comes later through captureDefaultState.
+        processor's hooks are not called here; the default state comes later through
+        captureDefaultState.
     */
     PresetManager (TarnwickProcessor& processor, std::function<void (juce::ValueTree&)>& stateHook,
                    ToastManager* toasts,

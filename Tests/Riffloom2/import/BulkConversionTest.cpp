@@ -17,6 +17,7 @@ void runUntilConverted (Riffloom2AudioProcessorEditor& editor)
     while (editor.bulkConverter != nullptr && juce::Time::getMillisecondCounter() < deadline)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+
     pumpMessages();
 }
 
@@ -161,8 +162,8 @@ TEST (BulkConversion, NoFolderStartsNothingAndClosingTheEditorStopsARun)
 
 namespace
 {
-/** The standalone window over a user preset library of 1,500 presets and a folder of 300
-    version-1 presets to convert: every file of such a run must cost as little as the first. */
+/** The standalone window over a user preset library of 1,500 presets, and the conversion of a
+    folder of 300 version-1 presets started. */
 struct LibraryRun
 {
     LibraryRun()
