@@ -123,9 +123,18 @@ TEST (BulkConversion, ConvertsAFolderTreeIntoTheV1UserPresetFolderAndSkipsInvali
     EXPECT_FALSE (target.getChildFile ("notes.tpre").exists());
     EXPECT_EQ (h.lastToast(), "Converted 3 v1 presets, skipped 1 invalid files");
 
+    // The rescan lists what the files hold (the run told the preset index, so it need not read them).
     juce::StringArray names;
     for (const auto& record : h.processor.getPresetManager().getPresetList())
+    {
         names.add (record.name);
+
+        if (record.path.startsWith (target.getFullPathName()))
+        {
+            EXPECT_EQ (record.categories, juce::StringArray ("v1")) << record.name;
+            EXPECT_EQ (record.description, "A user preset imported from version 1") << record.name;
+        }
+    }
     EXPECT_TRUE (names.contains ("Bass.Line")) << names.joinIntoString (", ");
     EXPECT_TRUE (names.contains ("B"));
 }

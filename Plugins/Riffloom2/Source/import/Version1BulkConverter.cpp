@@ -134,5 +134,12 @@ Version1BulkConverter::convertFile (const juce::File& sourceFile, const juce::Fi
         return Result::writeFailed;
     }
 
+    // What a scan lists of the file, so the rescan at the end of the run need not read it back.
+    juce::ValueTree listed (xml->getTagName());
+
+    for (const auto& attribute : {tarnwick::ids::author, tarnwick::ids::description, tarnwick::ids::categories})
+        listed.setProperty (attribute, xml->getStringAttribute (attribute), nullptr);
+
+    tarnwick::PresetIndex::getShared().remember (targetFile, tarnwick::PresetIndex::listingOf (listed));
     return Result::converted;
 }
