@@ -18,6 +18,12 @@ struct FrameLocations
     /** Stands for the all-users application-data folder (factory presets). */
     juce::File commonDataFolder;
 
+    /** Set for a temporary processor, one that only turns a state into a preset file and is never
+        hosted (the version-1 bulk conversion's, on its own thread): it lists no preset folder, so
+        its cost does not depend on what they hold, and starts no timer, so nothing reaches it from
+        the message thread. */
+    bool temporaryProcessor = false;
+
     /** The folders the operating system gives; an empty File where it gives none. */
     static FrameLocations getSystemLocations()
     {
@@ -36,6 +42,9 @@ struct FrameLocations
     {
         return commonDataFolder.getChildFile (product::maker).getChildFile (productName);
     }
+
+    /** The same folders for a temporary processor. */
+    FrameLocations forTemporaryProcessor() const { return {userDataFolder, commonDataFolder, true}; }
 
     juce::File getLogFile() const { return getUserProductFolder().getChildFile (files::logFile); }
     juce::File getSettingsFile() const { return getUserProductFolder().getChildFile (files::settingsFile); }

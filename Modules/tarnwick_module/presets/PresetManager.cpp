@@ -132,7 +132,9 @@ PresetManager::PresetManager (TarnwickProcessor& owner, std::function<void (juce
     , saveFileChooser ([this] (const juce::File& start, std::function<void (const juce::File&)> completion)
                        { launchSaveDialog (start, std::move (completion)); })
 {
-    rescanPresets();
+    if (!locations.temporaryProcessor)
+        rescanPresets();
+
     setCurrentPreset (getFirstPreset());
 }
 

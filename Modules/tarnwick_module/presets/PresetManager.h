@@ -61,9 +61,10 @@ public:
         std::function<void (const juce::File& existingFile, std::function<void (bool replace)> completion)>;
 
     /**
-        Works out the preset folders below the given locations, scans them and makes the
-        first preset current. The processor's hooks are not called here; the default
-        state comes later through captureDefaultState.
+        Works out the preset folders below the given locations, scans them (unless they are a
+        temporary processor's, whose list stays empty) and makes the first preset current. The
+        processor's hooks are not called here; the default state comes later through
+        captureDefaultState.
     */
     PresetManager (TarnwickProcessor& processor, std::function<void (juce::ValueTree&)>& stateHook,
                    ToastManager* toasts,

@@ -577,7 +577,7 @@ void TarnwickProcessor::initialiseState()
 
     presetManager.captureDefaultState();
 
-    if (!presetManager.wereFactoryPresetsFound())
+    if (!locations.temporaryProcessor && !presetManager.wereFactoryPresetsFound())
         toasts.showError ("No factory presets found! Please reinstall the plugin.");
 
     for (auto* parameter : getParameters())

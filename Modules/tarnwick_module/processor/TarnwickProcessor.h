@@ -280,8 +280,9 @@ protected:
     /**
         The last step of the product's constructor: gives the state its type and version,
         stores the "Initial Patch" state, raises "No factory presets found! ..." when the
-        factory folder held no preset file, and calls parameterChanged once for every
-        parameter with its current value, in creation order.
+        factory folder held no preset file (a temporary processor lists none and says nothing),
+        and calls parameterChanged once for every parameter with its current value, in creation
+        order.
     */
     void initialiseState();
 

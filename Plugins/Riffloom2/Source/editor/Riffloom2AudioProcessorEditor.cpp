@@ -215,6 +215,11 @@ Riffloom2AudioProcessorEditor::Riffloom2AudioProcessorEditor (Riffloom2AudioProc
         "Generate: Generate a new sequence using the settings from the generation panel");
 
     addChildComponent (bulkImporterOverlay);
+    bulkImporterOverlay.stopButton.onClick = [this]
+    {
+        if (bulkConverter != nullptr)
+            bulkConverter->stop();
+    };
 
     addAndMakeVisible (panicButton);
     panicButton.setTooltip ("Panic: Kill all notes and reset in case of hanging notes");

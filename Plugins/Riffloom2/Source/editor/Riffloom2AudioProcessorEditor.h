@@ -119,8 +119,9 @@ public:
     /** Asks for the folder of version-1 presets to convert. */
     void chooseBulkConvertFolder();
 
-    /** Converts every version-1 preset below folder into the "v1" user preset folder, step by
-        step under the overlay; a path that is no folder starts nothing. */
+    /** Converts every version-1 preset below folder into the "v1" user preset folder, on the
+        converter's thread under the overlay, until its end or "Stop"; a path that is no folder
+        starts nothing. */
     void startBulkConvert (const juce::File& folder);
 
     /** Where converted presets go: "v1" below the user preset folder. */
@@ -194,7 +195,7 @@ public:
     PhraseGenerator phraseGenerator;
     mirel::IconButton panicButton;
 
-    /** The running bulk conversion; it stops when the editor closes. */
+    /** The running bulk conversion; closing the editor stops it after the file under way. */
     std::unique_ptr<Version1BulkConverter> bulkConverter;
 
 private:

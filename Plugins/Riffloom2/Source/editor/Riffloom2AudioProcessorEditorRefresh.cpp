@@ -288,6 +288,10 @@ void Riffloom2AudioProcessorEditor::timerCallback()
 
     playbackSidebar.dispatchPendingUpdates();
 
+    // The progress bar polls the overlay's value on its own timer.
+    if (bulkConverter != nullptr)
+        bulkImporterOverlay.progress = bulkConverter->getProgress();
+
     auto& phrases = riffloomProcessor.getPhraseManager();
     pianoRoll.setPlayheadPosition ((int)phrases.getCurrentLoopPosition());
 

@@ -9,60 +9,52 @@
 Version1BulkConverter::Version1BulkConverter (juce::File sourceFolder, juce::File targetFolder,
                                               juce::String presetAuthor,
                                               tarnwick::FrameLocations frameLocations)
-    : source (std::move (sourceFolder))
+    : juce::Thread ("Version-1 conversion")
+    , source (std::move (sourceFolder))
     , target (std::move (targetFolder))
     , author (std::move (presetAuthor))
     , locations (std::move (frameLocations))
 {
 }
 
-Version1BulkConverter::~Version1BulkConverter() { stopTimer(); }
-
-void Version1BulkConverter::start()
+Version1BulkConverter::~Version1BulkConverter()
 {
-    files = findPresetFiles (source);
-    next = 0;
-    summary = {};
-    running = true;
-    startTimer (1);
+    // A file under way is written whole first: no preset is left cut.
+    stopThread (-1);
+    cancelPendingUpdate();
 }
 
-void Version1BulkConverter::timerCallback() { convertNext(); }
+void Version1BulkConverter::start() { startThread(); }
 
-bool Version1BulkConverter::convertNext()
+void Version1BulkConverter::stop() { signalThreadShouldExit(); }
+
+void Version1BulkConverter::run()
 {
-    if (!running)
-        return false;
+    const auto files = findPresetFiles (source);
 
-    if (next >= files.size())
+    for (int i = 0; i < files.size() && !threadShouldExit(); ++i)
     {
-        finish();
-        return false;
+        const auto& file = files.getReference (i);
+        const auto result =
+            convertFile (file, target.getChildFile (file.getRelativePathFrom (source)), author, locations);
+
+        if (result == Result::converted)
+            ++summary.converted;
+        else if (result == Result::invalid)
+            ++summary.skipped;
+        else
+            ++summary.failed;
+
+        progress = (double)(i + 1) / (double)files.size();
     }
 
-    const auto& file = files.getReference (next++);
-    const auto result =
-        convertFile (file, target.getChildFile (file.getRelativePathFrom (source)), author, locations);
-
-    if (result == Result::converted)
-        ++summary.converted;
-    else if (result == Result::invalid)
-        ++summary.skipped;
-    else
-        ++summary.failed;
-
-    onProgress ((double)next / (double)files.size());
-
-    if (next >= files.size())
-        finish();
-
-    return true;
+    triggerAsyncUpdate();
 }
 
-void Version1BulkConverter::finish()
+void Version1BulkConverter::handleAsyncUpdate()
 {
-    stopTimer();
-    running = false;
+    // The thread has nothing left but to return; after it, its summary is this thread's to read.
+    waitForThreadToExit (-1);
 
     // The owner may delete this converter from its callback: nothing of it is used afterwards.
     auto finished = onFinished;
@@ -124,7 +116,7 @@ Version1BulkConverter::convertFile (const juce::File& sourceFile, const juce::Fi
         return Result::invalid;
     }
 
-    auto processor = std::make_unique<Riffloom2AudioProcessor> (frameLocations);
+    auto processor = std::make_unique<Riffloom2AudioProcessor> (frameLocations.forTemporaryProcessor());
     processor->importVersion1Preset (std::move (preset));
 
     const auto xml = processor->getPresetManager().createPresetXml (targetFile.getFileNameWithoutExtension(),
@@ -142,5 +134,12 @@ Version1BulkConverter::convertFile (const juce::File& sourceFile, const juce::Fi
         return Result::writeFailed;
     }
 
+    // What a scan lists of the file, so the rescan at the end of the run need not read it back.
+    juce::ValueTree listed (xml->getTagName());
+
+    for (const auto& attribute : {tarnwick::ids::author, tarnwick::ids::description, tarnwick::ids::categories})
+        listed.setProperty (attribute, xml->getStringAttribute (attribute), nullptr);
+
+    tarnwick::PresetIndex::getShared().remember (targetFile, tarnwick::PresetIndex::listingOf (listed));
     return Result::converted;
 }

@@ -7,13 +7,20 @@
     Converts every version-1 preset ("*.tpre") below a folder into a current preset file at the
     same relative path below a target folder.
 
-    One file per timer tick, on the message thread: each conversion builds and destroys a
-    temporary processor, which must never happen on another thread. A file that is not a valid
-    version-1 preset is skipped and counted; a file that cannot be written is counted as failed.
-    Symbolic links are followed, but a folder already walked is never entered again, so a link
-    cycle cannot make the walk endless. Destroying the converter stops it. Message thread only.
+    The files are listed and converted on a thread of the converter's own, so the message thread
+    (the host's, in a plug-in) stays free however long the run takes. Each conversion builds and
+    destroys a temporary processor on that thread (see FrameLocations::temporaryProcessor): it
+    lists no preset folder and starts no timer, is never hosted and is seen by no other thread,
+    so nothing on the message thread meets it. A file that is not a valid version-1 preset is
+    skipped and counted; a file that cannot be written is counted as failed. Every preset is
+    written whole through a temporary file, so a run that stops anywhere leaves no empty or cut
+    preset. Symbolic links are followed, but a folder already walked is never entered again, so a
+    link cycle cannot make the walk endless.
+
+    Start, stop, destroy and the finish callback: message thread. Destroying the converter stops
+    the run after the file under way, waiting for it, and calls nothing.
 */
-class Version1BulkConverter : private juce::Timer
+class Version1BulkConverter : private juce::Thread, private juce::AsyncUpdater
 {
 public:
     struct Summary
@@ -28,21 +35,18 @@ public:
                            tarnwick::FrameLocations locations);
     ~Version1BulkConverter() override;
 
-    /** Progress from 0 to 1 after every file. */
-    std::function<void (double)> onProgress = [] (double) {};
-
-    /** Called once, after the last file. The converter may be destroyed from inside it. */
+    /** Called on the message thread once the run ended: after the last file, or after the file
+        under way when stop was called. The converter may be destroyed from inside it. */
     std::function<void (Summary)> onFinished = [] (Summary) {};
 
-    /** Lists the files and starts converting them on the timer. */
+    /** Lists the files and converts them on the converter's thread. */
     void start();
 
-    /** Converts the next file; after the last one stops and calls onFinished. Returns whether
-        there was a file to convert. */
-    bool convertNext();
+    /** Ends the run after the file under way; onFinished follows with what was done. */
+    void stop();
 
-    bool isRunning() const noexcept { return running; }
-    const Summary& getSummary() const noexcept { return summary; }
+    /** From 0 to 1: the share of the listed files done. Any thread. */
+    double getProgress() const noexcept { return progress.load(); }
 
     /** Every "*.tpre" file below folder, each folder walked once even through links. */
     static juce::Array<juce::File> findPresetFiles (const juce::File& folder);
@@ -54,20 +58,21 @@ public:
         writeFailed
     };
 
-    /** Converts one file; the preset keeps the target's file name as its name. */
+    /** Converts one file; the preset keeps the target's file name as its name. The temporary
+        processor, made with locations' folders, lives on the calling thread for this call only. */
     static Result convertFile (const juce::File& source, const juce::File& target, const juce::String& author,
                                const tarnwick::FrameLocations& locations);
 
 private:
-    void timerCallback() override;
-    void finish();
+    void run() override;
+    void handleAsyncUpdate() override;
 
-    juce::File source, target;
-    juce::String author;
-    tarnwick::FrameLocations locations;
-    juce::Array<juce::File> files;
-    int next = 0;
-    bool running = false;
+    const juce::File source, target;
+    const juce::String author;
+    const tarnwick::FrameLocations locations;
+    std::atomic<double> progress{0.0};
+
+    // Written by the converter's thread, handed to onFinished once it has ended.
     Summary summary;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Version1BulkConverter)

@@ -77,7 +77,11 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     initialiseState();
 
     deferredRequests->owner = this;
-    deferredRequests->startTimerHz (30);
+
+    // A temporary processor has no host to hand requests to; the timer's calls on the message
+    // thread would meet the conversion's thread working on it.
+    if (!frameLocations.temporaryProcessor)
+        deferredRequests->startTimerHz (30);
 }
 
 Riffloom2AudioProcessor::~Riffloom2AudioProcessor()
@@ -298,7 +302,8 @@ void Riffloom2AudioProcessor::pingHost()
     if (isRestoringState())
         return;
 
-    if (isHostsMessageThread())
+    // Nothing hosts a temporary processor: the thread that owns it raises "internal" at once.
+    if (isHostsMessageThread() || locations.temporaryProcessor)
         raiseInternal();
     else
         hostPingRequested = true;

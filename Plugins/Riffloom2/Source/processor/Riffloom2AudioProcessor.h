@@ -106,10 +106,10 @@ public:
     // Requests of the editor and the rest of the product.
 
     /** Raises "internal" by 0.001 (back to 0 when it would reach 1), so the host marks the
-        project as changed. On the message thread while the host's run loop drives it, at once;
-        on any other thread but the audio thread, it leaves the ping for the thread that tells
-        the host (see handleDeferredRequests). Nothing during a host restore: the host is setting
-        the state itself. */
+        project as changed. On the message thread while the host's run loop drives it, and for a
+        temporary processor on its own thread, at once; on any other thread but the audio thread,
+        it leaves the ping for the thread that tells the host (see handleDeferredRequests).
+        Nothing during a host restore: the host is setting the state itself. */
     void pingHost();
 
     /** While one lives, writes into the piano-roll settings are the window taking over what the

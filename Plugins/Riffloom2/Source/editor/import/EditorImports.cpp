@@ -9,12 +9,12 @@ void Riffloom2AudioProcessorEditor::createRowsFromMidiFile (const juce::String& 
 {
     const juce::File file (path);
     const auto imported = importMidiFileAsCurrentPhrase (file, riffloomProcessor.getPhraseManager());
-    auto& toasts = riffloomProcessor.getToastManager();
+    auto& toastManager = riffloomProcessor.getToastManager();
 
     if (!imported.read)
-        toasts.showError ("Couldn't read the MIDI file " + file.getFileName());
+        toastManager.showError ("Couldn't read the MIDI file " + file.getFileName());
     else if (const auto leftOut = imported.describeLeftOut (file.getFileName()); leftOut.isNotEmpty())
-        toasts.showError (leftOut);
+        toastManager.showError (leftOut);
 }
 
 void Riffloom2AudioProcessorEditor::loadVersion1Preset (const juce::String& path)
@@ -28,7 +28,7 @@ void Riffloom2AudioProcessorEditor::loadVersion1Preset (const juce::String& path
 
 //==============================================================================
 // Bulk conversion: every version-1 preset below a chosen folder becomes a user preset in the
-// "v1" folder, one file per message-thread step while the overlay shows the progress.
+// "v1" folder, on the converter's own thread while the overlay shows the progress.
 
 void Riffloom2AudioProcessorEditor::showBulkConvertMenu()
 {
@@ -79,16 +79,9 @@ void Riffloom2AudioProcessorEditor::startBulkConvert (const juce::File& folder)
 
     bulkConverter = std::make_unique<Version1BulkConverter> (
         folder, getVersion1TargetFolder(), juce::String(), riffloomProcessor.getFrameLocations());
-    bulkConverter->onProgress = [this] (double value) { bulkImporterOverlay.progress = value; };
     bulkConverter->onFinished = [this] (Version1BulkConverter::Summary summary)
     {
-        // The converter is deleted later: this runs inside its own step.
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<Riffloom2AudioProcessorEditor> (this)]
-            {
-                if (safe != nullptr)
-                    safe->bulkConverter.reset();
-            });
+        bulkConverter.reset();
         finishBulkConvert (summary);
     };
 
