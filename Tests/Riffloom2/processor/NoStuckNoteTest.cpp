@@ -158,7 +158,10 @@ TEST (NoStuckNote, EverySequenceReleasesWhatItLetOut)
              h.set (ids::enable, 0.0f);
              EXPECT_EQ (h.step (h.keys ({64}, true)), (Lines{"0: on 1 64 100"}));
              h.set (ids::enable, 1.0f);
-             EXPECT_TRUE (contains (h.step (h.keys ({64}, false, 5)), "5: off 1 64 0"));
+
+             // It ends before the phrase plays over the key; the key's release has nothing left.
+             EXPECT_TRUE (contains (h.step(), "0: off 1 64 0"));
+             EXPECT_FALSE (containsText (h.step (h.keys ({64}, false, 5)), "off 1 64"));
          }},
         {"passthrough switched off while a passed note sounds",
          [] (LedgerHarness& h)

@@ -244,6 +244,7 @@ private:
 
     // Per-block steps, audio thread.
     void processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, bool enabled, bool followKeys);
+    juce::MidiBuffer& takeInput (juce::MidiBuffer& midi, int numSamples);
     void panic (juce::MidiBuffer& destination);
     void bypass (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
                  juce::MidiBuffer& destination, bool followKeys);
@@ -333,7 +334,10 @@ private:
 
     // Working storage of the audio thread, sized up front.
     juce::MidiBuffer generated, block, output, scratch, retriggerScan, soundingReleases, passthroughOutput,
-        jumpReleases, followedKeys;
+        jumpReleases, followedKeys, blockInput;
+
+    // What came in with blocks of no samples, for the next block's first sample.
+    juce::MidiBuffer heldOverInput;
 
     juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
     juce::MidiBuffer keyswitchScratch;
