@@ -207,36 +207,44 @@ TEST (BlockEdge, APassedThroughKeyEndsBeforeThePhrasePlaysOverIt)
                 ledger.take (h.process());
 
             offRoad (false);
+            ledger.guardSounding();
             const auto first = h.process();
             const auto firstLines = describe (first);
             EXPECT_EQ (firstLines.empty() ? "" : firstLines.front(), "0: off 1 60 0");
+            ledger.take (first);
 
-            // One bar with the key down: every note-on of 1/60 finds it silent.
-            Lines restrikes;
-            auto check = [&] (const juce::MidiBuffer& output)
-            {
-                for (const auto metadata : output)
-                {
-                    if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes)
-                        && ledger.sounding[{(metadata.data[0] & 0x0f) + 1, (int)metadata.data[1]}] > 0)
-                        restrikes.push_back (describe (metadata.samplePosition, metadata.data, metadata.numBytes));
-
-                    juce::MidiBuffer one;
-                    one.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-                    ledger.take (one);
-                }
-            };
-
-            check (first);
-
+            // One bar with the key down, then its release: no note-on finds its pitch sounding.
             for (int block = 0; block < 172; ++block)
-                check (h.process());
+                ledger.take (h.process());
 
-            check (h.process (makeBuffer ({{3, off (1, 60)}})));
+            ledger.take (h.process (makeBuffer ({{3, off (1, 60)}})));
             h.playHead.stop();
-            check (h.process());
-            EXPECT_EQ (restrikes, Lines{});
+            ledger.take (h.process());
             EXPECT_EQ (ledger.faults, Lines{});
             EXPECT_EQ (ledger.stillSounding(), Lines{});
         }
+}
+
+// A block of no samples writes nothing, on any road: the editor's panic and message wait for the
+// next block, and what came in goes out with it, at its first sample, before that block's own.
+TEST (BlockEdge, ABlockOfNoSamplesWritesNothingAndTheNextTakesItsPart)
+{
+    for (const auto* road : {"on", "\"enable\" off", "the host's bypass"})
+    {
+        SCOPED_TRACE (road);
+        ProcessorHarness h;
+        h.playHead.play();
+        h.set (ids::inputCcPassthrough, 1.0f);
+        h.set (ids::enable, road == std::string ("\"enable\" off") ? 0.0f : 1.0f);
+        h.hostBypassed = road == std::string ("the host's bypass");
+        h.processor.panicRequested = true;
+        h.processor.setPendingMessage (on (3, 50, 20));
+
+        EXPECT_EQ (h.processLines (makeBuffer ({{0, cc (1, 7, 3)}}), 0), Lines{});
+        EXPECT_TRUE (h.processor.panicRequested);
+
+        const auto next = h.processLines (makeBuffer ({{0, cc (1, 7, 4)}}));
+        ASSERT_EQ (next.size(), 16u * 129u + 3u);
+        EXPECT_EQ (Lines (next.end() - 3, next.end()), (Lines{"0: on 3 50 20", "0: cc 1 7 3", "0: cc 1 7 4"}));
+    }
 }

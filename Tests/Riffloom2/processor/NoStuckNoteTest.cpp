@@ -497,6 +497,13 @@ struct SessionResult
     int bypassSpansKeysHeldThrough = 0; ///< spans that ended with a key down since before them
     int bypassSpansKeysPressedHeld = 0; ///< spans that ended with a key pressed during them down
     int quietPhasesInBypass = 0;        ///< quiet phases whose keys came up while bypassed
+    int lateEventBlocks = 0;            ///< blocks with events at or past their end
+    int lateReleases = 0;               ///< a key released at or past the block's end
+    int timelessReleases = 0;           ///< a key released in a block of no samples
+    int timelessBlocksWithSeveral = 0;  ///< blocks of no samples with two events or more
+    int lateKeyswitchReleasesHeld = 0;  ///< of the late and timeless releases, held keyswitches, hold on
+    int bypassEndsWhileSounding = 0;    ///< the host's bypass ended while what it passed sounded
+    int enableEndsWhileSounding = 0;    ///< "enable" came on while what its off road passed sounded
 
     SessionResult& operator+= (const SessionResult& other)
     {
@@ -517,6 +524,13 @@ struct SessionResult
         bypassSpansKeysHeldThrough += other.bypassSpansKeysHeldThrough;
         bypassSpansKeysPressedHeld += other.bypassSpansKeysPressedHeld;
         quietPhasesInBypass += other.quietPhasesInBypass;
+        lateEventBlocks += other.lateEventBlocks;
+        lateReleases += other.lateReleases;
+        timelessReleases += other.timelessReleases;
+        timelessBlocksWithSeveral += other.timelessBlocksWithSeveral;
+        lateKeyswitchReleasesHeld += other.lateKeyswitchReleasesHeld;
+        bypassEndsWhileSounding += other.bypassEndsWhileSounding;
+        enableEndsWhileSounding += other.enableEndsWhileSounding;
         return *this;
     }
 };
@@ -560,6 +574,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
     std::set<int> keysDown;
     std::set<int> keyswitchesDown; // of keysDown, those pressed as keyswitches
     auto auditionSounding = false;
+    auto roadWasOn = true, roadWasOffByTheHost = false; // as the last block with samples ran
     SessionResult result;
     auto& problems = result.problems;
     juce::MemoryBlock savedState;
@@ -602,7 +617,17 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        const auto numSamples = chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4);
+        // At times a block of no samples, as hosts pass with a change of buses, and events at or past
+        // a block's end, as a host may give and the VST3 wrapper hands over unclamped.
+        const auto numSamples =
+            chance (0.02) ? 0 : (chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4));
+        const auto offsetInBlock = [&]
+        {
+            if (chance (0.03))
+                return numSamples + (chance (0.5) ? 0 : 100);
+
+            return random.nextInt (std::max (1, numSamples));
+        };
         const auto keysAtBlockStart = keysDown;
         juce::MidiBuffer input;
 
@@ -658,7 +683,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
         // The player's hands: keys, keyswitches, a pedal.
         // Offsets in rising order, so the keys go down and up in the order the ledger assumes.
-        int offsets[] = {random.nextInt (numSamples), random.nextInt (numSamples)};
+        int offsets[] = {offsetInBlock(), offsetInBlock()};
         std::sort (std::begin (offsets), std::end (offsets));
         const auto keyswitchBase = 12 * juce::roundToInt (h.get (ids::keyswitchRange));
 
@@ -675,6 +700,14 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                     continue;
 
                 input.addEvent (off (1, *it), at);
+
+                if (numSamples == 0 || at >= numSamples)
+                {
+                    ++(numSamples == 0 ? result.timelessReleases : result.lateReleases);
+                    result.lateKeyswitchReleasesHeld +=
+                        keyswitchesDown.count (*it) != 0 && isOn (ids::keyswitchHold) ? 1 : 0;
+                }
+
                 keyswitchesDown.erase (*it);
                 keysDown.erase (it);
             }
@@ -738,7 +771,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
             if (!oneSample)
                 for (auto& offset : at)
-                    offset = random.nextInt (numSamples);
+                    offset = offsetInBlock();
 
             std::sort (std::begin (at), std::end (at));
             auto next = 0;
@@ -761,7 +794,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             result.twoKeyswitchesSecondDown += secondStaysDown ? 1 : 0;
         }
         if (chance (0.02))
-            input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
+            input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), offsetInBlock());
 
         // The switches and the editor.
         const char* switches[] = {ids::inputLatch,
@@ -865,7 +898,9 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         }
         auto auditionStarts = false;
 
-        if (!quietPhase && chance (0.01))
+        // The editor's note and panic of a block of no samples go out with the next block, where the
+        // next note could replace one not yet sent; they are tried in blocks with samples.
+        if (numSamples > 0 && !quietPhase && chance (0.01))
         {
             h.processor.setPendingMessage (auditionSounding ? off (16, 100) : on (16, 100, 90));
             auditionSounding = !auditionSounding;
@@ -875,7 +910,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             h.processor.getPhraseManager().editPhrase (h.processor.getPhraseManager().getCurrentIndex(),
                                                        randomPhrase (random, 5), nullptr);
 
-        const auto panic = chance (0.003) && !quietPhase;
+        const auto panic = numSamples > 0 && chance (0.003) && !quietPhase;
 
         // The editor's note goes out after the panic of its block.
         if (panic)
@@ -884,8 +919,33 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             auditionSounding = auditionStarts;
         }
 
+        result.lateEventBlocks +=
+            numSamples > 0 && !input.isEmpty() && input.getLastEventTime() >= numSamples ? 1 : 0;
+        result.timelessBlocksWithSeveral += numSamples == 0 && input.getNumEvents() > 1 ? 1 : 0;
+
+        // When the road comes on, nothing that sounds from the road off may be struck again.
+        const auto roadOn = !h.hostBypassed && isOn (ids::enable);
+
+        if (numSamples > 0 && roadOn && !roadWasOn && !ledger.stillSounding().empty())
+        {
+            ledger.guardSounding();
+            ++(roadWasOffByTheHost ? result.bypassEndsWhileSounding : result.enableEndsWhileSounding);
+        }
+
+        if (numSamples > 0)
+        {
+            roadWasOn = roadOn;
+            roadWasOffByTheHost = h.hostBypassed;
+        }
+
         const auto output = h.process (input, numSamples);
         ledger.take (output, panic);
+
+        for (const auto metadata : output)
+            if ((metadata.samplePosition < 0 || metadata.samplePosition >= numSamples) && problems.size() < 5)
+                problems.push_back ("block " + std::to_string (block) + " of " + std::to_string (numSamples)
+                                    + " samples writes "
+                                    + describe (metadata.samplePosition, metadata.data, metadata.numBytes));
 
         const auto ticksPlayed =
             numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
@@ -960,7 +1020,8 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
 // No note-off ever comes before its note-on; while every key is up nothing sounds for longer
 // than a phrase (but the Fixed row); once the transport is stopped and every key is up, nothing
-// sounds. Every third seed does not wait for the renderer. RIFFLOOM_SESSION_FIRST_SEED,
+// sounds. Nothing goes out outside its block, and when the road comes on after the host's bypass
+// or "enable" off, nothing that sounds is struck again. Every third seed does not wait for the renderer. RIFFLOOM_SESSION_FIRST_SEED,
 // RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run other and longer sessions by hand.
 TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
 {
@@ -1004,7 +1065,13 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
               << all.bypassSpansWhileSounding << "), bypassed blocks with keys " << all.bypassedBlocksWithKeys
               << ", spans ending with a key held through " << all.bypassSpansKeysHeldThrough
               << ", with a key pressed meanwhile held " << all.bypassSpansKeysPressedHeld
-              << ", quiet phases begun while bypassed " << all.quietPhasesInBypass << std::endl;
+              << ", quiet phases begun while bypassed " << all.quietPhasesInBypass
+              << "; blocks with events at or past their end " << all.lateEventBlocks << ", late releases "
+              << all.lateReleases << ", releases in blocks of no samples " << all.timelessReleases
+              << ", blocks of no samples with several events " << all.timelessBlocksWithSeveral
+              << ", of the late and timeless releases held keyswitches with hold on "
+              << all.lateKeyswitchReleasesHeld << "; ends with passed notes sounding: of the host's bypass "
+              << all.bypassEndsWhileSounding << ", of \"enable\" off " << all.enableEndsWhileSounding << std::endl;
     EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
     EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);
@@ -1021,6 +1088,13 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     EXPECT_GT (all.bypassSpansKeysHeldThrough, totalBlocks / 9000);
     EXPECT_GT (all.bypassSpansKeysPressedHeld, totalBlocks / 5000);
     EXPECT_GT (all.quietPhasesInBypass, totalBlocks / 12500);
+    EXPECT_GT (all.lateEventBlocks, totalBlocks / 320);
+    EXPECT_GT (all.lateReleases, totalBlocks / 900);
+    EXPECT_GT (all.timelessReleases, totalBlocks / 900);
+    EXPECT_GT (all.timelessBlocksWithSeveral, totalBlocks / 1300);
+    EXPECT_GT (all.lateKeyswitchReleasesHeld, totalBlocks / 7000);
+    EXPECT_GT (all.bypassEndsWhileSounding, totalBlocks / 6500);
+    EXPECT_GT (all.enableEndsWhileSounding, totalBlocks / 3500);
 }
 
 namespace
