@@ -503,6 +503,7 @@ struct SessionResult
     int timelessBlocksWithSeveral = 0;  ///< blocks of no samples with two events or more
     int lateKeyswitchReleasesHeld = 0;  ///< of the late and timeless releases, held keyswitches, hold on
     int bypassEndsWhileSounding = 0;    ///< the host's bypass ended while what it passed sounded
+    int passedKeysKeptAfterBypass = 0;  ///< of those ends, with a key that went out through it kept down
     int enableEndsWhileSounding = 0;    ///< "enable" came on while what its off road passed sounded
 
     SessionResult& operator+= (const SessionResult& other)
@@ -530,6 +531,7 @@ struct SessionResult
         timelessBlocksWithSeveral += other.timelessBlocksWithSeveral;
         lateKeyswitchReleasesHeld += other.lateKeyswitchReleasesHeld;
         bypassEndsWhileSounding += other.bypassEndsWhileSounding;
+        passedKeysKeptAfterBypass += other.passedKeysKeptAfterBypass;
         enableEndsWhileSounding += other.enableEndsWhileSounding;
         return *this;
     }
@@ -597,9 +599,12 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
     };
 
     // The host's bypass ends: the played keys down then were down all through it or went down
-    // meanwhile, and the phrase plays over them.
-    std::set<int> keysAtBypassStart;
+    // meanwhile, and the phrase plays over them. Those that went down meanwhile went out as they
+    // were; at times every key stays down for two bars more while the host plays, so that the
+    // phrase strikes their pitches.
+    std::set<int> keysAtBypassStart, keptAfterBypass;
     auto holdThroughBypass = false; // the keys down when the bypass began stay down through it
+    auto ticksSinceBypass = 0.0;
     const auto endBypass = [&] (const std::set<int>& keysAtEnd)
     {
         if (!std::exchange (h.hostBypassed, false))
@@ -607,12 +612,27 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
         auto heldThrough = false, pressedMeanwhile = false;
 
+        const auto keep = chance (0.8);
+        keptAfterBypass.clear();
+        ticksSinceBypass = 0.0;
+
         for (auto note : keysAtEnd)
-            if (keyswitchesDown.count (note) == 0)
-                (keysAtBypassStart.count (note) != 0 ? heldThrough : pressedMeanwhile) = true;
+        {
+            if (keyswitchesDown.count (note) != 0)
+                continue;
+
+            (keysAtBypassStart.count (note) != 0 ? heldThrough : pressedMeanwhile) = true;
+
+            if (keep)
+                keptAfterBypass.insert (note);
+        }
+
+        if (!keptAfterBypass.empty() && !position.getIsPlaying())
+            h.playHead.play (*position.getPpqPosition());
 
         result.bypassSpansKeysHeldThrough += heldThrough ? 1 : 0;
         result.bypassSpansKeysPressedHeld += pressedMeanwhile ? 1 : 0;
+        result.passedKeysKeptAfterBypass += keep && pressedMeanwhile ? 1 : 0;
     };
 
     for (int block = 0; block < numBlocks; ++block)
@@ -632,8 +652,9 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         juce::MidiBuffer input;
 
         // The transport: start, stop, jump, loop, tempo and metre. A quiet phase plays on: a stop
-        // or a bypass, the latch switched on, a panic or a restore would release what hangs.
-        if (chance (0.03) && !quietPhase)
+        // or a bypass, the latch switched on, a panic or a restore would release what hangs. So do
+        // the keys kept after a bypass: a stop would release what went out through it.
+        if (chance (0.03) && !quietPhase && keptAfterBypass.empty())
             position.getIsPlaying() ? h.playHead.stop() : h.playHead.play (*position.getPpqPosition());
         if (chance (0.02))
             h.playHead.setPpq (random.nextDouble() * 32.0);
@@ -667,6 +688,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 input.addEvent (off (1, note), 0);
 
             keysDown.clear();
+            keptAfterBypass.clear();
             keyswitchesDown.clear();
             h.set (ids::inputLatch, 0.0f);
 
@@ -696,7 +718,8 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 auto it = keysDown.begin();
                 std::advance (it, random.nextInt ((int)keysDown.size()));
 
-                if (holdThroughBypass && h.hostBypassed && keysAtBypassStart.count (*it) != 0)
+                if ((holdThroughBypass && h.hostBypassed && keysAtBypassStart.count (*it) != 0)
+                    || keptAfterBypass.count (*it) != 0)
                     continue;
 
                 input.addEvent (off (1, *it), at);
@@ -951,6 +974,9 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
         ticksWithHoldOn = isOn (ids::keyswitchHold) ? ticksWithHoldOn + ticksPlayed : 0.0;
 
+        if ((ticksSinceBypass += ticksPlayed) > 8 * 960.0)
+            keptAfterBypass.clear();
+
         if (!keysDown.empty() || auditionSounding || juce::roundToInt (h.get (ids::inputLatch)) != 0)
             ticksSinceKeysUp = 0.0;
         else
@@ -1071,7 +1097,9 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
               << ", blocks of no samples with several events " << all.timelessBlocksWithSeveral
               << ", of the late and timeless releases held keyswitches with hold on "
               << all.lateKeyswitchReleasesHeld << "; ends with passed notes sounding: of the host's bypass "
-              << all.bypassEndsWhileSounding << ", of \"enable\" off " << all.enableEndsWhileSounding << std::endl;
+              << all.bypassEndsWhileSounding << " (keys that went out through it kept down "
+              << all.passedKeysKeptAfterBypass << "), of \"enable\" off " << all.enableEndsWhileSounding
+              << std::endl;
     EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
     EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);
@@ -1091,9 +1119,10 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     EXPECT_GT (all.lateEventBlocks, totalBlocks / 320);
     EXPECT_GT (all.lateReleases, totalBlocks / 900);
     EXPECT_GT (all.timelessReleases, totalBlocks / 900);
-    EXPECT_GT (all.timelessBlocksWithSeveral, totalBlocks / 1300);
-    EXPECT_GT (all.lateKeyswitchReleasesHeld, totalBlocks / 7000);
-    EXPECT_GT (all.bypassEndsWhileSounding, totalBlocks / 6500);
+    EXPECT_GT (all.timelessBlocksWithSeveral, totalBlocks / 1700);
+    EXPECT_GT (all.lateKeyswitchReleasesHeld, totalBlocks / 11000);
+    EXPECT_GT (all.bypassEndsWhileSounding, totalBlocks / 5000);
+    EXPECT_GT (all.passedKeysKeptAfterBypass, totalBlocks / 6000);
     EXPECT_GT (all.enableEndsWhileSounding, totalBlocks / 3500);
 }
 
