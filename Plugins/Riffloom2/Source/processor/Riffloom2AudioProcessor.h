@@ -63,13 +63,15 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
-    /** The per-block MIDI road; the block's output replaces its input. Audio thread. */
+    /** The per-block MIDI road; the block's output replaces its input. An input event at or past
+        the block's end counts at its last sample; a block of no samples writes nothing, and what
+        came in with it counts at the next block's first sample. Audio thread. */
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     /** A block the host bypasses takes the road of "enable" off: the input passes and what the
         phrases sound is released. While "enable" is on, the held notes and the latch follow the
-        keys meanwhile, so the phrase plays over the keys still down when the bypass ends.
-        Audio thread. */
+        keys meanwhile, so the phrase plays over the keys still down when the bypass ends; what
+        went out through it is released as it ends. Audio thread. */
     void processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
