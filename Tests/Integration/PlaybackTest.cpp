@@ -218,7 +218,7 @@ TEST (HostedPlayback, AfterTheHostsBypassThePhrasePlaysOverTheKeysStillDown)
 // the Fixed row, which needs no key, plays on. Nothing goes out outside its block.
 TEST (HostedPlayback, AChordReleasedAtTheBlocksEndOrInACallOfNoSamplesEndsWhatItPlays)
 {
-    for (const auto [offset, numSamples] : {std::pair (512, 512), std::pair (612, 512), std::pair (0, 0)})
+    for (const auto& [offset, numSamples] : {std::pair (512, 512), std::pair (612, 512), std::pair (0, 0)})
     {
         SCOPED_TRACE ("offset " + std::to_string (offset) + " of " + std::to_string (numSamples));
         HostedPlugin host;
@@ -235,8 +235,7 @@ TEST (HostedPlayback, AChordReleasedAtTheBlocksEndOrInACallOfNoSamplesEndsWhatIt
             EXPECT_LT (metadata.samplePosition, numSamples) << text (metadata.getMessage());
 
         for (const auto& line : play (host, 2 * 173))
-            if (line.contains ("Note on"))
-                EXPECT_TRUE (line.endsWith (" Channel 4")) << line;
+            EXPECT_TRUE (!line.contains ("Note on") || line.endsWith (" Channel 4")) << line;
     }
 }
 
