@@ -60,6 +60,7 @@ void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce
     else
         processEnabled (audio, input, output);
 
+    // Nothing goes out outside the block, whatever a stage made of its input.
     midi.clear();
     mirel::MidiBufferAppender (midi).addEventsInside (output, numSamples);
 }
@@ -67,9 +68,9 @@ void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce
 juce::MidiBuffer& Riffloom2AudioProcessor::takeInput (juce::MidiBuffer& midi, int numSamples)
 {
     // A host may hand over events at or past the block's end (the VST3 wrapper passes its offsets
-    // on as they come): each counts at the block's last sample, so that the held notes, the latch,
-    // the keyswitches and the passthrough all see a key come up where the others do. Most blocks
-    // come whole and are taken as they are.
+    // on as they come): each counts at the block's last sample (one before its start at its first),
+    // so that the held notes, the latch, the keyswitches and the passthrough all see a key come up
+    // where the others do. Most blocks come whole and are taken as they are.
     if (heldOverInput.isEmpty()
         && (midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples)))
         return midi;
