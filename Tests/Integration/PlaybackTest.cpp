@@ -213,6 +213,32 @@ TEST (HostedPlayback, AfterTheHostsBypassThePhrasePlaysOverTheKeysStillDown)
                lines ({on (3, 48, 90), on (3, 52, 90), on (3, 50, 90), on (1, 60, 100), on (2, 74, 80)}));
 }
 
+// A host may give an event at or past the block's end, or a process call of no samples; the VST3
+// wrapper hands both to the plug-in as they come. The chord released there ends what it plays: only
+// the Fixed row, which needs no key, plays on. Nothing goes out outside its block.
+TEST (HostedPlayback, AChordReleasedAtTheBlocksEndOrInACallOfNoSamplesEndsWhatItPlays)
+{
+    for (const auto& [offset, numSamples] : {std::pair (512, 512), std::pair (612, 512), std::pair (0, 0)})
+    {
+        SCOPED_TRACE ("offset " + std::to_string (offset) + " of " + std::to_string (numSamples));
+        HostedPlugin host;
+        host.setComponentState (HostedPlugin::makeProductChunk (projectXml));
+        host.playHead.play (120.0);
+        play (host, 10, chord());
+
+        juce::MidiBuffer released;
+
+        for (const auto note : {60, 64, 67})
+            released.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8)0), offset);
+
+        for (const auto metadata : host.process (released, numSamples))
+            EXPECT_LT (metadata.samplePosition, numSamples) << text (metadata.getMessage());
+
+        for (const auto& line : play (host, 2 * 173))
+            EXPECT_TRUE (!line.contains ("Note on") || line.endsWith (" Channel 4")) << line;
+    }
+}
+
 TEST (HostedPlayback, ProjectSurvivesASaveAndRestoreIntoAFreshInstance)
 {
     juce::MemoryBlock saved;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace riffloom::test
 {
@@ -66,6 +67,7 @@ public:
     Every note-on and note-off that went out, counted per channel and pitch: a note-off
     that finds nothing sounding is a fault (a panic block may release what is not sounding).
     An all-notes-off controller (123) silences its channel, however often its pitches were struck.
+    After guardSounding, a note-on of a pitch that sounded then, before that note ends, is a fault.
 */
 struct NoteLedger
 {
@@ -73,19 +75,38 @@ struct NoteLedger
     {
         for (const auto metadata : output)
         {
+            const auto channel = (metadata.data[0] & 0x0f) + 1;
+
             if (metadata.numBytes == 3 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123)
+            {
                 for (auto& [key, count] : sounding)
-                    if (key.first == (metadata.data[0] & 0x0f) + 1)
+                    if (key.first == channel)
                         count = 0;
+
+                for (auto it = guarded.begin(); it != guarded.end();)
+                    it = it->first == channel ? guarded.erase (it) : std::next (it);
+            }
 
             if (!mirel::isNoteEvent (metadata.data, metadata.numBytes))
                 continue;
 
-            auto& count = sounding[{(metadata.data[0] & 0x0f) + 1, (int)metadata.data[1]}];
+            const auto key = std::make_pair (channel, (int)metadata.data[1]);
+            auto& count = sounding[key];
 
             if (mirel::isSoundingNoteOn (metadata.data, metadata.numBytes))
+            {
+                if (guarded.count (key) != 0)
+                    faults.push_back ("block " + std::to_string (blocks) + ": "
+                                      + describe (metadata.samplePosition, metadata.data, metadata.numBytes)
+                                      + " strikes a pitch that sounds");
+
                 ++count;
-            else if (count > 0)
+                continue;
+            }
+
+            guarded.erase (key);
+
+            if (count > 0)
                 --count;
             else if (!panicBlock)
                 faults.push_back ("block " + std::to_string (blocks) + ": "
@@ -109,7 +130,16 @@ struct NoteLedger
         return lines;
     }
 
+    /** From now on, until its next note-off, a note-on of a pitch sounding now is a fault. */
+    void guardSounding()
+    {
+        for (const auto& [key, count] : sounding)
+            if (count > 0)
+                guarded.insert (key);
+    }
+
     std::map<std::pair<int, int>, int> sounding;
+    std::set<std::pair<int, int>> guarded;
     std::vector<std::string> faults;
     int blocks = 0;
 };

@@ -36,25 +36,32 @@ public:
         the next numSamples samples, or all when numSamples is negative), moved by sampleDelta. */
     void addEvents (const juce::MidiBuffer& source, int startSample, int numSamples, int sampleDelta)
     {
-        // Read in the same layout add writes, without a call per event into the framework's
-        // iterator: every stage of a dense block copies thousands.
-        for (const auto *d = source.data.begin(), *end = source.data.end(); d < end;)
-        {
-            juce::int32 position;
-            juce::uint16 size;
-            std::memcpy (&position, d, sizeof (position));
-            std::memcpy (&size, d + sizeof (position), sizeof (size));
-            const auto* bytes = d + sizeof (position) + sizeof (size);
-            d = bytes + size;
+        forEachRecord (source,
+                       [&] (const juce::uint8* bytes, int size, int position)
+                       {
+                           if (position < startSample)
+                               return true;
 
-            if (position < startSample)
-                continue;
+                           if (numSamples >= 0 && position >= startSample + numSamples)
+                               return false;
 
-            if (numSamples >= 0 && position >= startSample + numSamples)
-                break;
+                           add (bytes, size, position + sampleDelta);
+                           return true;
+                       });
+    }
 
-            add (bytes, size, position + sampleDelta);
-        }
+    /** Every event of the source, each inside a block of numSamples (at least 1) samples: one
+        before its first sample goes there, one at or past its end to its last sample. Nothing is
+        lost and the order stays. */
+    void addEventsInside (const juce::MidiBuffer& source, int numSamples)
+    {
+        const auto last = juce::jmax (0, numSamples - 1);
+        forEachRecord (source,
+                       [&] (const juce::uint8* bytes, int size, int position)
+                       {
+                           add (bytes, size, juce::jlimit (0, last, position));
+                           return true;
+                       });
     }
 
     void add (const juce::MidiMessage& message, int samplePosition)
@@ -106,6 +113,26 @@ public:
 
 private:
     static constexpr int maxShortMessage = 32;
+
+    /** Calls visit (bytes, size, position) for each event of the source in order, until it
+        returns false. Reads the buffer's own layout, the one add writes, without a call per event
+        into the framework's iterator: every stage of a dense block copies thousands. */
+    template <typename Visit>
+    static void forEachRecord (const juce::MidiBuffer& source, Visit&& visit)
+    {
+        for (const auto *d = source.data.begin(), *end = source.data.end(); d < end;)
+        {
+            juce::int32 position;
+            juce::uint16 size;
+            std::memcpy (&position, d, sizeof (position));
+            std::memcpy (&size, d + sizeof (position), sizeof (size));
+            const auto* bytes = d + sizeof (position) + sizeof (size);
+            d = bytes + size;
+
+            if (!visit (bytes, (int)size, (int)position))
+                return;
+        }
+    }
 
     /** The length of a channel message from its first byte (read as a status byte): program
         change and channel pressure have one data byte, the others two. */

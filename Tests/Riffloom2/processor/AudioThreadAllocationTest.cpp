@@ -34,6 +34,8 @@ mirel::MidiSequence busyPhrase (int seed)
 }
 } // namespace
 
+// The chord key comes up at times past its block's end and goes down again at times in a block of
+// no samples, as a host may hand them over.
 TEST (AudioThreadAllocation,
       WrapsKeyswitchesKeyReleasesHostBypassesEditsAndRestoresAllocateNothingOnTheAudioThread)
 {
@@ -59,7 +61,7 @@ TEST (AudioThreadAllocation,
     constexpr int blockSize = 512;
     constexpr int passSamples = 11025; // half a beat at 120 bpm
     constexpr int wraps = 200;
-    constexpr int numBlocks = wraps * passSamples / blockSize + 2;
+    constexpr int numBlocks = wraps * passSamples / blockSize + 2 + 50; // and some of no samples
     constexpr int keyswitchEvery = numBlocks / 50;
     constexpr int numEdits = 50, numRestores = 10;
     std::atomic<int> blocksDone{0}, edits{0}, restores{0};
@@ -83,7 +85,7 @@ TEST (AudioThreadAllocation,
         [&]
         {
             h.playHead.play();
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, blockSize), noSamples (2, 0);
             juce::MidiBuffer midi;
             midi.ensureSize (4096);
 
@@ -108,7 +110,7 @@ TEST (AudioThreadAllocation,
                 }
                 else if (b % keyswitchEvery == keyswitchEvery / 2)
                 {
-                    midi.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 64), (b / keyswitchEvery) % 2 == 0 ? 0 : blockSize + 100);
                 }
                 else if (b % keyswitchEvery == keyswitchEvery / 2 + 1)
                 {
@@ -118,6 +120,8 @@ TEST (AudioThreadAllocation,
                 // Every other time the chord key moves, the host bypasses the plug-in around it.
                 const auto bypassed =
                     (b / keyswitchEvery) % 2 == 1 && std::abs (b % keyswitchEvery - keyswitchEvery / 2) < 4;
+                const auto timeless = b % keyswitchEvery == keyswitchEvery / 2 + 1 && (b / keyswitchEvery) % 3 != 0;
+                auto& block = timeless ? noSamples : buffer;
                 buffer.clear();
                 long long made = 0;
 
@@ -125,9 +129,9 @@ TEST (AudioThreadAllocation,
                     const CountedAllocations::Scope counting;
 
                     if (bypassed)
-                        p.processBlockBypassed (buffer, midi);
+                        p.processBlockBypassed (block, midi);
                     else
-                        p.processBlock (buffer, midi);
+                        p.processBlock (block, midi);
 
                     made = counting.made();
                 }
@@ -137,7 +141,7 @@ TEST (AudioThreadAllocation,
                 if (made > perBlockWorst.load())
                     perBlockWorst = made;
 
-                h.playHead.advance (blockSize, ProcessorHarness::sampleRate);
+                h.playHead.advance (block.getNumSamples(), ProcessorHarness::sampleRate);
                 blocksDone = b + 1;
 
                 // Roughly real time for the renderer, which prepares each next pass meanwhile.

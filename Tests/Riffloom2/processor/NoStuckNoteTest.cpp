@@ -158,7 +158,10 @@ TEST (NoStuckNote, EverySequenceReleasesWhatItLetOut)
              h.set (ids::enable, 0.0f);
              EXPECT_EQ (h.step (h.keys ({64}, true)), (Lines{"0: on 1 64 100"}));
              h.set (ids::enable, 1.0f);
-             EXPECT_TRUE (contains (h.step (h.keys ({64}, false, 5)), "5: off 1 64 0"));
+
+             // It ends before the phrase plays over the key; the key's release has nothing left.
+             EXPECT_TRUE (contains (h.step(), "0: off 1 64 0"));
+             EXPECT_FALSE (containsText (h.step (h.keys ({64}, false, 5)), "off 1 64"));
          }},
         {"passthrough switched off while a passed note sounds",
          [] (LedgerHarness& h)
@@ -494,6 +497,14 @@ struct SessionResult
     int bypassSpansKeysHeldThrough = 0; ///< spans that ended with a key down since before them
     int bypassSpansKeysPressedHeld = 0; ///< spans that ended with a key pressed during them down
     int quietPhasesInBypass = 0;        ///< quiet phases whose keys came up while bypassed
+    int lateEventBlocks = 0;            ///< blocks with events at or past their end
+    int lateReleases = 0;               ///< a key released at or past the block's end
+    int timelessReleases = 0;           ///< a key released in a block of no samples
+    int timelessBlocksWithSeveral = 0;  ///< blocks of no samples with two events or more
+    int lateKeyswitchReleasesHeld = 0;  ///< of the late and timeless releases, held keyswitches, hold on
+    int bypassEndsWhileSounding = 0;    ///< the host's bypass ended while what it passed sounded
+    int passedKeysKeptAfterBypass = 0;  ///< of those ends, with a key that went out through it kept down
+    int enableEndsWhileSounding = 0;    ///< "enable" came on while what its off road passed sounded
 
     SessionResult& operator+= (const SessionResult& other)
     {
@@ -514,6 +525,14 @@ struct SessionResult
         bypassSpansKeysHeldThrough += other.bypassSpansKeysHeldThrough;
         bypassSpansKeysPressedHeld += other.bypassSpansKeysPressedHeld;
         quietPhasesInBypass += other.quietPhasesInBypass;
+        lateEventBlocks += other.lateEventBlocks;
+        lateReleases += other.lateReleases;
+        timelessReleases += other.timelessReleases;
+        timelessBlocksWithSeveral += other.timelessBlocksWithSeveral;
+        lateKeyswitchReleasesHeld += other.lateKeyswitchReleasesHeld;
+        bypassEndsWhileSounding += other.bypassEndsWhileSounding;
+        passedKeysKeptAfterBypass += other.passedKeysKeptAfterBypass;
+        enableEndsWhileSounding += other.enableEndsWhileSounding;
         return *this;
     }
 };
@@ -557,6 +576,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
     std::set<int> keysDown;
     std::set<int> keyswitchesDown; // of keysDown, those pressed as keyswitches
     auto auditionSounding = false;
+    auto roadWasOn = true, roadWasOffByTheHost = false; // as the last block with samples ran
     SessionResult result;
     auto& problems = result.problems;
     juce::MemoryBlock savedState;
@@ -579,9 +599,12 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
     };
 
     // The host's bypass ends: the played keys down then were down all through it or went down
-    // meanwhile, and the phrase plays over them.
-    std::set<int> keysAtBypassStart;
+    // meanwhile, and the phrase plays over them. Those that went down meanwhile went out as they
+    // were; at times every key stays down for two bars more while the host plays, so that the
+    // phrase strikes their pitches.
+    std::set<int> keysAtBypassStart, keptAfterBypass;
     auto holdThroughBypass = false; // the keys down when the bypass began stay down through it
+    auto ticksSinceBypass = 0.0;
     const auto endBypass = [&] (const std::set<int>& keysAtEnd)
     {
         if (!std::exchange (h.hostBypassed, false))
@@ -589,23 +612,49 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
         auto heldThrough = false, pressedMeanwhile = false;
 
+        const auto keep = chance (0.8);
+        keptAfterBypass.clear();
+        ticksSinceBypass = 0.0;
+
         for (auto note : keysAtEnd)
-            if (keyswitchesDown.count (note) == 0)
-                (keysAtBypassStart.count (note) != 0 ? heldThrough : pressedMeanwhile) = true;
+        {
+            if (keyswitchesDown.count (note) != 0)
+                continue;
+
+            (keysAtBypassStart.count (note) != 0 ? heldThrough : pressedMeanwhile) = true;
+
+            if (keep)
+                keptAfterBypass.insert (note);
+        }
+
+        if (!keptAfterBypass.empty() && !position.getIsPlaying())
+            h.playHead.play (*position.getPpqPosition());
 
         result.bypassSpansKeysHeldThrough += heldThrough ? 1 : 0;
         result.bypassSpansKeysPressedHeld += pressedMeanwhile ? 1 : 0;
+        result.passedKeysKeptAfterBypass += keep && pressedMeanwhile ? 1 : 0;
     };
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        const auto numSamples = chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4);
+        // At times a block of no samples, as hosts pass with a change of buses, and events at or past
+        // a block's end, as a host may give and the VST3 wrapper hands over unclamped.
+        const auto numSamples =
+            chance (0.02) ? 0 : (chance (0.25) ? random.nextInt (2048) + 1 : 64 << random.nextInt (4));
+        const auto offsetInBlock = [&]
+        {
+            if (chance (0.03))
+                return numSamples + (chance (0.5) ? 0 : 100);
+
+            return random.nextInt (std::max (1, numSamples));
+        };
         const auto keysAtBlockStart = keysDown;
         juce::MidiBuffer input;
 
         // The transport: start, stop, jump, loop, tempo and metre. A quiet phase plays on: a stop
-        // or a bypass, the latch switched on, a panic or a restore would release what hangs.
-        if (chance (0.03) && !quietPhase)
+        // or a bypass, the latch switched on, a panic or a restore would release what hangs. So do
+        // the keys kept after a bypass: a stop would release what went out through it.
+        if (chance (0.03) && !quietPhase && keptAfterBypass.empty())
             position.getIsPlaying() ? h.playHead.stop() : h.playHead.play (*position.getPpqPosition());
         if (chance (0.02))
             h.playHead.setPpq (random.nextDouble() * 32.0);
@@ -639,6 +688,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 input.addEvent (off (1, note), 0);
 
             keysDown.clear();
+            keptAfterBypass.clear();
             keyswitchesDown.clear();
             h.set (ids::inputLatch, 0.0f);
 
@@ -655,7 +705,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
         // The player's hands: keys, keyswitches, a pedal.
         // Offsets in rising order, so the keys go down and up in the order the ledger assumes.
-        int offsets[] = {random.nextInt (numSamples), random.nextInt (numSamples)};
+        int offsets[] = {offsetInBlock(), offsetInBlock()};
         std::sort (std::begin (offsets), std::end (offsets));
         const auto keyswitchBase = 12 * juce::roundToInt (h.get (ids::keyswitchRange));
 
@@ -668,10 +718,19 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
                 auto it = keysDown.begin();
                 std::advance (it, random.nextInt ((int)keysDown.size()));
 
-                if (holdThroughBypass && h.hostBypassed && keysAtBypassStart.count (*it) != 0)
+                if ((holdThroughBypass && h.hostBypassed && keysAtBypassStart.count (*it) != 0)
+                    || keptAfterBypass.count (*it) != 0)
                     continue;
 
                 input.addEvent (off (1, *it), at);
+
+                if (numSamples == 0 || at >= numSamples)
+                {
+                    ++(numSamples == 0 ? result.timelessReleases : result.lateReleases);
+                    result.lateKeyswitchReleasesHeld +=
+                        keyswitchesDown.count (*it) != 0 && isOn (ids::keyswitchHold) ? 1 : 0;
+                }
+
                 keyswitchesDown.erase (*it);
                 keysDown.erase (it);
             }
@@ -735,7 +794,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
             if (!oneSample)
                 for (auto& offset : at)
-                    offset = random.nextInt (numSamples);
+                    offset = offsetInBlock();
 
             std::sort (std::begin (at), std::end (at));
             auto next = 0;
@@ -758,7 +817,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             result.twoKeyswitchesSecondDown += secondStaysDown ? 1 : 0;
         }
         if (chance (0.02))
-            input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), random.nextInt (numSamples));
+            input.addEvent (cc (1, 64, chance (0.5) ? 127 : 0), offsetInBlock());
 
         // The switches and the editor.
         const char* switches[] = {ids::inputLatch,
@@ -862,7 +921,9 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
         }
         auto auditionStarts = false;
 
-        if (!quietPhase && chance (0.01))
+        // The editor's note and panic of a block of no samples go out with the next block, where the
+        // next note could replace one not yet sent; they are tried in blocks with samples.
+        if (numSamples > 0 && !quietPhase && chance (0.01))
         {
             h.processor.setPendingMessage (auditionSounding ? off (16, 100) : on (16, 100, 90));
             auditionSounding = !auditionSounding;
@@ -872,7 +933,7 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             h.processor.getPhraseManager().editPhrase (h.processor.getPhraseManager().getCurrentIndex(),
                                                        randomPhrase (random, 5), nullptr);
 
-        const auto panic = chance (0.003) && !quietPhase;
+        const auto panic = numSamples > 0 && chance (0.003) && !quietPhase;
 
         // The editor's note goes out after the panic of its block.
         if (panic)
@@ -881,12 +942,40 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
             auditionSounding = auditionStarts;
         }
 
+        result.lateEventBlocks +=
+            numSamples > 0 && !input.isEmpty() && input.getLastEventTime() >= numSamples ? 1 : 0;
+        result.timelessBlocksWithSeveral += numSamples == 0 && input.getNumEvents() > 1 ? 1 : 0;
+
+        // When the road comes on, nothing that sounds from the road off may be struck again.
+        const auto roadOn = !h.hostBypassed && isOn (ids::enable);
+
+        if (numSamples > 0 && roadOn && !roadWasOn && !ledger.stillSounding().empty())
+        {
+            ledger.guardSounding();
+            ++(roadWasOffByTheHost ? result.bypassEndsWhileSounding : result.enableEndsWhileSounding);
+        }
+
+        if (numSamples > 0)
+        {
+            roadWasOn = roadOn;
+            roadWasOffByTheHost = h.hostBypassed;
+        }
+
         const auto output = h.process (input, numSamples);
         ledger.take (output, panic);
+
+        for (const auto metadata : output)
+            if ((metadata.samplePosition < 0 || metadata.samplePosition >= numSamples) && problems.size() < 5)
+                problems.push_back ("block " + std::to_string (block) + " of " + std::to_string (numSamples)
+                                    + " samples writes "
+                                    + describe (metadata.samplePosition, metadata.data, metadata.numBytes));
 
         const auto ticksPlayed =
             numSamples / ProcessorHarness::sampleRate * *position.getBpm() / 60.0 * 960.0;
         ticksWithHoldOn = isOn (ids::keyswitchHold) ? ticksWithHoldOn + ticksPlayed : 0.0;
+
+        if ((ticksSinceBypass += ticksPlayed) > 8 * 960.0)
+            keptAfterBypass.clear();
 
         if (!keysDown.empty() || auditionSounding || juce::roundToInt (h.get (ids::inputLatch)) != 0)
             ticksSinceKeysUp = 0.0;
@@ -957,7 +1046,8 @@ SessionResult runRandomSession (int seed, int numBlocks, bool waitForRenderer)
 
 // No note-off ever comes before its note-on; while every key is up nothing sounds for longer
 // than a phrase (but the Fixed row); once the transport is stopped and every key is up, nothing
-// sounds. Every third seed does not wait for the renderer. RIFFLOOM_SESSION_FIRST_SEED,
+// sounds. Nothing goes out outside its block, and when the road comes on after the host's bypass
+// or "enable" off, nothing that sounds is struck again. Every third seed does not wait for the renderer. RIFFLOOM_SESSION_FIRST_SEED,
 // RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_BLOCKS run other and longer sessions by hand.
 TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
 {
@@ -1001,7 +1091,15 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
               << all.bypassSpansWhileSounding << "), bypassed blocks with keys " << all.bypassedBlocksWithKeys
               << ", spans ending with a key held through " << all.bypassSpansKeysHeldThrough
               << ", with a key pressed meanwhile held " << all.bypassSpansKeysPressedHeld
-              << ", quiet phases begun while bypassed " << all.quietPhasesInBypass << std::endl;
+              << ", quiet phases begun while bypassed " << all.quietPhasesInBypass
+              << "; blocks with events at or past their end " << all.lateEventBlocks << ", late releases "
+              << all.lateReleases << ", releases in blocks of no samples " << all.timelessReleases
+              << ", blocks of no samples with several events " << all.timelessBlocksWithSeveral
+              << ", of the late and timeless releases held keyswitches with hold on "
+              << all.lateKeyswitchReleasesHeld << "; ends with passed notes sounding: of the host's bypass "
+              << all.bypassEndsWhileSounding << " (keys that went out through it kept down "
+              << all.passedKeysKeptAfterBypass << "), of \"enable\" off " << all.enableEndsWhileSounding
+              << std::endl;
     EXPECT_GT (all.quietCheckedBlocks, totalBlocks / 20);
     EXPECT_GT (all.holdQuietCheckedBlocks, totalBlocks / 100);
     EXPECT_GT (all.zeroLengthTaps, totalBlocks / 200);
@@ -1018,6 +1116,14 @@ TEST (NoStuckNote, RandomSessionsKeepTheLedgerStraight)
     EXPECT_GT (all.bypassSpansKeysHeldThrough, totalBlocks / 9000);
     EXPECT_GT (all.bypassSpansKeysPressedHeld, totalBlocks / 5000);
     EXPECT_GT (all.quietPhasesInBypass, totalBlocks / 12500);
+    EXPECT_GT (all.lateEventBlocks, totalBlocks / 320);
+    EXPECT_GT (all.lateReleases, totalBlocks / 900);
+    EXPECT_GT (all.timelessReleases, totalBlocks / 900);
+    EXPECT_GT (all.timelessBlocksWithSeveral, totalBlocks / 1700);
+    EXPECT_GT (all.lateKeyswitchReleasesHeld, totalBlocks / 11000);
+    EXPECT_GT (all.bypassEndsWhileSounding, totalBlocks / 5000);
+    EXPECT_GT (all.passedKeysKeptAfterBypass, totalBlocks / 6000);
+    EXPECT_GT (all.enableEndsWhileSounding, totalBlocks / 3500);
 }
 
 namespace

@@ -67,3 +67,25 @@ TEST (MidiBufferAppender, AddsTheSameRangeOfEventsAsTheFramework)
         EXPECT_EQ (contentsOf (appended), contentsOf (expected));
     }
 }
+
+// Events before a block go to its first sample and those at or past its end to its last, in their
+// order, after what the target holds there already.
+TEST (MidiBufferAppender, MovesEventsOutsideTheBlockToItsEdges)
+{
+    juce::MidiBuffer source;
+    source.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), -3);
+    source.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8)100), 2);
+    source.addEvent (juce::MidiMessage::noteOff (1, 60), 8);
+    source.addEvent (juce::MidiMessage::noteOff (1, 61), 108);
+
+    juce::MidiBuffer inside, expected;
+    inside.addEvent (juce::MidiMessage::controllerEvent (1, 7, 3), 7);
+    mirel::MidiBufferAppender (inside).addEventsInside (source, 8);
+
+    expected.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    expected.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8)100), 2);
+    expected.addEvent (juce::MidiMessage::controllerEvent (1, 7, 3), 7);
+    expected.addEvent (juce::MidiMessage::noteOff (1, 60), 7);
+    expected.addEvent (juce::MidiMessage::noteOff (1, 61), 7);
+    EXPECT_EQ (contentsOf (inside), contentsOf (expected));
+}

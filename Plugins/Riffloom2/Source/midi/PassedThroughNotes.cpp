@@ -67,6 +67,12 @@ bool PassedThroughNotes::isEmpty() const noexcept
 
 void PassedThroughNotes::releaseAll (juce::MidiBuffer& out, int sampleOffset)
 {
+    releaseNotes (out, sampleOffset);
+    releasePedals (out, sampleOffset);
+}
+
+void PassedThroughNotes::releaseNotes (juce::MidiBuffer& out, int sampleOffset)
+{
     for (size_t i = 0; i < outputPitches.size() && numKeysOut > 0; ++i)
     {
         if (outputPitches[i] >= 0)
@@ -77,8 +83,6 @@ void PassedThroughNotes::releaseAll (juce::MidiBuffer& out, int sampleOffset)
             --numKeysOut;
         }
     }
-
-    releasePedals (out, sampleOffset);
 }
 
 void PassedThroughNotes::releasePedals (juce::MidiBuffer& out, int sampleOffset)

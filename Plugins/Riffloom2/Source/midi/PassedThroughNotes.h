@@ -42,6 +42,9 @@ public:
     /** Note-offs for every key still out, then releasePedals, at the offset. */
     void releaseAll (juce::MidiBuffer& out, int sampleOffset);
 
+    /** Note-offs for every key still out, at the offset; the pedals stay as they are. */
+    void releaseNotes (juce::MidiBuffer& out, int sampleOffset);
+
     /** A release for every hold pedal down, at the offset. */
     void releasePedals (juce::MidiBuffer& out, int sampleOffset);
 

@@ -56,7 +56,8 @@ Riffloom2AudioProcessor::Riffloom2AudioProcessor (const tarnwick::FrameLocations
     inputControllers.ensureStorageAllocated (reservedMessages);
 
     for (auto* buffer : {&generated, &block, &output, &scratch, &retriggerScan, &soundingReleases,
-                         &keyswitchScratch, &passthroughOutput, &jumpReleases, &followedKeys})
+                         &keyswitchScratch, &passthroughOutput, &jumpReleases, &followedKeys,
+                         &blockInput, &heldOverInput})
         buffer->ensureSize (mirel::reservedMidiBufferBytes);
 
     // A block's keyswitch events are cut down at their bound (see addKeyswitchEvent); the releases

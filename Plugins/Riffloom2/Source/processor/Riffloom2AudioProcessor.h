@@ -63,13 +63,15 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
-    /** The per-block MIDI road; the block's output replaces its input. Audio thread. */
+    /** The per-block MIDI road; the block's output replaces its input. An input event at or past
+        the block's end counts at its last sample; a block of no samples writes nothing, and what
+        came in with it counts at the next block's first sample. Audio thread. */
     void processMidi (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     /** A block the host bypasses takes the road of "enable" off: the input passes and what the
         phrases sound is released. While "enable" is on, the held notes and the latch follow the
-        keys meanwhile, so the phrase plays over the keys still down when the bypass ends.
-        Audio thread. */
+        keys meanwhile, so the phrase plays over the keys still down when the bypass ends; what
+        went out through it is released as it ends. Audio thread. */
     void processMidiBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -244,6 +246,7 @@ private:
 
     // Per-block steps, audio thread.
     void processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, bool enabled, bool followKeys);
+    juce::MidiBuffer& takeInput (juce::MidiBuffer& midi, int numSamples);
     void panic (juce::MidiBuffer& destination);
     void bypass (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
                  juce::MidiBuffer& destination, bool followKeys);
@@ -333,7 +336,10 @@ private:
 
     // Working storage of the audio thread, sized up front.
     juce::MidiBuffer generated, block, output, scratch, retriggerScan, soundingReleases, passthroughOutput,
-        jumpReleases, followedKeys;
+        jumpReleases, followedKeys, blockInput;
+
+    // What came in with blocks of no samples, for the next block's first sample.
+    juce::MidiBuffer heldOverInput;
 
     juce::Array<mirel::KeyswitchEvent> keyswitchEvents;
     juce::MidiBuffer keyswitchScratch;

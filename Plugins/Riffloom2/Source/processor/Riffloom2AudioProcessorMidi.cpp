@@ -32,6 +32,20 @@ void Riffloom2AudioProcessor::processMidiBypassed (juce::AudioBuffer<float>& aud
 void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
                                            bool enabled, bool followKeys)
 {
+    const auto numSamples = audio.getNumSamples();
+
+    // A block of no samples has no sample to write at: what comes in with it counts at the next
+    // block's first sample, and what is due to go out (the editor's panic and message) waits
+    // for that block too.
+    if (numSamples <= 0)
+    {
+        mirel::MidiBufferAppender (heldOverInput).addEventsInside (midi, 1);
+        midi.clear();
+        return;
+    }
+
+    auto& input = takeInput (midi, numSamples);
+
     // The output is built apart from the input. The editor's panic and single message go out
     // at the block start; the block then takes the normal road, so nothing at the input is lost.
     output.clear();
@@ -42,18 +56,43 @@ void Riffloom2AudioProcessor::processRoad (juce::AudioBuffer<float>& audio, juce
     pendingMessage.takeInto (output, 0);
 
     if (!enabled)
-        bypass (audio, midi, output, followKeys);
+        bypass (audio, input, output, followKeys);
     else
-        processEnabled (audio, midi, output);
+        processEnabled (audio, input, output);
 
+    // Nothing goes out outside the block, whatever a stage made of its input.
     midi.clear();
-    mirel::MidiBufferAppender (midi).addEvents (output, 0, -1, 0);
+    mirel::MidiBufferAppender (midi).addEventsInside (output, numSamples);
+}
+
+juce::MidiBuffer& Riffloom2AudioProcessor::takeInput (juce::MidiBuffer& midi, int numSamples)
+{
+    // A host may hand over events at or past the block's end (the VST3 wrapper passes its offsets
+    // on as they come): each counts at the block's last sample (one before its start at its first),
+    // so that the held notes, the latch, the keyswitches and the passthrough all see a key come up
+    // where the others do. Most blocks come whole and are taken as they are.
+    if (heldOverInput.isEmpty()
+        && (midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples)))
+        return midi;
+
+    blockInput.clear();
+    mirel::MidiBufferAppender appender (blockInput);
+    appender.addEvents (heldOverInput, 0, -1, 0);
+    appender.addEventsInside (midi, numSamples);
+    heldOverInput.clear();
+    return blockInput;
 }
 
 void Riffloom2AudioProcessor::processEnabled (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
                                               juce::MidiBuffer& destination)
 {
     const auto numSamples = audio.getNumSamples();
+
+    // What went out unchanged while the road was off ends before the phrase plays: the phrase
+    // would strike a pitch that sounds, and its note-off would cut the key's own note.
+    if (!wasEnabled)
+        passedNotes.releaseNotes (destination, 0);
+
     wasEnabled = true;
     keysFollowed = true;
     takeRequests();
