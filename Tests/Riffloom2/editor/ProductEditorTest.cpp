@@ -389,17 +389,21 @@ TEST (ProductEditor, AWindowOpenedWhileAProgramLoadsIsChangedOnTheMessageThreadO
     auto editor = std::make_unique<Riffloom2AudioProcessorEditor> (p);
     ComponentThreadCheck check (*editor);
 
+    // A mark the top bar's refresh after a load wipes out.
+    editor->topBar.previousPresetButton.setEnabled (false);
+
     {
         const juce::ScopedLock loaded (p.getStateLock());
     }
 
+    EXPECT_EQ (check.offMessageThread.load(), 0);
+    EXPECT_FALSE (editor->topBar.previousPresetButton.isEnabled()) << "refreshed off the message thread";
+
     p.handleDeferredRequests();
     pumpMessages();
-    editor->timerCallback();
-
     EXPECT_EQ (check.offMessageThread.load(), 0);
+    EXPECT_TRUE (editor->topBar.previousPresetButton.isEnabled()) << "refreshed on the message thread";
     EXPECT_EQ (editor->topBar.presetSelector.getSelectedId(), 2) << "the window shows the program";
-    EXPECT_TRUE (editor->topBar.previousPresetButton.isEnabled());
     editor.reset();
 }
 
