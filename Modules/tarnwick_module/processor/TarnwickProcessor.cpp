@@ -422,6 +422,14 @@ void TarnwickProcessor::handOverLoadedValues()
         loadValuesQueued = true;
 }
 
+void TarnwickProcessor::dropLoadedValues()
+{
+    loadedValuesDue = false;
+
+    for (auto& value : loadedValues)
+        value = noValue;
+}
+
 void TarnwickProcessor::updateHostDisplayFromAnyThread()
 {
     if (tellsHostOnThisThread())
@@ -555,10 +563,7 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The host sets every value itself.
-    loadedValuesDue = false;
-
-    for (auto& value : loadedValues)
-        value = noValue;
+    dropLoadedValues();
 
     ++restoresRunning;
     rememberGlobalParameters (false, false);
@@ -737,9 +742,7 @@ void TarnwickProcessor::initialiseState()
 
     announcementsPending = std::vector<std::atomic<bool>> ((size_t)getParameters().size());
     loadedValues = std::vector<std::atomic<float>> ((size_t)getParameters().size());
-
-    for (auto& value : loadedValues)
-        value = noValue;
+    dropLoadedValues();
 
     messageThreadIsHosts = isHostsMessageThread();
 

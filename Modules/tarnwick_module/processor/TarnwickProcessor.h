@@ -78,10 +78,10 @@ public:
         there, inside its process call), it only leaves the index for another thread: the message
         thread while a window is open (its components listen to the load; see
         handleDeferredRequests), otherwise the program load thread, within a few milliseconds.
-        Neither tells the host: the preset's values reach it with the first block that starts after
-        the load (see takeLoadedParameterValues). A host save or a program change on another
-        thread of the host before that serves the request itself; a host restore cancels it. In
-        non-realtime mode (an offline render) the preset is loaded within the call, so the next
+        Off the host's threads the load tells the host nothing itself: the preset's values reach it
+        with the first block that starts after the load (see takeLoadedParameterValues). A host save or a
+       program change on another thread of the host before that serves the request itself; a host restore
+       cancels it. In non-realtime mode (an offline render) the preset is loaded within the call, so the next
         block plays it. Any thread; on the audio thread in realtime mode without a lock or an
         allocation.
     */
@@ -403,6 +403,7 @@ private:
     void handOverHostNotifications();
     void handOverRestoredValues();
     void handOverLoadedValues();
+    void dropLoadedValues();
     void handOverHostDisplayUpdate();
     void loadRequestedProgram();
     void serveProgramRequestOnProgramLoadThread();
