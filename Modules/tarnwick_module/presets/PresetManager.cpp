@@ -190,16 +190,19 @@ void PresetManager::dropUnreadablePreset (const PresetRecord& record)
     }
 
     processor.updateHostDisplayFromAnyThread();
-    tellListeners (listChangedNoticeDue, [] (Listener& l) { l.presetListChanged(); });
+
+    if (listenersHearNow (listChangedNoticeDue))
+        listeners.call ([] (Listener& l) { l.presetListChanged(); });
 }
 
-void PresetManager::tellListeners (std::atomic<bool>& noticeDue, const std::function<void (Listener&)>& call)
+bool PresetManager::listenersHearNow (std::atomic<bool>& noticeDue)
 {
     // The listeners are the window's components.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        listeners.call (call);
-    else
-        noticeDue = true;
+        return true;
+
+    noticeDue = true;
+    return false;
 }
 
 void PresetManager::handOverListenerNotices()
@@ -551,7 +554,9 @@ bool PresetManager::applyPreset (int index, bool& valuesHeldBack, PresetRecord& 
     parameters.replaceState (tree);
 
     const auto loaded = getCurrentPreset();
-    tellListeners (loadedNoticeDue, [&loaded] (Listener& l) { l.presetLoaded (loaded); });
+
+    if (listenersHearNow (loadedNoticeDue))
+        listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
 
     processor.loadStateFromTree (true, index == 0);
 

@@ -248,7 +248,8 @@ private:
     bool findPresetByIndex (int index, PresetRecord& result) const;
     bool loadPresetTakenUnderStateLock (const std::function<std::optional<int>()>& takeIndex);
     bool applyPreset (int index, bool& valuesHeldBack, PresetRecord& unreadable);
-    void tellListeners (std::atomic<bool>& noticeDue, const std::function<void (Listener&)>& call);
+    /** True on the message thread; elsewhere leaves the notice for handOverListenerNotices. */
+    static bool listenersHearNow (std::atomic<bool>& noticeDue);
     void dropUnreadablePreset (const PresetRecord& record);
     void publishPresets (const juce::ValueTree& newTree);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
