@@ -156,24 +156,28 @@ INSTANTIATE_TEST_SUITE_P (LastProgram, ArdourReopen, testing::Values ("Sparkle",
                           [] (const auto& test)
                           { return juce::String (test.param).removeCharacters (" ").toStdString(); });
 
-// Ardour turns a MIDI program change on the track into the program parameter, set inside the
-// plug-in's process call; Ardour 7.3 always selects program 0, "Initial Patch", which holds what
-// a fresh instance holds. Ardour times each process call of the plug-in: the one that carried the
-// change stays within the cycle.
-TEST (ArdourProgramChange, LoadsTheProgramWithinTheCycleThatCarriesIt)
+// A program chosen on Ardour's process thread, by the program parameter inside the cycle, as Ardour
+// does with a MIDI program change on the track (Ardour 7.3 turns every MIDI program change into
+// program 0, "Initial Patch", which holds what a fresh instance holds, so the test chooses a factory
+// program through the plug-in's program list instead). The program is in place a few cycles later,
+// and Ardour, which times each process call of the plug-in, finds none that took a cycle.
+TEST (ArdourProgramChange, LoadsAFactoryProgramChosenOnTheProcessThreadWithinAFewCycles)
 {
     HeadlessArdour ardour;
-    const auto lines = ardour.create (
-        {"dump", "program", "Sparkle", "play", "before", "48000", "dump", "programchange", "dump"});
+    const auto lines =
+        ardour.create ({"dump", "play", "before", "48000", "dump", "programchange", "Sparkle", "dump"});
 
     const auto dumps = dumpsIn (lines);
     ASSERT_EQ (dumps.size(), 3u);
-    EXPECT_EQ (dumps[1]["Random Velocity"], "0.0945") << "Sparkle's Random Velocity is 12 of 127";
-    auto initialPatch = dumps[0];
-    initialPatch.remove ("program"); // Ardour still names Sparkle as the last program it chose
-    const auto changed = differences (initialPatch, dumps[2]);
-    EXPECT_TRUE (changed.isEmpty()) << "Values other than Initial Patch's after the program change:\n"
-                                    << changed;
+    EXPECT_EQ (dumps[1]["Random Velocity"], "0.0000");
+    EXPECT_EQ (dumps[2]["Random Velocity"], "0.0945") << "Sparkle's Random Velocity is 12 of 127";
+    EXPECT_EQ (dumps[2]["program"], "Sparkle");
+
+    auto sparkle = dumps[0];
+    sparkle.set ("Random Velocity", "0.0945");
+    sparkle.set ("program", "Sparkle");
+    const auto changed = differences (sparkle, dumps[2]);
+    EXPECT_TRUE (changed.isEmpty()) << "Values other than Sparkle's after the program change:\n" << changed;
 
     const auto timing = linesAfter (lines, "process ");
     ASSERT_EQ (timing.size(), 1);

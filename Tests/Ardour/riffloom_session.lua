@@ -8,7 +8,8 @@
 --   program <name>               a program from the plug-in's list, as Ardour's preset menu does
 --   play before|after <samples>  holds the chord before or after starting the transport at 0, rolls
 --                                past the sample, prints what the plug-in sent while it rolled
---   programchange                sends a MIDI program change on the track, prints the process time
+--   programchange <name>         chooses that program from the process thread (the test input does,
+--                                see riffloom_test_input.lua), prints the longest process time
 --   dump                         prints every plug-in parameter and the last program
 --   save                         saves the session
 --
@@ -166,11 +167,16 @@ local function play (when, samples)
     holdChord (false)
 end
 
-local function programChange ()
+local function programChange (name)
+    -- Ardour names a VST3 program "VST3-P:<class id>:<four-digit program number>".
+    local preset = plugin ():preset_by_label (name)
+    if not preset then fail ("the plug-in lists no program \"" .. name .. "\"") end
+    local index = tonumber (preset.uri:match (":(%d+)$"))
+
     local insert = procs[pluginName]:to_insert ()
     insert:clear_stats ()
     waitCycles (4)
-    ARDOUR.LuaAPI.set_processor_param (procs[inputName], 1, 1) -- program 0: Ardour 7.3 selects 0 anyway
+    ARDOUR.LuaAPI.set_processor_param (procs[inputName], 1, index + 1)
     -- The program may load on another thread and take effect some blocks later.
     waitCycles (48)
     local _, stats = insert:get_stats (0, 0, 0, 0)
@@ -186,7 +192,7 @@ while arg[i] do
     elseif command == "set" then setParameter (arg[i + 1], arg[i + 2]); i = i + 3
     elseif command == "program" then choose (arg[i + 1]); i = i + 2
     elseif command == "play" then play (arg[i + 1], arg[i + 2]); i = i + 3
-    elseif command == "programchange" then programChange (); i = i + 1
+    elseif command == "programchange" then programChange (arg[i + 1]); i = i + 2
     elseif command == "dump" then dump (); i = i + 1
     elseif command == "save" then
         if session:save_state ("", false, false, false, false, false) ~= 0 then fail ("could not save") end

@@ -4,8 +4,8 @@ ardour {
     category = "Utility",
     license = "MIT",
     author = "Riffloom tests",
-    description = [[Stands before the plug-in: holds a C major chord while "Chord" is on and sends one
-program change whenever "Program change" is raised to a new value.]]
+    description = [[Stands before the plug-in: holds a C major chord while "Chord" is on, and whenever
+"Program" is raised to a new value n, chooses the plug-in's program n - 1 from the process thread.]]
 }
 
 function dsp_ioconfig () return { { midi_in = 1, midi_out = 1, audio_in = 0, audio_out = 0 } } end
@@ -13,13 +13,31 @@ function dsp_ioconfig () return { { midi_in = 1, midi_out = 1, audio_in = 0, aud
 function dsp_params ()
     return {
         { ["type"] = "input", name = "Chord", min = 0, max = 1, default = 0, toggled = true },
-        { ["type"] = "input", name = "Program change", min = 0, max = 128, default = 0, integer = true },
+        { ["type"] = "input", name = "Program", min = 0, max = 128, default = 0, integer = true },
     }
 end
 
 local chord = { 60, 64, 67 }
 local holding = false
-local lastProgramChange = 0
+local lastProgram = 0
+
+-- Ardour lists a VST3 plug-in's programs as its presets "VST3-P:<class id>:<four-digit number>";
+-- loading one sets the plug-in's program parameter on the calling thread, here the process thread,
+-- before the plug-in's process call of this cycle, as a MIDI program change on the track would
+-- (Ardour 7.3 turns every MIDI program change into program 0, so it cannot choose another).
+local function chooseProgram (index)
+    local track = Session:route_by_name ("Riffs")
+    local i = 0
+    while not track:nth_plugin (i):isnil () do
+        local plug = track:nth_plugin (i):to_insert ():plugin (0)
+        if plug:name () == "Riffloom 2" then
+            local uri = string.format ("VST3-P:%s:%04d", plug:get_info ().unique_id, index)
+            plug:load_preset (plug:preset_by_uri (uri))
+            return
+        end
+        i = i + 1
+    end
+end
 
 function dsp_run (_, _, n_samples)
     local ctrl = CtrlPorts:array ()
@@ -42,10 +60,10 @@ function dsp_run (_, _, n_samples)
         holding = hold
     end
 
-    -- "Program change" n sends program n - 1; 0 sends nothing.
-    local programChange = math.floor (ctrl[2] + 0.5)
-    if programChange ~= lastProgramChange then
-        if programChange > 0 then send ({ 0xC0, programChange - 1 }) end
-        lastProgramChange = programChange
+    -- "Program" n chooses program n - 1; 0 chooses none.
+    local program = math.floor (ctrl[2] + 0.5)
+    if program ~= lastProgram then
+        if program > 0 then chooseProgram (program - 1) end
+        lastProgram = program
     end
 end

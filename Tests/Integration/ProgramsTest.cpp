@@ -138,3 +138,18 @@ TEST_F (HostedPrograms, ProgramChangesRightAfterARestoreAreIgnored)
     EXPECT_FLOAT_EQ (loadedDensity(), 25.0f);
     EXPECT_EQ (currentPresetFile(), "Gamma.tpre");
 }
+
+// A host that chooses the program on a thread that processes its blocks (a single-threaded host,
+// or one that sets the program inside its process call): the plug-in leaves the load for another
+// thread, yet the save right after the call holds the program.
+TEST_F (HostedPrograms, ASaveRightAfterAProgramChangeOnTheProcessingThreadHoldsTheProgram)
+{
+    host->process ({});
+    host->process ({});
+
+    const auto gamma = programIndex ("Gamma");
+    host->instance().setCurrentProgram (gamma);
+    EXPECT_FLOAT_EQ (loadedDensity(), 25.0f);
+    EXPECT_EQ (currentPresetFile(), "Gamma.tpre");
+    EXPECT_EQ (host->instance().getCurrentProgram(), gamma);
+}

@@ -238,6 +238,41 @@ inline void addSparklePreset (Riffloom2AudioProcessor& processor)
     presets.rescanPresets();
 }
 
+/**
+    A processor whose preset loads on a thread of the framework's (the program load thread, a
+    private message thread) are held that long inside, before the new state replaces the old: a
+    forced schedule for what a host does meanwhile. Loads on the host's threads are not held. It
+    records the thread of the last load.
+*/
+struct HeldLoadsProcessor : Riffloom2AudioProcessor
+{
+    HeldLoadsProcessor (const tarnwick::FrameLocations& frameLocations, int holdMilliseconds)
+        : Riffloom2AudioProcessor (frameLocations)
+    {
+        stateLoadedCallback = [this, holdMilliseconds] (juce::ValueTree&)
+        {
+            lastLoadThread = juce::Thread::getCurrentThreadId();
+
+            if (juce::Thread::getCurrentThread() == nullptr)
+                return;
+
+            ++heldLoads;
+            holding = true;
+            loadHeld.signal();
+            juce::Thread::sleep (holdMilliseconds);
+            holding = false;
+        };
+    }
+
+    // The thread stops before the hook's captures go.
+    ~HeldLoadsProcessor() override { stopProgramLoads(); }
+
+    std::atomic<juce::Thread::ThreadID> lastLoadThread{nullptr};
+    std::atomic<int> heldLoads{0};
+    std::atomic<bool> holding{false};
+    juce::WaitableEvent loadHeld;
+};
+
 /** The normalised values of every parameter but "internal", which counts the host pings. */
 inline std::vector<float> valuesBesidesPings (Riffloom2AudioProcessor& processor)
 {

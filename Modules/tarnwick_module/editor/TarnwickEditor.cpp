@@ -13,6 +13,7 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
     , parameters (p.getValueTreeState())
+    , openMark (p)
     , savePresetWindow (p.getPresetManager())
     , settingsWindow (p.getSettingsFile(), p.getToastManager(), p.getFrameLocations())
     , toasts (&p.getToastManager())
@@ -21,7 +22,6 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
 {
     reloadSettings();
 
-    processor.setEditorOpen (true);
     processor.getSettingsFile().addChangeListener (this);
     processor.getRestoreBroadcaster().addChangeListener (this);
     processor.getPresetManager().addListener (this);
@@ -43,7 +43,6 @@ TarnwickEditor::TarnwickEditor (TarnwickProcessor& p)
 
 TarnwickEditor::~TarnwickEditor()
 {
-    processor.setEditorOpen (false);
     processor.getSettingsFile().removeChangeListener (this);
     processor.getRestoreBroadcaster().removeChangeListener (this);
     processor.getPresetManager().removeListener (this);

@@ -88,6 +88,8 @@ public:
     juce::AudioProcessorValueTreeState& parameters;
 
 private:
+    // Before every part that listens to the processor, and gone after them.
+    TarnwickProcessor::OpenEditorMark openMark;
     juce::SharedResourcePointer<DLAF> sharedLookAndFeel;
 
 public:

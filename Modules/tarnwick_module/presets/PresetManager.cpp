@@ -191,8 +191,34 @@ void PresetManager::dropUnreadablePreset (const PresetRecord& record)
         publishPresets (tree);
     }
 
-    processor.updateHostDisplay();
-    listeners.call ([] (Listener& l) { l.presetListChanged(); });
+    processor.updateHostDisplayFromAnyThread();
+
+    if (listenersHearNow (listChangedNoticeDue))
+        listeners.call ([] (Listener& l) { l.presetListChanged(); });
+}
+
+bool PresetManager::listenersHearNow (std::atomic<bool>& noticeDue)
+{
+    // The listeners are the window's components.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return true;
+
+    noticeDue = true;
+    return false;
+}
+
+void PresetManager::handOverListenerNotices()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (listChangedNoticeDue.exchange (false))
+        listeners.call ([] (Listener& l) { l.presetListChanged(); });
+
+    if (loadedNoticeDue.exchange (false))
+    {
+        const auto loaded = getCurrentPreset();
+        listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
+    }
 }
 
 void PresetManager::collectPresetFiles (const juce::File& folder, std::set<FolderIdentity>& walkedFolders,
@@ -448,9 +474,8 @@ bool PresetManager::loadRequestedPreset (std::atomic<int>& request)
 
 bool PresetManager::loadPresetTakenUnderStateLock (const std::function<std::optional<int>()>& takeIndex)
 {
-    std::vector<float> valuesBefore;
     PresetRecord unreadable;
-    bool applied = false;
+    bool applied = false, valuesHeldBack = false;
 
     {
         // A host save or restore on another thread waits until the preset is in.
@@ -460,20 +485,20 @@ bool PresetManager::loadPresetTakenUnderStateLock (const std::function<std::opti
         if (!index.has_value())
             return false;
 
-        applied = applyPreset (*index, valuesBefore, unreadable);
+        applied = applyPreset (*index, valuesHeldBack, unreadable);
     }
 
     // Outside the state lock: telling the host may wait for the message thread, which
-    // may itself be waiting for that lock.
-    if (applied)
-        processor.announceParameterValues (valuesBefore);
+    // may itself be waiting for that lock. Values held back are the host's next call's to tell.
+    if (applied && !valuesHeldBack)
+        processor.announceLoadedPreset();
     else if (unreadable.path.isNotEmpty())
         dropUnreadablePreset (unreadable);
 
     return applied;
 }
 
-bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore, PresetRecord& unreadable)
+bool PresetManager::applyPreset (int index, bool& valuesHeldBack, PresetRecord& unreadable)
 {
     processor.rememberGlobalParameters (true, index == 0);
 
@@ -525,14 +550,23 @@ bool PresetManager::applyPreset (int index, std::vector<float>& valuesBefore, Pr
         stateHook (tree);
 
     // Hosts must read the changed values again (a host program change included).
-    valuesBefore = processor.getParameterValues();
+    const auto valuesBefore = processor.getParameterValues();
     TarnwickProcessor::replaceNonFiniteParameterValues (tree, parameters);
+    valuesHeldBack = processor.takeLoadedParameterValues (tree);
     parameters.replaceState (tree);
 
     const auto loaded = getCurrentPreset();
-    listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
+
+    if (listenersHearNow (loadedNoticeDue))
+        listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
 
     processor.loadStateFromTree (true, index == 0);
+
+    if (valuesHeldBack)
+        processor.finishLoadedParameterValues();
+    else
+        processor.queueParameterAnnouncements (valuesBefore);
+
     return true;
 }
 
@@ -867,7 +901,7 @@ void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce:
     }
 
     processor.stateSaved (true, false);
-    processor.updateHostDisplay();
+    processor.updateHostDisplayFromAnyThread();
 
     // The rescan need not read back what was just written.
     PresetIndex::getShared().remember (chosenFile, listing);
@@ -878,7 +912,7 @@ void PresetManager::writeChosenPreset (const juce::File& chosenFile, const juce:
     if (findPresetByPath (chosenFile.getFullPathName(), saved))
         setCurrentPreset (saved);
 
-    processor.updateHostDisplay();
+    processor.updateHostDisplayFromAnyThread();
 
     if (toasts != nullptr)
         toasts->showToast ("Preset saved", ToastLevel::success, true);

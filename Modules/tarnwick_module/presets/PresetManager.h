@@ -14,7 +14,9 @@ class ToastManager;
     hooks around both, and tells its listeners after every save and load.
 
     Threads: loading, saving and the listeners belong to the message thread (or to the
-    thread the host makes its program calls on). The tree, the list and the current
+    thread the host makes its program calls on, or the processor's program load thread). The
+    listeners are told on the message thread only: a load elsewhere leaves its notice for
+    handOverListenerNotices. The tree, the list and the current
     record are published under one list lock that is held only to copy or swap them, so
     the host's program queries (getNumPresets, getPresetByIndex, getCurrentPresetIndex)
     may run on any thread, also while another thread rescans: a rescan reads the folders
@@ -147,6 +149,10 @@ public:
         first or waits for the load. A negative index is no request: nothing happens. */
     bool loadRequestedPreset (std::atomic<int>& request);
 
+    /** Tells the listeners what loads and drops on other threads left for them: each notice
+        once, presetLoaded with the current preset. Message thread. */
+    void handOverListenerNotices();
+
     /** Load the preset before or after the current one. A preset whose file vanished or broke
         since the scan is reported, leaves the list and is stepped past to the next one in that
         direction. False when nothing was loaded. */
@@ -242,7 +248,9 @@ private:
     bool findPresetByPath (const juce::String& path, PresetRecord& result) const;
     bool findPresetByIndex (int index, PresetRecord& result) const;
     bool loadPresetTakenUnderStateLock (const std::function<std::optional<int>()>& takeIndex);
-    bool applyPreset (int index, std::vector<float>& valuesBefore, PresetRecord& unreadable);
+    bool applyPreset (int index, bool& valuesHeldBack, PresetRecord& unreadable);
+    /** True on the message thread; elsewhere leaves the notice for handOverListenerNotices. */
+    static bool listenersHearNow (std::atomic<bool>& noticeDue);
     void dropUnreadablePreset (const PresetRecord& record);
     void publishPresets (const juce::ValueTree& newTree);
     bool findPresetByName (const juce::String& name, int factoryFilter) const;
@@ -276,6 +284,7 @@ private:
     SafeFileWriter fileWriter;
     std::unique_ptr<juce::FileChooser> saveChooser;
     juce::ListenerList<Listener> listeners;
+    std::atomic<bool> loadedNoticeDue{false}, listChangedNoticeDue{false};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

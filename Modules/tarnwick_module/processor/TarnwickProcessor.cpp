@@ -1,13 +1,30 @@
+#if JUCE_LINUX || JUCE_BSD
+#include <sched.h>
+#endif
+
 namespace tarnwick
 {
 namespace
 {
-    const juce::Identifier paramType ("PARAM"), idProperty ("id");
+    const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+    constexpr auto noValue = std::numeric_limits<float>::quiet_NaN();
 
     // Set for good on a thread once it processes a block (a host's audio thread may serve several
     // instances), and while a block runs on it.
     thread_local bool threadProcessesAudio = false;
     thread_local int blocksRunning = 0;
+
+    /** A host's process pool runs at a realtime priority; a program change may reach such a thread
+        before its first block. A system call that reads the thread's policy, without a lock. */
+    bool isRealtimeScheduled() noexcept
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto policy = sched_getscheduler (0);
+        return policy == SCHED_FIFO || policy == SCHED_RR;
+#else
+        return false;
+#endif
+    }
 
     /** Keeps of a state document what TarnwickProcessor::readStateTree says, as it is read. */
     class KnownStateFilter : public OutsideXmlReader::TreeFilter
@@ -167,6 +184,7 @@ void TarnwickProcessor::beginBlock()
     ++blocksRunning;
 
     handOverRestoredValues();
+    handOverLoadedValues();
 
     if (!messageThreadIsHosts.load())
         handOverHostNotifications();
@@ -214,7 +232,8 @@ void TarnwickProcessor::setCurrentProgram (int index)
     if (stateWasRestored && getMillisecondCounter() - lastStateRestoreTime.load() < 1000)
         return;
 
-    if (isAudioThread())
+    // An offline render waits for the call: the next block must play the program.
+    if (!isNonRealtime() && isAudioThread())
     {
         // Reading and parsing the file would take several blocks; another thread does it.
         requestedProgram = juce::jmax (-1, index);
@@ -228,8 +247,14 @@ void TarnwickProcessor::setCurrentProgram (int index)
 
 bool TarnwickProcessor::isAudioThread() const noexcept
 {
-    return blocksRunning > 0
-           || (threadProcessesAudio && juce::Thread::getCurrentThreadId() != messageThreadId.load());
+    if (blocksRunning > 0)
+        return true;
+
+    // A host that processes on its message thread (the standalone application) loads there.
+    if (juce::Thread::getCurrentThreadId() == messageThreadId.load())
+        return false;
+
+    return threadProcessesAudio || isRealtimeScheduled();
 }
 
 void TarnwickProcessor::loadRequestedProgram()
@@ -237,6 +262,33 @@ void TarnwickProcessor::loadRequestedProgram()
     // Looked at without the state lock first: the load thread comes by every few milliseconds.
     if (requestedProgram.load() >= 0)
         presetManager.loadRequestedPreset (requestedProgram);
+}
+
+void TarnwickProcessor::serveProgramRequestOnProgramLoadThread()
+{
+    if (requestedProgram.load() < 0)
+        return;
+
+    // A window opening now waits until this load is done; an open window's components listen to
+    // the load, so the message thread loads instead.
+    const juce::ScopedLock editors (editorLock);
+
+    if (openEditors.load() == 0)
+        loadRequestedProgram();
+}
+
+void TarnwickProcessor::setEditorOpen (bool isOpen)
+{
+    const juce::ScopedLock editors (editorLock);
+    openEditors += isOpen ? 1 : -1;
+}
+
+void TarnwickProcessor::setLoadedParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    if (stagingValues)
+        stagedValues[(size_t)parameter.getParameterIndex()] = normalisedValue;
+    else
+        parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void TarnwickProcessor::stopProgramLoads() { programLoader.stop(); }
@@ -260,16 +312,11 @@ std::vector<float> TarnwickProcessor::getParameterValues() const
     return values;
 }
 
-void TarnwickProcessor::announceParameterValues (const std::vector<float>& valuesBefore)
+void TarnwickProcessor::queueParameterAnnouncements (const std::vector<float>& valuesBefore)
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
-    {
-        // The wrappers saw the changes as they happened.
-        updateHostDisplay (ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true));
+    // The wrappers saw the changes as they happened.
+    if (juce::MessageManager::existsAndIsCurrentThread())
         return;
-    }
 
     const auto& hosted = getParameters();
 
@@ -284,9 +331,117 @@ void TarnwickProcessor::announceParameterValues (const std::vector<float>& value
         announcementsPending[(size_t)i] = true;
         anyAnnouncementPending = true;
     }
+}
 
-    // Not "program changed": the host chose the program itself.
-    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+void TarnwickProcessor::announceLoadedPreset()
+{
+    // Off the message thread the host chose the program itself: not "program changed".
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true));
+    else
+        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+}
+
+bool TarnwickProcessor::tellsHostOnThisThread() const
+{
+    // The host's threads are no threads of this module's framework; the program load thread and
+    // the framework's private message thread are.
+    return juce::Thread::getCurrentThread() == nullptr;
+}
+
+bool TarnwickProcessor::takeLoadedParameterValues (juce::ValueTree& state)
+{
+    if (tellsHostOnThisThread())
+    {
+        // Held back by an earlier load: they come before this load's values.
+        handOverLoadedValues();
+        return false;
+    }
+
+    stagedValues.assign (loadedValues.size(), noValue);
+
+    for (auto child : state)
+    {
+        if (!child.hasType (paramType))
+            continue;
+
+        const auto id = child[idProperty].toString();
+        auto* parameter = parameters.getParameter (id);
+
+        if (parameter == nullptr)
+            continue;
+
+        // As the tree would set it: its default when the child has no value.
+        stagedValues[(size_t)parameter->getParameterIndex()] =
+            child.hasProperty (valueProperty) ? parameter->convertTo0to1 ((float)child[valueProperty])
+                                              : parameter->getDefaultValue();
+
+        // Exactly what the tree binds the parameter to now, so that nothing changes.
+        child.setProperty (valueProperty, parameters.getRawParameterValue (id)->load(), nullptr);
+    }
+
+    stagingValues = true;
+    return true;
+}
+
+void TarnwickProcessor::finishLoadedParameterValues()
+{
+    if (!std::exchange (stagingValues, false))
+        return;
+
+    for (size_t i = 0; i < stagedValues.size() && i < loadedValues.size(); ++i)
+        if (!std::isnan (stagedValues[i]))
+            loadedValues[i] = stagedValues[i];
+
+    loadedValuesDue = true;
+}
+
+void TarnwickProcessor::handOverLoadedValues()
+{
+    // Left for after the restore, which drops them.
+    if (isRestoringState() || !loadedValuesDue.exchange (false))
+        return;
+
+    const auto& hosted = getParameters();
+    auto anySet = false;
+
+    for (size_t i = 0; i < loadedValues.size(); ++i)
+    {
+        const auto value = loadedValues[i].exchange (noValue);
+
+        if (std::isnan (value) || hosted.getUnchecked ((int)i)->getValue() == value)
+            continue;
+
+        // As host automation would; the wrapper tells the host.
+        hosted.getUnchecked ((int)i)->setValueNotifyingHost (value);
+        anySet = true;
+    }
+
+    // Outside a block, the wrapper queues them for the host's next one (see setStateInformation).
+    if (anySet && blocksRunning == 0 && !juce::MessageManager::existsAndIsCurrentThread())
+        loadValuesQueued = true;
+}
+
+void TarnwickProcessor::dropLoadedValues()
+{
+    loadedValuesDue = false;
+
+    for (auto& value : loadedValues)
+        value = noValue;
+}
+
+void TarnwickProcessor::updateHostDisplayFromAnyThread()
+{
+    if (tellsHostOnThisThread())
+        updateHostDisplay();
+    else
+        hostDisplayUpdateDue = true;
+}
+
+void TarnwickProcessor::handOverHostDisplayUpdate()
+{
+    if (hostDisplayUpdateDue.exchange (false))
+        updateHostDisplay();
 }
 
 void TarnwickProcessor::handleDeferredRequests()
@@ -294,10 +449,18 @@ void TarnwickProcessor::handleDeferredRequests()
     messageThreadId = juce::Thread::getCurrentThreadId();
     messageThreadIsHosts = isHostsMessageThread();
 
+    // With a window open the program load thread leaves the requests to this thread, the
+    // framework's private one included: a load here holds its values back for the host.
+    if (messageThreadIsHosts || openEditors.load() > 0)
+        loadRequestedProgram();
+
+    presetManager.handOverListenerNotices();
+
     if (!messageThreadIsHosts)
         return;
 
-    loadRequestedProgram();
+    handOverLoadedValues();
+    handOverHostDisplayUpdate();
     handOverHostNotifications();
 }
 
@@ -344,7 +507,14 @@ void TarnwickProcessor::handOverRestoredValues()
 //==============================================================================
 void TarnwickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The host's own call: the program it chose last is loaded here if nobody did yet.
+    loadRequestedProgram();
+    handOverHostDisplayUpdate();
+
     const juce::ScopedLock sl (stateLock);
+
+    // A load off the host's threads held these back; the save must hold them.
+    handOverLoadedValues();
 
     auto state = createSavedState (false, false, true);
     state.setProperty (ids::presetPath, presetManager.getCurrentPreset().path, nullptr);
@@ -391,6 +561,9 @@ void TarnwickProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (!newState.isValid() || !parameters.state.hasType (newState.getType()))
         return;
+
+    // The host sets every value itself.
+    dropLoadedValues();
 
     ++restoresRunning;
     rememberGlobalParameters (false, false);
@@ -448,8 +621,6 @@ juce::ValueTree TarnwickProcessor::getStatePart (const juce::ValueTree& parent,
 void TarnwickProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state,
                                                          juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier valueProperty ("value");
-
     for (auto child : state)
     {
         if (!child.hasType (paramType) || !child.hasProperty (valueProperty))
@@ -570,6 +741,9 @@ void TarnwickProcessor::initialiseState()
     parameters.state.setProperty (ids::version, product::version, nullptr);
 
     announcementsPending = std::vector<std::atomic<bool>> ((size_t)getParameters().size());
+    loadedValues = std::vector<std::atomic<float>> ((size_t)getParameters().size());
+    dropLoadedValues();
+
     messageThreadIsHosts = isHostsMessageThread();
 
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())

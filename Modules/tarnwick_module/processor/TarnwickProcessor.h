@@ -20,8 +20,11 @@ namespace tarnwick
     Threads: processBlock on the audio thread (it never takes the state lock); state and
     program calls on whatever thread the host uses, save and restore serialised by the
     state lock; preset operations on the message thread. A program the host selects on its
-    audio thread is loaded by another thread (see setCurrentProgram). Lock order: the state
-    lock, then the preset manager's list lock, the parameter tree's lock and the product's.
+    audio thread is loaded by another thread (see setCurrentProgram). No thread of the product's
+    own, nor the framework's private message thread, ever calls the host or the wrapper: what a
+    load there changes for the host waits for the host's next call (see takeLoadedParameterValues).
+    Lock order: the editor lock (see setEditorOpen), the state lock, then the preset manager's list
+    lock, the parameter tree's lock and the product's.
 */
 class TarnwickProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
@@ -70,14 +73,17 @@ public:
     int getCurrentProgram() override;
 
     /**
-        Loads that preset, unless within 1000 ms after the last host state restore. On a thread
-        that processes audio (a host may select the program there, inside its process call) it
-        only leaves the index for another thread, which loads it as a call on the host's own
-        thread would: the host's message thread while a window is open (its components listen to
-        the load; see handleDeferredRequests), otherwise the program load thread, within a few
-        milliseconds. The preset then takes
-        effect at the first block that starts after its load; a host restore before that cancels
-        it. Any thread; on the audio thread without a lock or an allocation.
+        Loads that preset, unless within 1000 ms after the last host state restore. In realtime
+        mode, on a thread that may process audio (see isAudioThread; a host may select the program
+        there, inside its process call), it only leaves the index for another thread: the message
+        thread while a window is open (its components listen to the load; see
+        handleDeferredRequests), otherwise the program load thread, within a few milliseconds.
+        Off the host's threads the load tells the host nothing itself: the preset's values reach it
+        with the first block that starts after the load (see takeLoadedParameterValues). A host save or a
+       program change on another thread of the host before that serves the request itself; a host restore
+       cancels it. In non-realtime mode (an offline render) the preset is loaded within the call, so the next
+        block plays it. Any thread; on the audio thread in realtime mode without a lock or an
+        allocation.
     */
     void setCurrentProgram (int index) override;
 
@@ -87,7 +93,9 @@ public:
 
     /**
         Writes the host chunk: the saved state (see createSavedState), then "preset_path" (the
-        current preset's file) and "version" on it, as the framework's binary XML.
+        current preset's file) and "version" on it, as the framework's binary XML. A program asked
+        for and not yet loaded is loaded first, and the values a load off the host's threads held
+        back are set, so the chunk holds the program the host chose last.
     */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
@@ -196,15 +204,45 @@ public:
     std::vector<float> getParameterValues() const;
 
     /**
-        Tells the host which parameters a preset load changed, so its view of them (its
-        automation lanes, generic controls, what a hosted parameter's value reads) follows,
-        and updates the host's display. On the message thread the wrappers saw the changes
-        as they happened. A load made inside a host call on another thread leaves the
-        changed parameters for the thread that tells the host (see handleDeferredRequests),
-        which sends their values as they are then; the call does not wait for it, as that
-        thread may be the one that called. Any thread except the audio thread.
+        Leaves the parameters a preset load changed on a host thread other than the message thread
+        for the thread that tells the host (see handleDeferredRequests), which sends their values as
+        they are then; the call does not wait for it, as that thread may be the one that called.
+        With the state lock held, so a host restore that follows makes its own values due after
+        them (see setStateInformation). Nothing on the message thread: the wrappers saw the changes
+        as they happened. A host thread except the audio thread in realtime mode.
     */
-    void announceParameterValues (const std::vector<float>& valuesBefore);
+    void queueParameterAnnouncements (const std::vector<float>& valuesBefore);
+
+    /** Updates the host's display after a preset load on a host thread, so its view of the
+        parameters (and, on the message thread, of the program) follows. Without the state lock:
+        telling the host may wait for the message thread, which may itself wait for that lock. */
+    void announceLoadedPreset();
+
+    /**
+        Called by a preset load with the state lock held, on the tree it is about to apply. On a
+        host thread it does nothing: the tree's values reach the parameters, and so the host, as
+        the tree replaces the state. On a thread that must not call the host (the program load
+        thread, the framework's private message thread) it keeps the tree's parameter values
+        aside and writes the current ones into the tree, so that no parameter changes (no
+        listener of the wrapper is called) until the host's next call sets them: the next block
+        (as host automation would), a save or a program change on a host thread, or the host's
+        own message thread. A restore before that drops them. Returns whether it held them back;
+        finishLoadedParameterValues must follow the load then.
+    */
+    bool takeLoadedParameterValues (juce::ValueTree& state);
+
+    /** Hands the values takeLoadedParameterValues held back over to the host's next call, once
+        the load they belong to is complete. With the state lock held. */
+    void finishLoadedParameterValues();
+
+    /** True on a thread that may call the host or the wrapper: any but the program load thread
+        and the framework's private message thread (the message thread while no run loop of the
+        host drives it). Not for the audio thread in realtime mode (it may take a spin lock). */
+    bool tellsHostOnThisThread() const;
+
+    /** updateHostDisplay on a thread that may tell the host; elsewhere left for the host's next
+        save or its message thread. */
+    void updateHostDisplayFromAnyThread();
 
     /**
         Notes whether the message thread is the host's (a run loop of the host drives it: its
@@ -213,10 +251,11 @@ public:
         run the message thread on a private thread of their own, on which nothing may call into
         the host: the host may be restoring or destroying the instance right then. The audio
         thread hands these over instead, at the start of its next block, so the host hears them
-        as that block's parameter changes. Nothing is handed over during a host restore. On the
-        host's message thread this also loads a program the audio thread asked for. The
-        product's timer calls this about 30 times a second; tests may call it directly.
-        Message thread.
+        as that block's parameter changes. Nothing is handed over during a host restore. On
+        either message thread this tells the preset listeners (the window's components) about
+        loads made on other threads, and, on the host's or while a window is open, loads a program
+        the audio thread asked for. The product's timer calls this about 30 times a second; tests
+        may call it directly. Message thread.
     */
     void handleDeferredRequests();
 
@@ -237,9 +276,30 @@ public:
     FrameSettingsFile& getSettingsFile() noexcept { return settingsFile; }
     const FrameLocations& getFrameLocations() const noexcept { return locations; }
 
-    /** The frame's editor says when it opens (true) and closes (false): while one is open, a
-        program the audio thread asked for is loaded on the message thread only. Message thread. */
-    void setEditorOpen (bool isOpen) noexcept { openEditors += isOpen ? 1 : -1; }
+    /** The frame's editor says when it opens (true), before any part of it listens to the
+        processor, and when it has closed (false): while one is open, a program the audio thread
+        asked for is loaded on the message thread only. Opening waits for a load that the program
+        load thread has begun, so no component ever hears one there. Message thread. */
+    void setEditorOpen (bool isOpen);
+
+    /** Marks a window open while it lives (see setEditorOpen): a member of the window declared
+        before every member that listens to the processor. */
+    class OpenEditorMark
+    {
+    public:
+        explicit OpenEditorMark (TarnwickProcessor& p)
+            : processor (p)
+        {
+            processor.setEditorOpen (true);
+        }
+
+        ~OpenEditorMark() { processor.setEditorOpen (false); }
+
+    private:
+        TarnwickProcessor& processor;
+
+        JUCE_DECLARE_NON_COPYABLE (OpenEditorMark)
+    };
 
     /** Sends a change message after every host state restore, once the current preset follows
         the restored state; its listeners hear it on the message thread, whichever thread the
@@ -316,6 +376,10 @@ protected:
         in its destructor, as a load runs the product's hooks. */
     void stopProgramLoads();
 
+    /** Sets a parameter from a preset load's hook (loadStateFromTree): at once, or, when the load
+        holds its values back (see takeLoadedParameterValues), with them. */
+    void setLoadedParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue);
+
     /** The millisecond counter the program guard compares with; tests may replace it. */
     virtual juce::uint32 getMillisecondCounter() const;
 
@@ -339,7 +403,16 @@ private:
     void endBlock();
     void handOverHostNotifications();
     void handOverRestoredValues();
+    void handOverLoadedValues();
+    void dropLoadedValues();
+    void handOverHostDisplayUpdate();
     void loadRequestedProgram();
+    void serveProgramRequestOnProgramLoadThread();
+
+    /** Whether a program asked for on this thread must be left for another: a thread in a block,
+        one that has processed a block (a host's audio thread may serve several instances, and the
+        VST3 wrapper sets the program before the block), or one the system schedules as realtime
+        (a host's process pool, also before its first block); never the message thread. */
     bool isAudioThread() const noexcept;
 
     // Sized once the parameters exist; an entry is set while that parameter's value waits to be
@@ -350,6 +423,13 @@ private:
     // Set by a load off the message thread, whose values the wrapper queues for the host's next
     // block, and cleared when a block starts; a restore meanwhile makes the restored values due.
     std::atomic<bool> loadValuesQueued{false}, restoredValuesDue{false};
+
+    // The normalised values a load off the host's threads held back, by parameter index (NaN for
+    // none), while loadedValuesDue is set; staged under the state lock while that load runs.
+    std::vector<std::atomic<float>> loadedValues;
+    std::atomic<bool> loadedValuesDue{false}, hostDisplayUpdateDue{false};
+    std::vector<float> stagedValues;
+    bool stagingValues = false;
 
     // The index of a program the audio thread asked for and nobody loaded yet; -1 for none.
     std::atomic<int> requestedProgram{-1};
@@ -363,7 +443,7 @@ private:
     // thread must not ask (that takes the message manager's lock).
     std::atomic<bool> messageThreadIsHosts{false};
 
-    juce::CriticalSection stateLock;
+    juce::CriticalSection editorLock, stateLock;
     juce::ChangeBroadcaster restoreBroadcaster;
     juce::ValueTree stateBeingSaved, stateBeingLoaded;
     bool savedForTextWriter = false;
@@ -372,13 +452,8 @@ private:
     std::atomic<bool> stateWasRestored{false};
     std::atomic<juce::uint32> lastStateRestoreTime{0};
 
-    // Last: it runs the load hooks of everything above. An open window's components listen to the
-    // load, so the message thread loads instead.
-    ProgramLoadThread programLoader{[this]
-                                    {
-                                        if (openEditors.load() == 0)
-                                            loadRequestedProgram();
-                                    }};
+    // Last: it runs the load hooks of everything above.
+    ProgramLoadThread programLoader{[this] { serveProgramRequestOnProgramLoadThread(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwickProcessor)
 };

@@ -327,6 +327,86 @@ TEST (ProductEditor, AHostRestoreWinsOverAProgramTheAudioThreadAskedForBefore)
     EXPECT_EQ (h.get (ids::randomVelocity), 64.0f);
 }
 
+namespace
+{
+/** Watches every component of a window (as it stands when the check starts) for the changes a
+    component listener hears, and counts those made off the message thread. */
+struct ComponentThreadCheck final : juce::ComponentListener
+{
+    explicit ComponentThreadCheck (juce::Component& root) { watch (root); }
+
+    ~ComponentThreadCheck() override
+    {
+        for (auto& component : watched)
+            if (component != nullptr)
+                component->removeComponentListener (this);
+    }
+
+    void watch (juce::Component& component)
+    {
+        component.addComponentListener (this);
+        watched.add (&component);
+
+        for (auto* child : component.getChildren())
+            watch (*child);
+    }
+
+    void hear() { ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : offMessageThread); }
+
+    void componentMovedOrResized (juce::Component&, bool, bool) override { hear(); }
+    void componentVisibilityChanged (juce::Component&) override { hear(); }
+    void componentChildrenChanged (juce::Component&) override { hear(); }
+    void componentNameChanged (juce::Component&) override { hear(); }
+    void componentEnablementChanged (juce::Component&) override { hear(); }
+
+    juce::Array<juce::Component::SafePointer<juce::Component>> watched;
+    std::atomic<int> onMessageThread{0}, offMessageThread{0};
+};
+} // namespace
+
+// The program load thread loads what the audio thread asked for while no window is open; a window
+// opened while it is halfway waits until the load is in, and its components change on the message
+// thread only: the top bar shows the program once the message thread hears of the load.
+TEST (ProductEditor, AWindowOpenedWhileAProgramLoadsIsChangedOnTheMessageThreadOnly)
+{
+    const auto root = ProcessorHarness::makeFactoryFolder();
+    HeldLoadsProcessor p (tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")},
+                          1000);
+    addSparklePreset (p);
+    p.prepareToPlay (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
+
+    std::thread audio (
+        [&p]
+        {
+            juce::AudioBuffer<float> buffer (2, ProcessorHarness::blockSize);
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+            p.setCurrentProgram (1);
+        });
+    audio.join();
+    ASSERT_TRUE (p.loadHeld.wait (10000)) << "the program load thread loads";
+
+    auto editor = std::make_unique<Riffloom2AudioProcessorEditor> (p);
+    ComponentThreadCheck check (*editor);
+
+    // A mark the top bar's refresh after a load wipes out.
+    editor->topBar.previousPresetButton.setEnabled (false);
+
+    {
+        const juce::ScopedLock loaded (p.getStateLock());
+    }
+
+    EXPECT_EQ (check.offMessageThread.load(), 0);
+    EXPECT_FALSE (editor->topBar.previousPresetButton.isEnabled()) << "refreshed off the message thread";
+
+    p.handleDeferredRequests();
+    pumpMessages();
+    EXPECT_EQ (check.offMessageThread.load(), 0);
+    EXPECT_TRUE (editor->topBar.previousPresetButton.isEnabled()) << "refreshed on the message thread";
+    EXPECT_EQ (editor->topBar.presetSelector.getSelectedId(), 2) << "the window shows the program";
+    editor.reset();
+}
+
 TEST (ProductEditor, AHostRestoreOnItsOwnThreadTouchesNoComponentThere)
 {
     EditorHarness h;

@@ -429,7 +429,8 @@ TEST (AudioThreadAllocation, ABlockOfThousandsOfKeyswitchMovementsAllocatesNothi
 
 // A program the host selects on its audio thread (inside its process call) is left for another
 // thread: the call allocates nothing, reads no file, and the preset takes effect at a later block,
-// with the same values as a program change on the host's own thread.
+// with the same values as a program change on the host's own thread. The blocks that take the
+// values in, as host automation would, allocate nothing either.
 TEST (AudioThreadAllocation, AProgramChangeOnTheAudioThreadAllocatesNothingAndLoadsAtALaterBlock)
 {
 #if !RIFFLOOM_COUNTS_ALLOCATIONS
@@ -437,12 +438,15 @@ TEST (AudioThreadAllocation, AProgramChangeOnTheAudioThreadAllocatesNothingAndLo
 #else
     ProcessorHarness h;
     addSparklePreset (h.processor);
-    std::atomic<long long> made{-1};
+    std::atomic<long long> made{-1}, madeByBlocks{0};
     std::atomic<int> loadedAtBlock{-1};
 
     std::thread audio (
         [&]
         {
+            juce::AudioBuffer<float> buffer (2, ProcessorHarness::blockSize);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
             h.playHead.play();
             h.process();
 
@@ -457,7 +461,17 @@ TEST (AudioThreadAllocation, AProgramChangeOnTheAudioThreadAllocatesNothingAndLo
                 if (h.get (RiffloomIds::Parameters::randomVelocity) == 12.0f)
                     loadedAtBlock = b;
 
-                h.process();
+                h.processor.getPhraseManager().waitForRenderings();
+                buffer.clear();
+                midi.clear();
+
+                {
+                    const CountedAllocations::Scope counting;
+                    h.processor.processBlock (buffer, midi);
+                    madeByBlocks = madeByBlocks + counting.made();
+                }
+
+                h.playHead.advance (ProcessorHarness::blockSize, ProcessorHarness::sampleRate);
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
         });
@@ -470,6 +484,7 @@ TEST (AudioThreadAllocation, AProgramChangeOnTheAudioThreadAllocatesNothingAndLo
     }
 
     EXPECT_EQ (made.load(), 0);
+    EXPECT_EQ (madeByBlocks.load(), 0);
     EXPECT_GT (loadedAtBlock.load(), 0);
     EXPECT_EQ (h.processor.getCurrentProgram(), 1);
 

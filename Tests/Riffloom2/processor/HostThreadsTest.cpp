@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <thread>
 
 using namespace riffloom::test;
@@ -86,6 +87,8 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
+        countCallOffTheHostsThreads();
+
         if (inSetState || fromHostAutomation)
             return;
 
@@ -108,7 +111,18 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
         randomVelocityChanges += index == randomVelocityIndex ? 1 : 0;
     }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override
+    {
+        countCallOffTheHostsThreads();
+    }
+
+    /** The host's threads are no threads of the framework's: a call on one of those (the program
+        load thread, the private message thread) may meet the host terminating the instance. */
+    void countCallOffTheHostsThreads()
+    {
+        if (juce::Thread::getCurrentThread() != nullptr)
+            ++callsOffTheHostsThreads;
+    }
 
     void restore (const juce::MemoryBlock& chunk)
     {
@@ -189,7 +203,7 @@ struct WrapperLikeHost final : juce::AudioProcessorListener
     std::vector<std::optional<float>> queued;
     std::vector<bool> updated;
     std::atomic<int> editsFromMessageThread{0}, queuedChanges{0}, internalRises{0}, rangeFollowUps{0},
-        randomVelocityChanges{0}, randomVelocityEdits{0};
+        randomVelocityChanges{0}, randomVelocityEdits{0}, callsOffTheHostsThreads{0};
 };
 
 juce::MemoryBlock saveState (Riffloom2AudioProcessor& processor)
@@ -234,11 +248,26 @@ void onHostThread (const std::function<void()>& call)
     host.join();
 }
 
-/** A processor on those folders, prepared and playing, with its blocks handed to the host. */
+tarnwick::FrameLocations locationsIn (const juce::File& root)
+{
+    return {root.getChildFile ("user"), root.getChildFile ("common")};
+}
+
+/** A folder root whose factory folder holds "Sparkle", program 1. */
+juce::File makeRootWithSparkle()
+{
+    const auto root = ProcessorHarness::makeFactoryFolder();
+    Riffloom2AudioProcessor folder (locationsIn (root));
+    addSparklePreset (folder);
+    return root;
+}
+
+/** A processor on those folders, prepared and playing, with its blocks handed to the host. Its
+    loads off the host's threads are held that long. */
 struct PlayingInstance
 {
-    explicit PlayingInstance (const juce::File& root)
-        : processor (tarnwick::FrameLocations{root.getChildFile ("user"), root.getChildFile ("common")})
+    explicit PlayingInstance (const juce::File& root, int loadHoldMilliseconds = 0)
+        : processor (locationsIn (root), loadHoldMilliseconds)
     {
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
@@ -265,10 +294,22 @@ struct PlayingInstance
 
     float get (const char* id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
 
-    Riffloom2AudioProcessor processor;
+    HeldLoadsProcessor processor;
     TestPlayHead playHead;
     WrapperLikeHost host{processor};
 };
+
+/** The value a saved chunk holds for a parameter. */
+float savedValue (const juce::MemoryBlock& chunk, const char* id)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize()))
+        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            if (child->getStringAttribute ("id") == id)
+                return (float)child->getDoubleAttribute ("value");
+
+    ADD_FAILURE() << "no saved value for " << id;
+    return -1.0f;
+}
 
 juce::MidiBuffer keyswitchBlock (int phraseIndex)
 {
@@ -546,4 +587,196 @@ TEST (HostThreads, ARestoreIsNoChangeOfTheProject)
 
     EXPECT_EQ (host.editsFromMessageThread.load(), 0);
     EXPECT_EQ (host.internalRises.load(), 0);
+}
+
+// A host lets an instance go 0 to 80 ms after its process thread chose a program: it stops
+// processing, terminates the controller (the wrapper's listener goes) and destroys the processor,
+// without waiting for anything of the plug-in's. No thread of the plug-in's may be inside the
+// wrapper then: none ever calls it. Also with the load held halfway (a forced schedule), so that
+// the destroy meets the program load thread inside its load.
+TEST (HostThreads, AnInstanceDestroyedRightAfterAProgramChangeOnTheAudioThreadIsNeverCalledBackByALoad)
+{
+    PluginMessageThread messageThread;
+    const auto root = makeRootWithSparkle();
+    juce::Random random (62);
+
+    for (const auto holdMilliseconds : {0, 40})
+    {
+        constexpr int cycles = 24;
+        int loadedBeforeTheDestroy = 0, destroyedInsideALoad = 0;
+
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            auto instance = std::make_unique<PlayingInstance> (root, holdMilliseconds);
+            std::atomic<bool> asked{false}, processing{true};
+
+            std::thread audio (
+                [&]
+                {
+                    instance->block();
+                    instance->processor.setCurrentProgram (1);
+                    asked = true;
+
+                    while (processing)
+                    {
+                        instance->block();
+                        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                    }
+                });
+
+            while (!asked)
+                std::this_thread::yield();
+
+            juce::Thread::sleep (random.nextInt (81));
+            processing = false;
+            audio.join();
+
+            const auto insideALoad = instance->processor.holding.load();
+            loadedBeforeTheDestroy += !insideALoad && instance->processor.getCurrentProgram() == 1 ? 1 : 0;
+            destroyedInsideALoad += insideALoad ? 1 : 0;
+
+            EXPECT_EQ (instance->host.callsOffTheHostsThreads.load(), 0)
+                << "cycle " << cycle << ", held " << holdMilliseconds << " ms";
+            instance.reset();
+        }
+
+        EXPECT_GT (loadedBeforeTheDestroy, 0) << "held " << holdMilliseconds << " ms";
+
+        if (holdMilliseconds > 0)
+        {
+            EXPECT_GT (destroyedInsideALoad, 2) << "the destroy met the load halfway";
+        }
+    }
+}
+
+// An offline render waits for the program change: the next block plays the program, and the host
+// hears its values with that block.
+TEST (HostThreads, AnOfflineRenderPlaysAProgramChosenBetweenTwoBlocksFromTheNextBlock)
+{
+    PluginMessageThread messageThread;
+    PlayingInstance instance (makeRootWithSparkle());
+    auto& p = instance.processor;
+    p.setNonRealtime (true);
+    float beforeTheNextBlock = -1.0f;
+
+    std::thread render (
+        [&]
+        {
+            for (int b = 0; b < 3; ++b)
+                instance.block();
+
+            p.setCurrentProgram (1);
+            beforeTheNextBlock = instance.get (ids::randomVelocity);
+            instance.block();
+        });
+    render.join();
+
+    EXPECT_EQ (beforeTheNextBlock, 12.0f);
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_EQ (instance.host.controllerParameters.at ((size_t)instance.host.randomVelocityIndex),
+               12.0f / 127.0f)
+        << "the host hears the loaded value with the block";
+    EXPECT_EQ (instance.host.callsOffTheHostsThreads.load(), 0);
+}
+
+// A save right after a program change holds the program, whichever thread of the host chose it
+// and whichever saves: the save loads a program nobody loaded yet. (In realtime mode, a thread
+// that has processed blocks leaves the program for another thread.)
+TEST (HostThreads, ASaveRightAfterAProgramChangeOnTheAudioThreadHoldsTheProgram)
+{
+    PluginMessageThread messageThread;
+    const auto root = makeRootWithSparkle();
+
+    for (const auto savedOnTheAudioThread : {true, false})
+    {
+        PlayingInstance instance (root);
+        juce::MemoryBlock chunk;
+
+        std::thread audio (
+            [&]
+            {
+                instance.block();
+                instance.processor.setCurrentProgram (1);
+
+                if (savedOnTheAudioThread)
+                    instance.processor.getStateInformation (chunk);
+            });
+        audio.join();
+
+        if (!savedOnTheAudioThread)
+            onHostThread ([&] { instance.processor.getStateInformation (chunk); });
+
+        EXPECT_EQ (savedValue (chunk, ids::randomVelocity), 12.0f) << savedOnTheAudioThread;
+        EXPECT_EQ (instance.processor.getCurrentProgram(), 1);
+        EXPECT_EQ (instance.host.callsOffTheHostsThreads.load(), 0);
+    }
+}
+
+// A window exists while the framework's private message thread runs (a view made but not on
+// screen, a host without a run loop): the message thread loads what the audio thread asked for,
+// holding its values back for the next block.
+TEST (HostThreads, AProgramFromTheAudioThreadLoadsWhileAWindowRunsOnThePrivateMessageThread)
+{
+    PluginMessageThread messageThread;
+    PlayingInstance instance (makeRootWithSparkle());
+    auto& p = instance.processor;
+    const tarnwick::TarnwickProcessor::OpenEditorMark window (p);
+    int blocksUntilLoaded = -1;
+
+    std::thread audio (
+        [&]
+        {
+            instance.block();
+            p.setCurrentProgram (1);
+
+            for (int b = 1; b <= 400 && blocksUntilLoaded < 0; ++b)
+            {
+                instance.block();
+
+                if (instance.get (ids::randomVelocity) == 12.0f)
+                    blocksUntilLoaded = b;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+    audio.join();
+
+    EXPECT_GT (blocksUntilLoaded, 0) << "loaded while the window is open";
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_EQ (instance.host.controllerParameters.at ((size_t)instance.host.randomVelocityIndex),
+               12.0f / 127.0f);
+    EXPECT_EQ (instance.host.callsOffTheHostsThreads.load(), 0);
+    EXPECT_EQ (instance.host.editsFromMessageThread.load(), 0);
+}
+
+// A thread of a host's process pool runs at a realtime priority; its first call may be a program
+// change, before it has processed any block. It must not read the file there.
+TEST (HostThreads, AProgramChangeOnARealtimeThreadBeforeItsFirstBlockIsLoadedElsewhere)
+{
+    PlayingInstance instance (makeRootWithSparkle());
+    auto& p = instance.processor;
+    bool realtime = false;
+    juce::Thread::ThreadID poolThread = nullptr;
+
+    std::thread pool (
+        [&]
+        {
+            sched_param priority{};
+            priority.sched_priority = 1;
+            realtime = pthread_setschedparam (pthread_self(), SCHED_FIFO, &priority) == 0;
+            poolThread = juce::Thread::getCurrentThreadId();
+
+            if (realtime)
+                p.setCurrentProgram (1);
+        });
+    pool.join();
+
+    if (!realtime)
+        GTEST_SKIP() << "this system gives the test no realtime thread";
+
+    for (int i = 0; i < 2000 && p.getCurrentProgram() != 1; ++i)
+        juce::Thread::sleep (1);
+
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_NE (p.lastLoadThread.load(), poolThread);
 }

@@ -217,8 +217,8 @@ void Riffloom2AudioProcessor::loadStateFromTree (bool forPreset, bool)
     if (forPreset)
     {
         for (const auto* id : globalParameterIds)
-            parameters.getParameter (id)->setValueNotifyingHost (
-                (float)globalParameterCache.getDoubleValue (id, 0.0));
+            setLoadedParameterValue (*parameters.getParameter (id),
+                                     (float)globalParameterCache.getDoubleValue (id, 0.0));
 
         globalParameterCache.clear();
     }
