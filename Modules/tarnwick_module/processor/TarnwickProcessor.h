@@ -78,12 +78,12 @@ public:
         there, inside its process call), it only leaves the index for another thread: the message
         thread while a window is open (its components listen to the load; see
         handleDeferredRequests), otherwise the program load thread, within a few milliseconds.
-        Off the host's threads the load tells the host nothing itself: the preset's values reach it
-        with the first block that starts after the load (see takeLoadedParameterValues). A host save or a
-       program change on another thread of the host before that serves the request itself; a host restore
-       cancels it. In non-realtime mode (an offline render) the preset is loaded within the call, so the next
-        block plays it. Any thread; on the audio thread in realtime mode without a lock or an
-        allocation.
+        Off the host's threads the load tells the host nothing itself: the preset's values reach
+        it with the first block that starts after the load (see takeLoadedParameterValues). A
+        host save or a program change on another thread of the host before that serves the
+        request itself; a host restore cancels it. In non-realtime mode (an offline render) the
+        preset is loaded within the call, so the next block plays it. Any thread; on the audio
+        thread in realtime mode without a lock or an allocation.
     */
     void setCurrentProgram (int index) override;
 
