@@ -218,6 +218,7 @@ void TarnwickProcessor::setCurrentProgram (int index)
     {
         // Reading and parsing the file would take several blocks; another thread does it.
         requestedProgram = juce::jmax (-1, index);
+        programLoader.wake();
         return;
     }
 
@@ -234,7 +235,7 @@ bool TarnwickProcessor::isAudioThread() const noexcept
 
 void TarnwickProcessor::loadRequestedProgram()
 {
-    // Looked at without the state lock first: the load thread comes by every few milliseconds.
+    // Looked at without the state lock first: the load thread comes by at every wake.
     if (requestedProgram.load() >= 0)
         presetManager.loadRequestedPreset (requestedProgram);
 }

@@ -238,8 +238,13 @@ public:
     const FrameLocations& getFrameLocations() const noexcept { return locations; }
 
     /** The frame's editor says when it opens (true) and closes (false): while one is open, a
-        program the audio thread asked for is loaded on the message thread only. Message thread. */
-    void setEditorOpen (bool isOpen) noexcept { openEditors += isOpen ? 1 : -1; }
+        program the audio thread asked for is loaded on the message thread only, and the load
+        thread comes by once the last one closes. Message thread. */
+    void setEditorOpen (bool isOpen) noexcept
+    {
+        if ((openEditors += isOpen ? 1 : -1) == 0)
+            programLoader.wake();
+    }
 
     /** Sends a change message after every host state restore, once the current preset follows
         the restored state; its listeners hear it on the message thread, whichever thread the
