@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int blockSize = 512;
 constexpr auto measuredTime = std::chrono::seconds (3);
-const auto blockDuration = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / sampleRate));
+const auto blockDuration =
+    std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / sampleRate));
 
 /** What the whole process (every thread, user and system time) used so far. A thread that sleeps
     and is woken again counts one context switch. */
@@ -33,8 +34,8 @@ struct ProcessUsage
         rusage usage{};
         getrusage (RUSAGE_SELF, &usage);
         const auto seconds = [] (const timeval& t) { return (double)t.tv_sec + (double)t.tv_usec * 1.0e-6; };
-        return {seconds (usage.ru_utime) + seconds (usage.ru_stime), (long long)(usage.ru_nvcsw + usage.ru_nivcsw),
-                Clock::now()};
+        return {seconds (usage.ru_utime) + seconds (usage.ru_stime),
+                (long long)(usage.ru_nvcsw + usage.ru_nivcsw), Clock::now()};
     }
 
     double cpuSeconds = 0.0;

@@ -67,11 +67,10 @@ bool AdvancedSequenceManager::serviceRendering (int index, MidiMessageSequencePl
     if (state.layout == nullptr)
         return false;
 
-    if (target.takeSeekRequest (tick, chain))
+    // A request of a run that was replaced meanwhile is dropped; the player may still want a
+    // window of the new run.
+    if (target.takeSeekRequest (tick, chain) && chain == target.getChain())
     {
-        if (chain != target.getChain())
-            return false;
-
         state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed(), (int)tick);
         target.startChainAt (state.pass->renderNextWindow (maxWindowEvents));
         return true;

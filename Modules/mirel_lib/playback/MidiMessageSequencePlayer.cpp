@@ -238,6 +238,9 @@ const PreparedRendering* MidiMessageSequencePlayer::peekQueued() noexcept
         slot.store (nullptr);
         retire (rendering);
         queueHead.store (head + 1);
+
+        // Woken once more now that the queue has room: the wake of retire came before.
+        wakeQueueingThread();
     }
 
     return nullptr;

@@ -29,8 +29,8 @@ void WakeSignal::sleepWhileNotPosted (int milliseconds) noexcept
 
     // Returns at once when the state is no longer "sleeping"; woken, timed out or interrupted, the
     // caller looks again.
-    syscall (SYS_futex, futexWord (state), FUTEX_WAIT_PRIVATE, (int)sleeping, milliseconds >= 0 ? &timeout : nullptr,
-             nullptr, 0);
+    syscall (SYS_futex, futexWord (state), FUTEX_WAIT_PRIVATE, (int)sleeping,
+             milliseconds >= 0 ? &timeout : nullptr, nullptr, 0);
 }
 #else
 void WakeSignal::post() noexcept
@@ -41,7 +41,8 @@ void WakeSignal::post() noexcept
 
 void WakeSignal::sleepWhileNotPosted (int milliseconds) noexcept
 {
-    const auto limit = milliseconds < 0 ? portableRecheckMilliseconds : juce::jmin (milliseconds, portableRecheckMilliseconds);
+    const auto limit = milliseconds < 0 ? portableRecheckMilliseconds
+                                        : juce::jmin (milliseconds, portableRecheckMilliseconds);
     std::unique_lock<std::mutex> lock (mutex);
     condition.wait_for (lock, std::chrono::milliseconds (limit), [this] { return state.load() != sleeping; });
 }
@@ -60,7 +61,8 @@ bool WakeSignal::wait (int timeoutMs) noexcept
 
         if (timeoutMs >= 0)
         {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (
+                std::chrono::steady_clock::now() - start);
             remaining = timeoutMs - (int)waited.count();
 
             if (remaining <= 0)

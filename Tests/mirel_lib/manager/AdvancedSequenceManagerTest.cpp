@@ -212,7 +212,8 @@ TEST (AdvancedSequenceManager, TheSleepingRendererServesEveryRequestOfAPlayingPl
         {
             if (!manager.waitForRenderings())
             {
-                ADD_FAILURE() << "a request before the block at tick " << driver.currentTick() << " is not served";
+                ADD_FAILURE() << "a request before the block at tick " << driver.currentTick()
+                              << " is not served";
                 break;
             }
 
@@ -236,13 +237,14 @@ TEST (AdvancedSequenceManager, TheSleepingRendererServesEveryRequestOfAPlayingPl
 
     // Ahead, past the windows queued (which the player takes as it looks for the playhead), then
     // back before the window it plays: there only the player's request is left for the renderer.
-    const auto samplesPerBar = (juce::int64)(4 * driver.sampleRate * 60.0 / driver.bpm);
+    const auto samplesPerBar = (juce::int64) (4 * driver.sampleRate * 60.0 / driver.bpm);
 
     for (const auto bar : {5000, 100})
     {
         driver.samplePosition = bar * samplesPerBar;
         const auto afterJump = playServed (3);
-        EXPECT_TRUE (std::any_of (afterJump.begin(), afterJump.end(), [] (auto& e) { return e.message.isNoteOn(); }))
+        EXPECT_TRUE (
+            std::any_of (afterJump.begin(), afterJump.end(), [] (auto& e) { return e.message.isNoteOn(); }))
             << "the pass rendered from bar " << bar << " plays";
     }
 }
