@@ -51,8 +51,8 @@ bool AdvancedSequenceManager::serviceRendering (int index, MidiMessageSequencePl
         state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed());
         auto window = state.pass->renderNextWindow (maxWindowEvents);
         const auto length = (double)state.layout->getPhrase().getLength();
-        const auto tick = target.getNextBlockTick();
-        const auto position = length > 0.0 ? (int)(tick - length * std::floor (tick / length)) : 0;
+        const auto nextTick = target.getNextBlockTick();
+        const auto position = length > 0.0 ? (int)(nextTick - length * std::floor (nextTick / length)) : 0;
 
         if (!window->covers (position))
         {
