@@ -63,6 +63,8 @@
 #include "playback/PlaybackOptions.h"
 #include "playback/KeyswitchEntry.h"
 #include "playback/HeldKeyswitches.h"
+#include "playback/WakeSignal.h"
+#include "playback/WakeableThread.h"
 #include "playback/MidiMessageSequencePlayer.h"
 #include "playback/SwitchableSequencePlayer.h"
 

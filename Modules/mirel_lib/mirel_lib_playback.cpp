@@ -4,5 +4,7 @@
 #include "playback/TransportClock.cpp"
 #include "playback/SoundingNoteTracker.cpp"
 #include "playback/LateNotePairs.cpp"
+#include "playback/WakeSignal.cpp"
+#include "playback/WakeableThread.cpp"
 #include "playback/MidiMessageSequencePlayer.cpp"
 #include "playback/SwitchableSequencePlayer.cpp"

@@ -3,6 +3,7 @@ namespace mirel
 AdvancedSequenceManager::AdvancedSequenceManager (juce::int64 randomSeed)
     : seedBase (randomSeed)
 {
+    player.setWakeSignal (&renderer.getWakeSignal());
     clear();
     renderer.startThread();
 }
@@ -11,13 +12,11 @@ AdvancedSequenceManager::~AdvancedSequenceManager() { renderer.stopThread (10000
 
 void AdvancedSequenceManager::Renderer::run()
 {
-    // Polled rather than woken by the audio thread, which must not signal another thread; a wrap's
-    // request is served within a few milliseconds, long before the pass it asks for is due.
-    constexpr int pollMilliseconds = 3;
-
+    // Asleep while there is nothing to do: the storing thread and the players (on the audio
+    // thread, without blocking) wake it whenever they leave it work.
     while (!threadShouldExit())
         if (!manager.serviceRenderings())
-            wait (pollMilliseconds);
+            sleepUntilWoken();
 }
 
 bool AdvancedSequenceManager::serviceRenderings()
@@ -68,11 +67,10 @@ bool AdvancedSequenceManager::serviceRendering (int index, MidiMessageSequencePl
     if (state.layout == nullptr)
         return false;
 
-    if (target.takeSeekRequest (tick, chain))
+    // A request of a run that was replaced meanwhile is dropped; the player may still want a
+    // window of the new run.
+    if (target.takeSeekRequest (tick, chain) && chain == target.getChain())
     {
-        if (chain != target.getChain())
-            return false;
-
         state.pass = std::make_unique<PassRenderer> (state.layout, nextSeed(), (int)tick);
         target.startChainAt (state.pass->renderNextWindow (maxWindowEvents));
         return true;
@@ -204,7 +202,7 @@ void AdvancedSequenceManager::setTaggedOutput (bool shouldTag)
 void AdvancedSequenceManager::playNowAndQueue (int index)
 {
     renderNow[(size_t)index].store (true);
-    renderer.notify();
+    renderer.wake();
 }
 
 void AdvancedSequenceManager::sendCurrentSequenceChanged()

@@ -13,9 +13,10 @@ namespace mirel
 
     Rendering happens on the manager's own renderer thread, never on the audio thread nor on the
     thread that stores (a host restore or an edit returns at once); it also frees the windows the
-    players are done with. A stored phrase plays a few milliseconds later, as soon as its first window
-    is ready; waitForRenderings waits for that (tests, benchmarks). A one-window pass whose successor
-    is not ready at its loop end is played again (see MidiMessageSequencePlayer).
+    players are done with. It sleeps until a store or a player (on the audio thread, without
+    blocking) leaves it work. A stored phrase plays a few milliseconds later, as soon as its first
+    window is ready; waitForRenderings waits for that (tests, benchmarks). A one-window pass whose
+    successor is not ready at its loop end is played again (see MidiMessageSequencePlayer).
 
     Threads. Phrases are stored on one thread at a time, normally the message thread (edits, undo and
     redo, state loads), under the writer lock; listeners are called there. processBlock runs on the
@@ -146,11 +147,11 @@ private:
         std::unique_ptr<PassRenderer> pass;
     };
 
-    class Renderer final : public juce::Thread
+    class Renderer final : public WakeableThread
     {
     public:
         explicit Renderer (AdvancedSequenceManager& m)
-            : juce::Thread ("Phrase renderer")
+            : WakeableThread ("Phrase renderer")
             , manager (m)
         {
         }

@@ -159,9 +159,16 @@ void MidiMessageSequencePlayer::requestSeek (double tick) noexcept
     seekTick.store (tick);
     seekChain.store (current != nullptr ? current->chain : acceptedChain.load());
     seekRequested.store (true);
+    wakeQueueingThread();
 
     // Whatever sounds would miss its release in the gap.
     allNotesOffPending = true;
+}
+
+void MidiMessageSequencePlayer::wakeQueueingThread() const noexcept
+{
+    if (queueingThreadWake != nullptr)
+        queueingThreadWake->post();
 }
 
 void MidiMessageSequencePlayer::discard (const PreparedRendering* rendering)
@@ -211,6 +218,7 @@ bool MidiMessageSequencePlayer::retire (const PreparedRendering* rendering) noex
     const auto tail = retiredTail.load();
     retiredRing[(size_t)tail].store (rendering);
     retiredTail.store ((tail + 1) % retiredCapacity);
+    wakeQueueingThread();
     return true;
 }
 
@@ -230,6 +238,9 @@ const PreparedRendering* MidiMessageSequencePlayer::peekQueued() noexcept
         slot.store (nullptr);
         retire (rendering);
         queueHead.store (head + 1);
+
+        // Woken once more now that the queue has room: the wake of retire came before.
+        wakeQueueingThread();
     }
 
     return nullptr;
@@ -245,6 +256,9 @@ const PreparedRendering* MidiMessageSequencePlayer::takeQueued() noexcept
     const auto* rendering = slot.load();
     slot.store (nullptr);
     queueHead.store (head + 1);
+
+    // The queue has room for the window after it.
+    wakeQueueingThread();
     return rendering;
 }
 
@@ -346,7 +360,11 @@ juce::MidiMessageSequence MidiMessageSequencePlayer::getCurrentSequence() const
         rendering = published.load();
 
     auto copy = rendering != nullptr ? rendering->toSequence() : juce::MidiMessageSequence();
-    readers.fetch_sub (1);
+
+    // The windows freeRetired kept for the readers can go now.
+    if (readers.fetch_sub (1) == 1)
+        wakeQueueingThread();
+
     return copy;
 }
 

@@ -21,8 +21,10 @@ namespace mirel
     startChainAt) and a fixed queue (appendWindow, setPendingSequence), both filled by one
     other thread at a time, and those the audio thread is done with go into a fixed ring
     that freeRetired empties on another thread, once no reader of getCurrentSequence can
-    still hold them. Listener calls happen on the audio thread. The sample rate, the
-    playback options and the loop position cross as atomics.
+    still hold them. Whenever the audio thread leaves work for the queueing thread (a window
+    taken from the queue, a seek request, windows to free) it posts to that thread's wake
+    signal, which never blocks. Listener calls happen on the audio thread. The sample rate,
+    the playback options and the loop position cross as atomics.
 */
 class MidiMessageSequencePlayer
 {
@@ -109,6 +111,10 @@ public:
     /** The run of windows the next appendWindow continues. */
     int getChain() const noexcept { return acceptedChain.load(); }
 
+    /** The signal the queueing thread sleeps on: posted whenever there is work for it. Set
+        before blocks are rendered; null for none. */
+    void setWakeSignal (WakeSignal* signal) noexcept { queueingThreadWake = signal; }
+
     /** Frees the windows the audio thread is done with. The queueing thread;
         setSequenceNow and the other calls that queue call it too. */
     void freeRetired();
@@ -168,6 +174,7 @@ private:
     bool canRetire (int count) const noexcept;
     void discard (const PreparedRendering* rendering);
     void requestSeek (double tick) noexcept;
+    void wakeQueueingThread() const noexcept;
     void resetCounters();
     void locate (double tick);
     const juce::MidiMessage* eventAt (double upTo) noexcept;
@@ -235,6 +242,7 @@ private:
     std::atomic<int> acceptedMaxLoops{-1};
     std::atomic<int> loopsPlayedShared{0};
     mutable std::atomic<int> readers{0};
+    WakeSignal* queueingThreadWake = nullptr;
     RealtimeListenerList<Listener> listeners;
 
     // Windows the audio thread is done with: it writes at retiredTail, freeRetired reads

@@ -22,6 +22,16 @@ void SwitchableSequencePlayer::createPlayers()
 
     for (int i = 0; i < numPlayers; ++i)
         players.add (new MidiMessageSequencePlayer())->addListener (this);
+
+    setWakeSignal (feederWake);
+}
+
+void SwitchableSequencePlayer::setWakeSignal (WakeSignal* signal) noexcept
+{
+    feederWake = signal;
+
+    for (auto* player : players)
+        player->setWakeSignal (signal);
 }
 
 MidiMessageSequencePlayer* SwitchableSequencePlayer::playerOrCurrent (int n) const noexcept

@@ -50,6 +50,11 @@ public:
         rendering). Message thread, while no block is rendered. */
     void createPlayers();
 
+    /** The signal of the thread that feeds the players, for these players and those
+        createPlayers makes (see MidiMessageSequencePlayer::setWakeSignal). Set while no
+        block is rendered. */
+    void setWakeSignal (WakeSignal* signal) noexcept;
+
     /** Renders one block of the current phrase into buffer. Without keyswitch events
         the keyswitch notes of the own table are taken out of buffer instead.
         Audio thread. */
@@ -134,6 +139,7 @@ private:
     std::atomic<int> currentIndex{0};
     SoundingNoteTracker tracker;
     std::atomic<bool> resetPending{false};
+    WakeSignal* feederWake = nullptr;
     RealtimeListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchableSequencePlayer)

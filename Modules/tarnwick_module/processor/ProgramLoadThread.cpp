@@ -1,7 +1,7 @@
 namespace tarnwick
 {
 ProgramLoadThread::ProgramLoadThread (std::function<void()> serveRequests)
-    : juce::Thread ("Program loader")
+    : mirel::WakeableThread ("Program loader")
     , serve (std::move (serveRequests))
 {
 }
@@ -17,7 +17,7 @@ void ProgramLoadThread::run()
     while (!threadShouldExit())
     {
         serve();
-        wait (pollMilliseconds);
+        sleepUntilWoken (recheckMilliseconds);
     }
 }
 } // namespace tarnwick

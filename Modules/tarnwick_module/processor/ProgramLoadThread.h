@@ -4,23 +4,27 @@ namespace tarnwick
 {
 /**
     The thread that loads the programs a host asked for on its audio thread, where no file may be
-    read. It polls rather than being woken: the audio thread must not signal another thread (that
-    takes a lock). Every few milliseconds it calls its function, which finds out itself whether
-    there is a program to load.
+    read. It sleeps until woken: wake() never blocks, allocates or locks a mutex, so the audio
+    thread calls it after leaving a request. Once woken it calls its function, which finds out
+    itself whether there is a program to load; a request the function puts off is looked at again
+    by the next wake, or after recheckMilliseconds at the latest.
 
     Start it once its owner is complete and stop it before the owner's parts go; the function runs
     on this thread only.
 */
-class ProgramLoadThread final : private juce::Thread
+class ProgramLoadThread final : private mirel::WakeableThread
 {
 public:
     explicit ProgramLoadThread (std::function<void()> serveRequests);
     ~ProgramLoadThread() override;
 
-    /** How long the thread sleeps between two looks at the requests. */
-    static constexpr int pollMilliseconds = 5;
+    /** The longest the thread sleeps without being woken. */
+    static constexpr int recheckMilliseconds = 1000;
 
     void start();
+
+    /** Has the function called soon. Any thread. */
+    using mirel::WakeableThread::wake;
 
     /** Waits for a load in progress to end. Any thread but this one. */
     void stop();

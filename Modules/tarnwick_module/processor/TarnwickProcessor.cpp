@@ -237,6 +237,7 @@ void TarnwickProcessor::setCurrentProgram (int index)
     {
         // Reading and parsing the file would take several blocks; another thread does it.
         requestedProgram = juce::jmax (-1, index);
+        programLoader.wake();
         return;
     }
 
@@ -259,7 +260,7 @@ bool TarnwickProcessor::isAudioThread() const noexcept
 
 void TarnwickProcessor::loadRequestedProgram()
 {
-    // Looked at without the state lock first: the load thread comes by every few milliseconds.
+    // Looked at without the state lock first: the load thread comes by at every wake.
     if (requestedProgram.load() >= 0)
         presetManager.loadRequestedPreset (requestedProgram);
 }
@@ -280,7 +281,10 @@ void TarnwickProcessor::serveProgramRequestOnProgramLoadThread()
 void TarnwickProcessor::setEditorOpen (bool isOpen)
 {
     const juce::ScopedLock editors (editorLock);
-    openEditors += isOpen ? 1 : -1;
+
+    // A program put off while a window was open is loaded once the last one goes.
+    if ((openEditors += isOpen ? 1 : -1) == 0)
+        programLoader.wake();
 }
 
 void TarnwickProcessor::setLoadedParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue)

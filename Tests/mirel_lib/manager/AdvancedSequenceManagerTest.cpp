@@ -196,3 +196,55 @@ TEST (AdvancedSequenceManager, AHugePhraseReachesItsPlayerInBoundedWindows)
     EXPECT_LE (window.getNumEvents(), AdvancedSequenceManager::maxWindowEvents + 2 * mirel::PassRenderer::windowGrain);
     EXPECT_TRUE (window.getEventPointer (0)->message.isNoteOn());
 }
+
+// The renderer sleeps while it has nothing to do: every wrap that takes the pass queued for it,
+// and a jump outside the windows held, must wake it from the audio thread. One it misses leaves
+// the player without its next window (waitForRenderings gives up).
+TEST (AdvancedSequenceManager, TheSleepingRendererServesEveryRequestOfAPlayingPlayer)
+{
+    AdvancedSequenceManager manager (9);
+    BlockDriver driver;
+    const auto playServed = [&] (int numBlocks)
+    {
+        std::vector<BlockDriver::Event> events;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            if (!manager.waitForRenderings())
+            {
+                ADD_FAILURE() << "a request before the block at tick " << driver.currentTick()
+                              << " is not served";
+                break;
+            }
+
+            const auto played = driver.play (manager, 1);
+            events.insert (events.end(), played.begin(), played.end());
+        }
+
+        return events;
+    };
+
+    manager.setSequence (0, phraseWithNotes (4, 240, 100, 960), nullptr);
+    auto* player = manager.getPlayer().getPlayer (0);
+    playServed (driver.blocksFor (6 * 960));
+    EXPECT_GE (player->getLoopsPlayed(), 5);
+
+    // One note in a one-tick loop: each window holds about 34 quarter notes of its 9999 bars.
+    auto huge = phraseWithNotes (1, 2, 100, 9999 * 3840);
+    huge.setRowLoop (0, {0, 1});
+    manager.setSequence (0, huge, nullptr);
+    playServed (2);
+
+    // Ahead, past the windows queued (which the player takes as it looks for the playhead), then
+    // back before the window it plays: there only the player's request is left for the renderer.
+    const auto samplesPerBar = (juce::int64) (4 * driver.sampleRate * 60.0 / driver.bpm);
+
+    for (const auto bar : {5000, 100})
+    {
+        driver.samplePosition = bar * samplesPerBar;
+        const auto afterJump = playServed (3);
+        EXPECT_TRUE (
+            std::any_of (afterJump.begin(), afterJump.end(), [] (auto& e) { return e.message.isNoteOn(); }))
+            << "the pass rendered from bar " << bar << " plays";
+    }
+}
