@@ -19,14 +19,16 @@ void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
     auto& phrases = riffloomProcessor.getPhraseManager();
     const auto current = phrases.getCurrentIndex();
 
-    // A drag keeps to the phrase it started on: shown another one (a keyswitch, a restore) before
-    // its button is up, its next step would store that phrase's old view into the new one.
-    reloadAfterGesture =
-        isEditGestureUnderWay()
-        && (current != shownPhraseIndex || phrases.getSharedSequence (current) != loadedPhrase);
-
-    if (reloadAfterGesture)
+    // A drag or a menu keeps to the phrase it started on: shown another one (a keyswitch, a
+    // restore) before its button is up, its next step would store that phrase's old view into the
+    // new one. Shown the same phrase again (keyswitches away and back), it would lose what it
+    // has done so far.
+    if (isEditGestureUnderWay())
+    {
+        reloadAfterGesture =
+            current != shownPhraseIndex || phrases.getSharedSequence (current) != loadedPhrase;
         return;
+    }
 
     loadPhrase (current);
     refreshRowsAndCaptions();
@@ -56,7 +58,8 @@ bool Riffloom2AudioProcessorEditor::isEditGestureUnderWay() const
 {
     // The keyboards are left out: a keyswitch key held on the input keyboard shows its phrase.
     return pianoRoll.isMouseButtonDown (true) || lengthControl.isMouseButtonDown (true)
-           || timeSignatureControl.isMouseButtonDown (true) || repeatBox.isPopupActive();
+           || timeSignatureControl.isMouseButtonDown (true) || repeatBox.isPopupActive()
+           || pianoRoll.isMenuUnderWay();
 }
 
 void Riffloom2AudioProcessorEditor::changePhrases (const std::function<void()>& change)
