@@ -1857,34 +1857,41 @@ TEST (ProductEditor, AClickThatEndsARenameFieldStoresTheNameAndWhatTheClickDrew)
          }},
     };
 
-    for (const auto& field : fields)
-        for (const auto& click : clicks)
-        {
-            SCOPED_TRACE (std::string (field.name) + " ended by a " + click.name);
-            EditorHarness h;
-            auto& e = *h.editor;
-            HeadlessWindow window (e);
-            h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
-            h.settle();
-            while (e.toasts->getNumToasts() > 0) // the temporary folders hold no factory presets
-                e.toasts->removeToast (0);
-            click.prepare (e);
-            const auto before = h.phrases().getSequence (0);
+    // Tab leaves the field without a click: it ends the field before the click comes, in the
+    // same turn.
+    for (const auto tabFirst : {false, true})
+        for (const auto& field : fields)
+            for (const auto& click : clicks)
+            {
+                SCOPED_TRACE (std::string (field.name) + " ended by " + (tabFirst ? "Tab, then a " : "a ")
+                              + click.name);
+                EditorHarness h;
+                auto& e = *h.editor;
+                HeadlessWindow window (e);
+                h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+                h.settle();
+                while (e.toasts->getNumToasts() > 0) // the temporary folders hold no factory presets
+                    e.toasts->removeToast (0);
+                click.prepare (e);
+                const auto before = h.phrases().getSequence (0);
 
-            auto* button = field.open (e);
-            auto* typing = button->getRenameLabel().getCurrentTextEditor();
-            ASSERT_NE (typing, nullptr);
-            typing->grabKeyboardFocus();
-            typing->setText ("Snare", false);
+                auto* button = field.open (e);
+                auto* typing = button->getRenameLabel().getCurrentTextEditor();
+                ASSERT_NE (typing, nullptr);
+                typing->grabKeyboardFocus();
+                typing->setText ("Snare", false);
 
-            click.make (e, window);
-            h.settle();
+                if (tabFirst)
+                    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+                click.make (e, window);
+                h.settle();
 
-            const auto stored = h.phrases().getSequence (0);
-            EXPECT_EQ (field.stored (stored), "Snare");
-            EXPECT_TRUE (click.drew (before, stored)) << "stored: " << contentOf (stored);
-            EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored)) << "the window shows it";
-        }
+                const auto stored = h.phrases().getSequence (0);
+                EXPECT_EQ (field.stored (stored), "Snare");
+                EXPECT_TRUE (click.drew (before, stored)) << "stored: " << contentOf (stored);
+                EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored))
+                    << "the window shows it";
+            }
 }
 
 namespace
