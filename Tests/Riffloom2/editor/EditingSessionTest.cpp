@@ -755,34 +755,54 @@ private:
         return std::make_pair (from, to);
     }
 
-    bool dragNote()
+    /** A body drag of a note the user can take, by whole grid steps onto a row, in grid points. */
+    struct NoteDrag
+    {
+        mirel::NoteEditor::Note* component;
+        ModelNote model;
+        juce::Point<float> from, to;
+        int row;
+    };
+
+    std::optional<NoteDrag> planNoteDrag()
     {
         selectTool (editor->cursorButton);
         auto* component = pickNote();
         if (component == nullptr)
-            return false;
+            return std::nullopt;
 
         const auto model = modelOf (*component);
         const auto shown = current().shownLength();
         const auto steps = random.nextInt ({-model.start / grid, (shown - model.end()) / grid + 1});
         const auto row = random.nextInt (numRows());
-
-        auto& ne = noteEditor();
         const auto points = bodyDrag (*component, model, steps, row);
         if (!points)
+            return std::nullopt;
+
+        return NoteDrag{component, model, points->first, points->second, row};
+    }
+
+    /** What a finished drag made of the dragged note in the model. */
+    void dragInModel (const NoteDrag& drag)
+    {
+        auto& phrase = current();
+        const auto index = find (phrase, drag.model);
+        phrase.notes[index].start += dragDelta (drag.from, drag.to, drag.model, {drag.model});
+        phrase.notes[index].row = drag.row;
+        resolve (phrase, index);
+    }
+
+    bool dragNote()
+    {
+        const auto drag = planNoteDrag();
+        if (!drag)
             return false;
 
-        const auto [from, to] = *points;
         const auto before = state;
-        Gesture gesture (*component, ne, from);
-        gesture.to (to);
+        Gesture gesture (*drag->component, noteEditor(), drag->from);
+        gesture.to (drag->to);
         gesture.release();
-
-        auto& phrase = current();
-        const auto index = find (phrase, model);
-        phrase.notes[index].start += dragDelta (from, to, model, {model});
-        phrase.notes[index].row = row;
-        resolve (phrase, index);
+        dragInModel (*drag);
         record (before);
         return true;
     }
@@ -1358,7 +1378,8 @@ private:
         juce::StringArray choice;
         std::string menu;
 
-        switch (random.nextInt (5))
+        // In turn, so each comes up about as often.
+        switch (menusTried++ % 5)
         {
             case 0:
             {
@@ -1425,7 +1446,7 @@ private:
                     if (state.types[i].kind == mirel::ControllerLane::ControllerChange)
                         lanes.push_back ((int)i);
                 if (lanes.size() < 2)
-                    return false;
+                    return addLane(); // "Copy To" needs a second controller lane
 
                 const auto from = lanes[(size_t)random.nextInt ((int)lanes.size())];
                 auto to = lanes[(size_t)random.nextInt ((int)lanes.size() - 1)];
@@ -1480,24 +1501,15 @@ private:
         (the window's tick between them, or both before it): the drag ends where it was taken. */
     bool dragAcrossKeyswitchesAwayAndBack()
     {
-        selectTool (editor->cursorButton);
         deselect();
-        auto* component = pickNote();
-        if (component == nullptr)
-            return false;
-
-        const auto model = modelOf (*component);
-        const auto shown = current().shownLength();
-        const auto steps = random.nextInt ({-model.start / grid, (shown - model.end()) / grid + 1});
-        const auto row = random.nextInt (numRows());
-        const auto points = bodyDrag (*component, model, steps, row);
-        if (!points)
+        const auto drag = planNoteDrag();
+        if (!drag)
             return false;
 
         auto& ne = noteEditor();
         HeadlessWindow window (*editor);
-        const auto from = points->first.roundToInt(), to = points->second.roundToInt();
-        if (window.getComponentAt (window.getLocalPoint (&ne, from)) != component)
+        const auto from = drag->from.roundToInt(), to = drag->to.roundToInt();
+        if (window.getComponentAt (window.getLocalPoint (&ne, from)) != drag->component)
             return false; // under a toast
 
         const auto before = state;
@@ -1519,11 +1531,7 @@ private:
         window.pointAt (ne, to, {});
         pumpMessages();
 
-        auto& phrase = current();
-        const auto index = find (phrase, model);
-        phrase.notes[index].start += dragDelta (points->first, points->second, model, {model});
-        phrase.notes[index].row = row;
-        resolve (phrase, index);
+        dragInModel (*drag);
         record (before);
         ++counts[tickBetween ? "drag across keyswitches away and back, a tick between"
                              : "drag across keyswitches away and back between two ticks"];
@@ -2624,15 +2632,7 @@ private:
             notes.addEvent (juce::MidiMessage::noteOff (1, 60 + 2 * i), start + 120);
         }
 
-        juce::MidiFile file;
-        file.setTicksPerQuarterNote (480);
-        file.addTrack (notes);
-        patternFile.deleteFile();
-        {
-            juce::FileOutputStream stream (patternFile);
-            EXPECT_TRUE (file.writeTo (stream));
-        }
-
+        EXPECT_TRUE (writeMidiFile (notes, 480, patternFile));
         const auto before = state;
         editor->createRowsFromMidiFile (patternFile.getFullPathName());
         current() = readPhrase (phrases().getSequence (shownPhrase));
@@ -2688,7 +2688,7 @@ private:
         {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 2},
         {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 2},
         {"move phrase", &Session::movePhrase, 2},
-        {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 2},
+        {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 4},
         {"select all and delete", &Session::deleteEverything, 2},
         {"length", &Session::setLength, 2},
         {"length drag across a keyswitch", &Session::dragLengthAcrossAKeyswitch, 2},
@@ -2697,7 +2697,7 @@ private:
         {"name ended by a click", &Session::endANameByAClick, 3},
         {"gesture right after a command", &Session::gestureRightAfterACommand, 8},
         {"menu across a keyswitch", &Session::menuAcrossAKeyswitch, 4},
-        {"drag across keyswitches away and back", &Session::dragAcrossKeyswitchesAwayAndBack, 2},
+        {"drag across keyswitches away and back", &Session::dragAcrossKeyswitchesAwayAndBack, 3},
     };
 
     //==============================================================================
@@ -2725,6 +2725,7 @@ private:
     std::string midGestureFailure;      // found inside a gesture, reported by the next check
     bool commandQueuesAGesture = false; // a gesture follows the command before any message
     int commandsTried = 0;
+    int menusTried = 0;
 
     ModelState state;
     ModelState startOfHistory; // what undo of everything kept comes back to

@@ -1914,12 +1914,8 @@ juce::File writePattern()
         notes.addEvent (juce::MidiMessage::noteOff (1, pitch), start + 120);
     }
 
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (480);
-    file.addTrack (notes);
     auto written = makeTemporaryFolder ("midi").getChildFile ("pattern.mid");
-    juce::FileOutputStream stream (written);
-    EXPECT_TRUE (file.writeTo (stream));
+    EXPECT_TRUE (writeMidiFile (notes, 480, written));
     return written;
 }
 
