@@ -1511,6 +1511,8 @@ private:
         const auto from = drag->from.roundToInt(), to = drag->to.roundToInt();
         if (window.getComponentAt (window.getLocalPoint (&ne, from)) != drag->component)
             return false; // under a toast
+        if (from.getDistanceFrom (to) < 8)
+            return false; // the framework takes so short a move for a click, which moves nothing
 
         const auto before = state;
         const auto home = shownPhrase;
