@@ -132,8 +132,9 @@ public:
 
     /** Shows the current phrase in the piano roll, the length controls and the phrase buttons.
         An open row pop-up or phrase rename field stays open with what is typed, unless its row or
-        phrase is gone; then it closes and stores nothing. While an edit gesture is under way
-        another phrase than the loaded one is shown only once it has ended (the timer looks). */
+        phrase is gone; then it closes and stores nothing. While an edit gesture is under way the
+        piano roll is not reloaded: another phrase than the loaded one (or its rows changed) is
+        shown once the gesture has ended (the timer looks), the loaded one as it is never. */
     void refreshFromCurrentPhrase();
 
     /** The length, time-signature and repeat controls from the piano roll's phrase. */

@@ -14,19 +14,34 @@ void Riffloom2AudioProcessorEditor::postRefresh()
         });
 }
 
+namespace
+{
+/** The rows the piano roll and the row column show. */
+juce::Range<int> rowRangeOf (const PhraseManager& phrases)
+{
+    return {0, juce::jmax (phrases.getNumRows(), 0)};
+}
+} // namespace
+
 void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
     const auto current = phrases.getCurrentIndex();
+    const auto shownAsStored = current == shownPhraseIndex
+                               && phrases.getSharedSequence (current) == loadedPhrase
+                               && pianoRoll.getNoteEditor().getRowRange() == rowRangeOf (phrases);
 
     // A drag or a menu keeps to the phrase it started on: shown another one (a keyswitch, a
     // restore) before its button is up, its next step would store that phrase's old view into the
     // new one. Shown the same phrase again (keyswitches away and back), it would lose what it
-    // has done so far.
+    // has done so far. The rows and captions are not part of it.
     if (isEditGestureUnderWay())
     {
-        reloadAfterGesture =
-            current != shownPhraseIndex || phrases.getSharedSequence (current) != loadedPhrase;
+        reloadAfterGesture = !shownAsStored;
+
+        if (shownAsStored)
+            refreshRowsAndCaptions();
+
         return;
     }
 
@@ -40,8 +55,8 @@ void Riffloom2AudioProcessorEditor::loadPhrase (int index)
     shownPhraseIndex = index;
     loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
 
-    pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
-    rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    pianoRoll.setRowRange (rowRangeOf (phrases));
+    rowEditor.setRowRange (rowRangeOf (phrases));
     pianoRoll.setSequence (*loadedPhrase);
     fitViewToPhrase();
     updateLengthAndTimeSignature();
