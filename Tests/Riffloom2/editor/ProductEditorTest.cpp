@@ -1517,43 +1517,60 @@ std::vector<RightClickMenu> rightClickMenus()
 TEST (ProductEditor, AMenuChoiceAcrossAKeyswitchActsOnThePhraseTheMenuWasOpenedOn)
 {
     const FocusedWindow focus;
-    for (const auto& menu : rightClickMenus())
-    {
-        SCOPED_TRACE (menu.name);
-        EditorHarness h;
-        auto& e = *h.editor;
-        e.stopTimer();
-        h.setPhrase (0, phraseForMenus (h.phrases(), {0, 1, 2}, 3840, 20));
-        h.setPhrase (1, phraseForMenus (h.phrases(), {3, 2, 1, 0}, 2 * 3840, 40));
-        h.settle();
-        h.playHead.play();
-        dismissToasts (e);
-        HeadlessWindow window (e);
-        menu.prepare (e);
-        h.settle();
-        const auto first = contentOf (h.phrases().getSequence (0));
-        const auto second = contentOf (h.phrases().getSequence (1));
 
-        const auto at = menu.at (e);
-        window.pointAt (e, at, {});
-        window.pointAt (e, at, juce::ModifierKeys::rightButtonModifier);
-        window.pointAt (e, at, {});
-        ASSERT_TRUE (isAMenuOpen());
+    // The keyswitch and the tick come while the menu is open, or after the choice, before the
+    // framework has carried it out.
+    for (const auto afterTheChoice : {false, true})
+        for (const auto& menu : rightClickMenus())
+        {
+            SCOPED_TRACE (std::string (menu.name) + (afterTheChoice ? ", keyswitch after the choice" : ""));
+            EditorHarness h;
+            auto& e = *h.editor;
+            e.stopTimer();
+            h.setPhrase (0, phraseForMenus (h.phrases(), {0, 1, 2}, 3840, 20));
+            h.setPhrase (1, phraseForMenus (h.phrases(), {3, 2, 1, 0}, 2 * 3840, 40));
+            h.settle();
+            h.playHead.play();
+            dismissToasts (e);
+            HeadlessWindow window (e);
+            menu.prepare (e);
+            h.settle();
+            const auto first = contentOf (h.phrases().getSequence (0));
+            const auto second = contentOf (h.phrases().getSequence (1));
 
-        // Phrase 2's keyswitch and the window's tick while the menu is open.
-        std::thread audio ([&] { h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}})); });
-        audio.join();
-        h.settle();
+            const auto at = menu.at (e);
+            window.pointAt (e, at, {});
+            window.pointAt (e, at, juce::ModifierKeys::rightButtonModifier);
+            window.pointAt (e, at, {});
+            ASSERT_TRUE (isAMenuOpen());
 
-        ASSERT_TRUE (chooseInOpenMenu (menu.choice));
-        h.settle();
-        h.settle();
+            const auto keyswitchAndTick = [&]
+            {
+                std::thread audio (
+                    [&] {
+                        h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}}));
+                    });
+                audio.join();
+                e.timerCallback();
+            };
 
-        EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second) << "phrase 2 was changed";
-        EXPECT_NE (contentOf (h.phrases().getSequence (0)), first) << "the choice went nowhere";
-        EXPECT_EQ (e.lengthControl.getBars(), 2) << "after the choice phrase 2 is shown";
-        EXPECT_FALSE (isAMenuOpen());
-    }
+            if (!afterTheChoice)
+            {
+                keyswitchAndTick();
+                pumpMessages();
+            }
+
+            ASSERT_TRUE (chooseInOpenMenu (menu.choice));
+            if (afterTheChoice)
+                keyswitchAndTick();
+            h.settle();
+            h.settle();
+
+            EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second) << "phrase 2 was changed";
+            EXPECT_NE (contentOf (h.phrases().getSequence (0)), first) << "the choice went nowhere";
+            EXPECT_EQ (e.lengthControl.getBars(), 2) << "after the choice phrase 2 is shown";
+            EXPECT_FALSE (isAMenuOpen());
+        }
 }
 
 TEST (ProductEditor, AKeyswitchKeyHeldOnTheInputKeyboardShowsItsPhraseWhileHeld)
