@@ -1925,7 +1925,7 @@ juce::String everythingButTheNotes (mirel::MidiSequence phrase)
 juce::File writePattern()
 {
     juce::MidiMessageSequence notes;
-    for (const auto [pitch, start] : {std::pair (60, 0), std::pair (62, 120), std::pair (64, 240)})
+    for (const auto& [pitch, start] : {std::pair (60, 0), std::pair (62, 120), std::pair (64, 240)})
     {
         notes.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8)90), start);
         notes.addEvent (juce::MidiMessage::noteOff (1, pitch), start + 120);

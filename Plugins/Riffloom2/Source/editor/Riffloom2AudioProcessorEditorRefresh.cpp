@@ -242,9 +242,7 @@ void Riffloom2AudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& t
 
 void Riffloom2AudioProcessorEditor::valueTreeRedirected (juce::ValueTree& tree)
 {
-    auto& processor = riffloomProcessor;
-
-    if (&tree != &processor.getPianoRollSettings() && &tree != &processor.getEditorSettings())
+    if (&tree != &riffloomProcessor.getPianoRollSettings() && &tree != &riffloomProcessor.getEditorSettings())
     {
         tarnwick::TarnwickEditor::valueTreeRedirected (tree);
         return;

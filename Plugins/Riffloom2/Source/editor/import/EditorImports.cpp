@@ -13,12 +13,12 @@ void Riffloom2AudioProcessorEditor::createRowsFromMidiFile (const juce::String& 
     // Shown at once, so a click queued while the file was read draws on the imported phrase.
     changePhrases (
         [&] { imported = importMidiFileAsCurrentPhrase (file, riffloomProcessor.getPhraseManager()); });
-    auto& toasts = riffloomProcessor.getToastManager();
+    auto& toastManager = riffloomProcessor.getToastManager();
 
     if (!imported.read)
-        toasts.showError ("Couldn't read the MIDI file " + file.getFileName());
+        toastManager.showError ("Couldn't read the MIDI file " + file.getFileName());
     else if (const auto leftOut = imported.describeLeftOut (file.getFileName()); leftOut.isNotEmpty())
-        toasts.showError (leftOut);
+        toastManager.showError (leftOut);
 }
 
 void Riffloom2AudioProcessorEditor::loadVersion1Preset (const juce::String& path)
