@@ -6,7 +6,7 @@
 #include "ProcessorTestSupport.h"
 #include "editor/EditorCommands.h"
 #include "editor/HeadlessWindow.h"
-#include "editor/OpenMenus.h"
+#include "OpenMenus.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/rows/RiffloomRowEditor.h"
 #include "editor/rows/RiffloomRowPopup.h"

@@ -4,7 +4,7 @@
 #include "RiffloomIds.h"
 #include "editor/EditorCommands.h"
 #include "editor/HeadlessWindow.h"
-#include "editor/OpenMenus.h"
+#include "OpenMenus.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/RowColour.h"
 #include "editor/rows/RiffloomRowPopup.h"
