@@ -86,6 +86,7 @@
 #include "editor/TooltipPanel.h"
 #include "editor/MusicGridBase.h"
 #include "editor/MirelLibLookAndFeel.h"
+#include "editor/MenuTracker.h"
 #include "editor/IconButton.h"
 #include "editor/FileChooserIconButton.h"
 #include "editor/BetterTextButton.h"

@@ -3,6 +3,7 @@
 #include "editor/BetterTextButton.cpp"
 #include "editor/FileChooserIconButton.cpp"
 #include "editor/IconButton.cpp"
+#include "editor/MenuTracker.cpp"
 #include "editor/MirelLibLookAndFeel.cpp"
 #include "editor/MusicGridBase.cpp"
 #include "editor/Panel.cpp"

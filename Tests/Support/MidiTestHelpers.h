@@ -24,6 +24,19 @@ inline juce::MidiMessage cc (int channel, int number, int value)
     return juce::MidiMessage::controllerEvent (channel, number, value);
 }
 
+/** Writes one track of timed messages (in file ticks) as a standard MIDI file of that resolution,
+    over what the file held; false when it could not be written. */
+inline bool writeMidiFile (const juce::MidiMessageSequence& track, int ticksPerQuarter,
+                           const juce::File& file)
+{
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midiFile.writeTo (stream);
+}
+
 /** A buffer holding the given messages at the given sample positions, in list order. */
 inline juce::MidiBuffer makeBuffer (std::initializer_list<std::pair<int, juce::MidiMessage>> events)
 {

@@ -55,19 +55,6 @@ void BetterTextButton::mouseUp (const juce::MouseEvent& e)
 
 void BetterTextButton::resized() { renameLabel.setBounds (getLocalBounds()); }
 
-void BetterTextButton::focusOfChildComponentChanged (FocusChangeType)
-{
-    // The framework ends a field that lost its focus from a later message, after the click that
-    // took the focus has edited what the rename then replaces.
-    if (!isRenaming() || hasKeyboardFocus (true) || isCurrentlyBlockedByAnotherModalComponent())
-        return;
-
-    if (renameLabel.doesLossOfFocusDiscardChanges())
-        cancelRename();
-    else
-        renameLabel.hideEditor (false);
-}
-
 void BetterTextButton::showEditor()
 {
     savedText = getButtonText();

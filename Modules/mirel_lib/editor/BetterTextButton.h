@@ -6,9 +6,9 @@ namespace mirel
 
     showEditor() hides the caption and opens a text field over the button with the old
     caption selected. When the field closes, onTextChanged receives the field's text: the
-    typed text after Return or loss of focus, the old text after Escape. A click on another
-    component ends the field before that click is handled, so the click works on what the
-    rename left. The field then
+    typed text after Return or loss of focus, the old text after Escape. The open field is
+    modal: a click on another component, or Tab to one, ends it before that component gets the
+    click or the focus, so what follows works on what the rename left. The field then
     stays visible over the empty caption until the owner calls endRename (false, true).
     Message thread only. */
 class BetterTextButton : public juce::TextButton
@@ -21,7 +21,6 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void resized() override;
-    void focusOfChildComponentChanged (FocusChangeType) override;
 
     /** Starts a rename. */
     void showEditor();

@@ -6,6 +6,7 @@
 #include "ProcessorTestSupport.h"
 #include "editor/EditorCommands.h"
 #include "editor/HeadlessWindow.h"
+#include "OpenMenus.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/rows/RiffloomRowEditor.h"
 #include "editor/rows/RiffloomRowPopup.h"
@@ -395,7 +396,7 @@ public:
     /** The names of the window's commands that gestureRightAfterACommand follows with a click. */
     static std::vector<std::string> commandNames()
     {
-        return {"undo", "redo", "generate", "move row", "add lane", "rename lane"};
+        return {"undo", "redo", "generate", "move row", "add lane", "rename lane", "import"};
     }
 
 private:
@@ -754,34 +755,54 @@ private:
         return std::make_pair (from, to);
     }
 
-    bool dragNote()
+    /** A body drag of a note the user can take, by whole grid steps onto a row, in grid points. */
+    struct NoteDrag
+    {
+        mirel::NoteEditor::Note* component;
+        ModelNote model;
+        juce::Point<float> from, to;
+        int row;
+    };
+
+    std::optional<NoteDrag> planNoteDrag()
     {
         selectTool (editor->cursorButton);
         auto* component = pickNote();
         if (component == nullptr)
-            return false;
+            return std::nullopt;
 
         const auto model = modelOf (*component);
         const auto shown = current().shownLength();
         const auto steps = random.nextInt ({-model.start / grid, (shown - model.end()) / grid + 1});
         const auto row = random.nextInt (numRows());
-
-        auto& ne = noteEditor();
         const auto points = bodyDrag (*component, model, steps, row);
         if (!points)
+            return std::nullopt;
+
+        return NoteDrag{component, model, points->first, points->second, row};
+    }
+
+    /** What a finished drag made of the dragged note in the model. */
+    void dragInModel (const NoteDrag& drag)
+    {
+        auto& phrase = current();
+        const auto index = find (phrase, drag.model);
+        phrase.notes[index].start += dragDelta (drag.from, drag.to, drag.model, {drag.model});
+        phrase.notes[index].row = drag.row;
+        resolve (phrase, index);
+    }
+
+    bool dragNote()
+    {
+        const auto drag = planNoteDrag();
+        if (!drag)
             return false;
 
-        const auto [from, to] = *points;
         const auto before = state;
-        Gesture gesture (*component, ne, from);
-        gesture.to (to);
+        Gesture gesture (*drag->component, noteEditor(), drag->from);
+        gesture.to (drag->to);
         gesture.release();
-
-        auto& phrase = current();
-        const auto index = find (phrase, model);
-        phrase.notes[index].start += dragDelta (from, to, model, {model});
-        phrase.notes[index].row = row;
-        resolve (phrase, index);
+        dragInModel (*drag);
         record (before);
         return true;
     }
@@ -1313,12 +1334,210 @@ private:
     /** Sends the keyswitch of another phrase than the shown one in a block on another thread. */
     void switchToAnotherPhrase()
     {
-        const auto note = 24 + (shownPhrase + 1 + random.nextInt (numPhrases - 1)) % numPhrases;
+        keyswitchTo ((shownPhrase + 1 + random.nextInt (numPhrases - 1)) % numPhrases);
+    }
+
+    /** Sends the keyswitch of a phrase (in the default keyswitch octave, C0) in a block on another
+        thread. */
+    void keyswitchTo (int phrase)
+    {
+        const auto note = 24 + phrase;
         std::thread audio (
             [this, note] {
                 harness.process (makeBuffer ({{10, on (1, note, 100)}, {20, off (1, note)}}));
             });
         audio.join();
+    }
+
+    /** The window's tick, with what is posted before and after it. */
+    void tick()
+    {
+        pumpMessages();
+        editor->timerCallback();
+        pumpMessages();
+    }
+
+    /** A right-click menu of the piano roll opened on the shown phrase; another phrase's keyswitch
+        and the window's tick come while it is open; then an item is chosen in the menu's window.
+        The choice lands on the phrase the menu was opened on, and on no other. */
+    bool menuAcrossAKeyswitch()
+    {
+        selectTool (editor->cursorButton);
+        deselect();
+        while (editor->toasts->getNumToasts() > 0) // a toast may lie over the lane buttons
+            editor->toasts->removeToast (0);
+        HeadlessWindow window (*editor);
+        auto& ne = noteEditor();
+        auto& roll = editor->pianoRoll;
+        const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        const auto opened = shownPhrase;
+        const auto before = state;
+
+        // What the choice does to the phrase; none: the model reads what the product made.
+        std::function<void (ModelPhrase&)> apply;
+        juce::StringArray choice;
+        std::string menu;
+
+        // In turn, so each comes up about as often.
+        switch (menusTried++ % 5)
+        {
+            case 0:
+            {
+                const auto at = cellCentre (random.nextInt (std::max (1, numRows())),
+                                            random.nextInt (current().shownLength() / grid) * grid);
+                if (numRows() == 0 || ne.getComponentAt (at.roundToInt()) != &ne)
+                    return false; // on a note or a loop region
+                const char* items[] = {"Reverse", "Invert", "Legato", "Double Speed", "Half Speed"};
+                choice.add (items[random.nextInt (5)]);
+                menu = "grid";
+                Gesture (ne, ne, at, rightButton).release();
+                break;
+            }
+            case 1:
+            {
+                auto* component = pickNote();
+                if (component == nullptr)
+                    return false;
+                const auto model = modelOf (*component);
+                choice.add ("Delete Note(s)");
+                apply = [model] (ModelPhrase& phrase)
+                { phrase.notes.erase (phrase.notes.begin() + (long)find (phrase, model)); };
+                menu = "note";
+                Gesture (*component, ne, component->getBounds().getCentre().toFloat(), rightButton).release();
+                break;
+            }
+            case 2:
+            {
+                roll.velocityButton.triggerClick();
+                pumpMessages();
+                auto& lane = roll.velocityEditor;
+                const juce::Point<int> at (random.nextInt (std::max (1, lane.getWidth())),
+                                           lane.getHeight() / 2);
+                if (lane.getWidth() <= 0 || lane.getComponentAt (at) != &lane)
+                    return false; // on a slider
+                choice.add ("Reset all");
+                apply = [] (ModelPhrase& phrase)
+                {
+                    for (auto& n : phrase.notes)
+                        n.velocity = 100;
+                };
+                menu = "velocity lane";
+                Gesture (lane, lane, at.toFloat(), rightButton).release();
+                break;
+            }
+            case 3:
+            {
+                const auto laneIndex = showRandomLane();
+                auto& curve = roll.curveEditor;
+                if (laneIndex < 0 || curve.getWidth() <= 0)
+                    return false;
+                roll.setControllerCursorMode (2); // where "Delete all" is offered anywhere
+                choice.add ("Delete all");
+                apply = [laneIndex] (ModelPhrase& phrase) { phrase.lanes[(size_t)laneIndex].points.clear(); };
+                menu = "curve lane";
+                Gesture (curve, curve, curve.getLocalBounds().getCentre().toFloat(), rightButton).release();
+                roll.setControllerCursorMode (1);
+                break;
+            }
+            default:
+            {
+                std::vector<int> lanes;
+                for (size_t i = 0; i < state.types.size(); ++i)
+                    if (state.types[i].kind == mirel::ControllerLane::ControllerChange)
+                        lanes.push_back ((int)i);
+                if (lanes.size() < 2)
+                    return addLane(); // "Copy To" needs a second controller lane
+
+                const auto from = lanes[(size_t)random.nextInt ((int)lanes.size())];
+                auto to = lanes[(size_t)random.nextInt ((int)lanes.size() - 1)];
+                to = to == from ? lanes.back() : to;
+                const auto text = roll.getControllerButton (to)->getButtonText();
+                for (const auto other : lanes)
+                    if (other != from && other != to
+                        && roll.getControllerButton (other)->getButtonText() == text)
+                        return false; // the menu would name two lanes alike
+
+                choice.addArray ({"Copy To", text});
+                apply = [from, to] (ModelPhrase& phrase)
+                { phrase.lanes[(size_t)to].points = phrase.lanes[(size_t)from].points; };
+                menu = "lane button";
+                auto& button = *roll.getControllerButton (from);
+                Gesture (button, button, button.getLocalBounds().getCentre().toFloat(), rightButton)
+                    .release();
+                break;
+            }
+        }
+
+        if (!isAMenuOpen())
+        {
+            midGestureFailure = "the " + menu + " menu did not open";
+            return true;
+        }
+
+        switchToAnotherPhrase();
+        tick();
+
+        if (!chooseInOpenMenu (choice))
+        {
+            midGestureFailure = "the " + menu + " menu closed across a keyswitch, or lacks "
+                                + choice.joinIntoString (", ").toStdString();
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpMessages();
+            return true;
+        }
+        pumpMessages();
+
+        auto& phrase = state.phrases[(size_t)opened];
+        if (apply)
+            apply (phrase);
+        else
+            phrase = readPhrase (phrases().getSequence (opened));
+        record (before);
+        ++counts["menu choice across a keyswitch: " + menu];
+        return true;
+    }
+
+    /** A note dragged through the window's pointer while keyswitches go to another phrase and back
+        (the window's tick between them, or both before it): the drag ends where it was taken. */
+    bool dragAcrossKeyswitchesAwayAndBack()
+    {
+        deselect();
+        const auto drag = planNoteDrag();
+        if (!drag)
+            return false;
+
+        auto& ne = noteEditor();
+        HeadlessWindow window (*editor);
+        const auto from = drag->from.roundToInt(), to = drag->to.roundToInt();
+        if (window.getComponentAt (window.getLocalPoint (&ne, from)) != drag->component)
+            return false; // under a toast
+        if (from.getDistanceFrom (to) < 8)
+            return false; // the framework takes so short a move for a click, which moves nothing
+
+        const auto before = state;
+        const auto home = shownPhrase;
+        window.pointAt (ne, from, {});
+        window.pointAt (ne, from, leftButton);
+        window.pointAt (ne, (from + to) / 2, leftButton);
+        pumpMessages();
+
+        switchToAnotherPhrase();
+        const auto tickBetween = random.nextBool();
+        if (tickBetween)
+            tick();
+        keyswitchTo (home);
+        tick();
+
+        window.pointAt (ne, to, leftButton);
+        pumpMessages();
+        window.pointAt (ne, to, {});
+        pumpMessages();
+
+        dragInModel (*drag);
+        record (before);
+        ++counts[tickBetween ? "drag across keyswitches away and back, a tick between"
+                             : "drag across keyswitches away and back between two ticks"];
+        return true;
     }
 
     /** Half a name typed into a row's pop-up or a phrase's rename field when a keyswitch comes:
@@ -2363,6 +2582,8 @@ private:
             acted = moveRow();
         else if (command == "add lane")
             acted = addLane();
+        else if (command == "import")
+            acted = importPattern();
         else
             acted = renameLane();
 
@@ -2388,6 +2609,31 @@ private:
 
         button.triggerClick();
         pumpMessages();
+    }
+
+    /** A MIDI file of a few notes, on at most as many pitches as there are rows, made the shown
+        phrase by the window's import; the model takes what it read. */
+    bool importPattern()
+    {
+        if (numRows() == 0)
+            return false;
+
+        juce::MidiMessageSequence notes;
+        const auto pitches = 1 + random.nextInt (std::min (numRows(), 4));
+        for (int i = 0; i < pitches; ++i)
+        {
+            const auto start = random.nextInt (16) * 120; // sixteenths at 480 ticks a quarter
+            notes.addEvent (
+                juce::MidiMessage::noteOn (1, 60 + 2 * i, (juce::uint8) (20 + random.nextInt (100))), start);
+            notes.addEvent (juce::MidiMessage::noteOff (1, 60 + 2 * i), start + 120);
+        }
+
+        EXPECT_TRUE (writeMidiFile (notes, 480, patternFile));
+        const auto before = state;
+        editor->createRowsFromMidiFile (patternFile.getFullPathName());
+        current() = readPhrase (phrases().getSequence (shownPhrase));
+        record (before);
+        return true;
     }
 
     /** The Generate button; the model takes what it made. */
@@ -2438,7 +2684,7 @@ private:
         {"row name across a reorder", &Session::typeRowNameAcrossAReorder, 2},
         {"phrase name across a reorder", &Session::typePhraseNameAcrossAReorder, 2},
         {"move phrase", &Session::movePhrase, 2},
-        {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 2},
+        {"name across a keyswitch", &Session::typeNameAcrossAKeyswitch, 4},
         {"select all and delete", &Session::deleteEverything, 2},
         {"length", &Session::setLength, 2},
         {"length drag across a keyswitch", &Session::dragLengthAcrossAKeyswitch, 2},
@@ -2446,6 +2692,8 @@ private:
         {"redo", &Session::redo, 3},
         {"name ended by a click", &Session::endANameByAClick, 3},
         {"gesture right after a command", &Session::gestureRightAfterACommand, 8},
+        {"menu across a keyswitch", &Session::menuAcrossAKeyswitch, 4},
+        {"drag across keyswitches away and back", &Session::dragAcrossKeyswitchesAwayAndBack, 3},
     };
 
     //==============================================================================
@@ -2457,8 +2705,10 @@ private:
         int count = 0;
     };
 
+    FocusedWindow focus; // keeps the menus open
     ProcessorHarness harness;
     ProcessorHarness project; // where the host's restored projects are made
+    juce::File patternFile = makeTemporaryFolder ("session-midi").getChildFile ("pattern.mid");
     StoreCounter stores;
     std::unique_ptr<Riffloom2AudioProcessorEditor> editor;
     juce::Random random;
@@ -2471,6 +2721,7 @@ private:
     std::string midGestureFailure;      // found inside a gesture, reported by the next check
     bool commandQueuesAGesture = false; // a gesture follows the command before any message
     int commandsTried = 0;
+    int menusTried = 0;
 
     ModelState state;
     ModelState startOfHistory; // what undo of everything kept comes back to
@@ -2508,13 +2759,26 @@ void runSession (juce::int64 seed, int gestures)
         return;
 
     EXPECT_GE (session.counts["lengths"], gestures + 1) << "seed " << seed << ": the lengths went unchecked";
-    for (const auto* situation :
-         {"group moved by a key", "group dragged", "left edge of a note shorter than the grid",
-          "edit between a keyswitch and the tick", "row name typed across a reorder",
-          "phrase name typed across a reorder", "two lanes of one controller", "select all",
-          "row name typed across a keyswitch", "phrase name typed across a keyswitch",
-          "edit between a restore and its reload", "grid stripes after the rows changed",
-          "length dragged across a keyswitch"})
+    for (const auto* situation : {"group moved by a key",
+                                  "group dragged",
+                                  "left edge of a note shorter than the grid",
+                                  "edit between a keyswitch and the tick",
+                                  "row name typed across a reorder",
+                                  "phrase name typed across a reorder",
+                                  "two lanes of one controller",
+                                  "select all",
+                                  "row name typed across a keyswitch",
+                                  "phrase name typed across a keyswitch",
+                                  "edit between a restore and its reload",
+                                  "grid stripes after the rows changed",
+                                  "length dragged across a keyswitch",
+                                  "menu choice across a keyswitch: grid",
+                                  "menu choice across a keyswitch: note",
+                                  "menu choice across a keyswitch: velocity lane",
+                                  "menu choice across a keyswitch: curve lane",
+                                  "menu choice across a keyswitch: lane button",
+                                  "drag across keyswitches away and back, a tick between",
+                                  "drag across keyswitches away and back between two ticks"})
         EXPECT_GT (session.counts[situation], 0) << "seed " << seed << ": " << situation;
 
     for (const auto& kind : Session::gestureNames())

@@ -4,6 +4,7 @@
 #include "RiffloomIds.h"
 #include "editor/EditorCommands.h"
 #include "editor/HeadlessWindow.h"
+#include "OpenMenus.h"
 #include "editor/Riffloom2AudioProcessorEditor.h"
 #include "editor/RowColour.h"
 #include "editor/rows/RiffloomRowPopup.h"
@@ -1410,6 +1411,59 @@ TEST (ProductEditor, ADragOfTheLengthControlAcrossAKeyswitchEndsInItsOwnPhrase)
     EXPECT_EQ (e.lengthControl.getBars(), 4) << "then phrase 2 is shown";
 }
 
+TEST (ProductEditor, ANoteDragHeldWhileKeyswitchesGoAwayAndBackEndsWhereItWasDragged)
+{
+    for (const auto tickBetween : {true, false})
+    {
+        SCOPED_TRACE (tickBetween ? "a tick between the keyswitches" : "both keyswitches between two ticks");
+        EditorHarness h;
+        auto& e = *h.editor;
+        e.stopTimer();
+        h.setPhrase (0, phraseWithNotes ({0, 1}));
+        h.setPhrase (1, phraseWithNotes ({0, 1, 2, 3}, 2 * 3840));
+        const auto second = contentOf (h.phrases().getSequence (1));
+        h.settle();
+        h.playHead.play();
+        dismissToasts (e);
+        HeadlessWindow window (e);
+        const auto keyswitch = [&h] (int note)
+        {
+            std::thread audio (
+                [&h, note] {
+                    h.process (makeBuffer ({{10, on (1, note, 100)}, {20, off (1, note)}}));
+                });
+            audio.join();
+        };
+
+        // The first note of phrase 1 dragged two quarters on, phrase 2 and back after the first.
+        auto& grid = e.pianoRoll.getNoteEditor();
+        const auto from = centreOf (e, *grid.getNoteComponents()[0]);
+        const juce::Point<int> quarter (grid.tickToX (960) - grid.tickToX (0), 0);
+        window.pointAt (e, from, {});
+        window.pointAt (e, from, leftButton);
+        window.pointAt (e, from + quarter, leftButton);
+        pumpMessages();
+
+        keyswitch (25);
+        if (tickBetween)
+            h.settle();
+        keyswitch (24);
+        h.settle();
+        ASSERT_EQ (h.phrases().getCurrentIndex(), 0);
+
+        window.pointAt (e, from + quarter * 2, leftButton);
+        pumpMessages();
+        window.pointAt (e, from + quarter * 2, {});
+        h.settle();
+
+        const auto stored = h.phrases().getSequence (0);
+        ASSERT_EQ (stored.getNumNotes(), 2);
+        EXPECT_EQ (stored.getNotes()[1].timestamp, 2 * 960) << "stored: " << contentOf (stored);
+        EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored)) << "the window shows it";
+        EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second);
+    }
+}
+
 TEST (ProductEditor, AChoiceInTheRepeatMenuAcrossAKeyswitchGoesToThePhraseItWasOpenedOn)
 {
     EditorHarness h;
@@ -1434,6 +1488,169 @@ TEST (ProductEditor, AChoiceInTheRepeatMenuAcrossAKeyswitchGoesToThePhraseItWasO
     EXPECT_EQ (h.phrases().getSequence (0).getLoopCount(), 5);
     EXPECT_EQ (h.phrases().getSequence (1).getLoopCount(), mirel::MidiSequence().getLoopCount());
     EXPECT_EQ (e.lengthControl.getBars(), 2) << "then phrase 2 is shown";
+}
+
+namespace
+{
+/** A right-click menu of the piano roll: what it needs shown, where the right button goes down
+    (in the editor's coordinates) and the item texts down to the choice. */
+struct RightClickMenu
+{
+    const char* name;
+    std::function<void (Riffloom2AudioProcessorEditor&)> prepare;
+    std::function<juce::Point<int> (Riffloom2AudioProcessorEditor&)> at;
+    juce::StringArray choice;
+};
+
+/** Notes of velocity 30 with gaps between them, and two points on each controller lane. */
+mirel::MidiSequence phraseForMenus (PhraseManager& phrases, std::initializer_list<int> rows, int length,
+                                    int pointValue)
+{
+    auto phrase = withDefaultLanes (phrases, mirel::MidiSequence());
+    phrase.setLength (length);
+    int start = 0;
+
+    for (auto row : rows)
+    {
+        phrase.getNotes().add (mirel::SequenceNote (row, {30, 30}, start, 240, 1));
+        start += 480;
+    }
+
+    for (auto& lane : phrase.getLanes())
+        for (const auto tick : {0, 960})
+        {
+            mirel::ControllerPoint point;
+            point.timestamp = tick;
+            point.value =
+                lane.getType().kind == mirel::ControllerLane::PitchBend ? 0 : pointValue + tick / 960;
+            lane.getPoints().add (point);
+        }
+
+    phrase.sortAndUpdate();
+    return phrase;
+}
+
+std::vector<RightClickMenu> rightClickMenus()
+{
+    const auto nothing = [] (Riffloom2AudioProcessorEditor&) {};
+    const auto emptyGrid = [] (Riffloom2AudioProcessorEditor& e)
+    {
+        auto& grid = e.pianoRoll.getNoteEditor();
+        return e.getLocalPoint (&grid,
+                                juce::Point<int> (grid.tickToX (3000), grid.getRowBounds (6).getCentreY()));
+    };
+    const auto firstNote = [] (Riffloom2AudioProcessorEditor& e)
+    { return centreOf (e, *e.pianoRoll.getNoteEditor().getNoteComponents()[0]); };
+    const auto showCurveLane = [] (Riffloom2AudioProcessorEditor& e)
+    {
+        e.pianoRoll.getControllerButton (1)->triggerClick();
+        pumpMessages();
+        e.pianoRoll.setControllerCursorMode (1);
+    };
+    const auto addCutoffLane = [] (Riffloom2AudioProcessorEditor& e)
+    {
+        auto& roll = e.pianoRoll;
+        roll.handleNewControllerChoice (1 * 1000 + 74);
+        roll.handleControllerRenamed (roll.getControllerButton (2), "Cutoff");
+    };
+
+    return {
+        {"grid: Reverse", nothing, emptyGrid, {"Reverse"}},
+        {"grid: Invert", nothing, emptyGrid, {"Invert"}},
+        {"grid: Double Speed", nothing, emptyGrid, {"Double Speed"}},
+        {"grid: Legato", nothing, emptyGrid, {"Legato"}},
+        {"note: Delete Note(s)", nothing, firstNote, {"Delete Note(s)"}},
+        {"note: Repeat, Equal, 4", nothing, firstNote, {"Repeat", "Equal", "4"}},
+        {"velocity lane: Reset all",
+         nothing,
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& lane = e.pianoRoll.velocityEditor;
+             const auto x = e.pianoRoll.getNoteEditor().tickToX (3000);
+             return e.getLocalPoint (&lane, juce::Point<int> (x, lane.getHeight() / 2));
+         },
+         {"Reset all"}},
+        {"curve lane: Delete Node",
+         showCurveLane,
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& curve = e.pianoRoll.curveEditor;
+             return e.getLocalPoint (&curve, curve.getPointPosition (curve.getLane().getPoints()[1]));
+         },
+         {"Delete Node"}},
+        {"curve lane: Delete all",
+         showCurveLane,
+         [] (Riffloom2AudioProcessorEditor& e)
+         {
+             auto& curve = e.pianoRoll.curveEditor;
+             return e.getLocalPoint (&curve, juce::Point<int> (curve.getWidth() / 2, 2));
+         },
+         {"Delete all"}},
+        {"lane button: Copy To",
+         addCutoffLane,
+         [] (Riffloom2AudioProcessorEditor& e) { return centreOf (e, *e.pianoRoll.getControllerButton (1)); },
+         {"Copy To", "Cutoff"}},
+    };
+}
+} // namespace
+
+TEST (ProductEditor, AMenuChoiceAcrossAKeyswitchActsOnThePhraseTheMenuWasOpenedOn)
+{
+    const FocusedWindow focus;
+
+    // The keyswitch and the tick come while the menu is open, or after the choice, before the
+    // framework has carried it out.
+    for (const auto afterTheChoice : {false, true})
+        for (const auto& menu : rightClickMenus())
+        {
+            SCOPED_TRACE (std::string (menu.name) + (afterTheChoice ? ", keyswitch after the choice" : ""));
+            EditorHarness h;
+            auto& e = *h.editor;
+            e.stopTimer();
+            h.setPhrase (0, phraseForMenus (h.phrases(), {0, 1, 2}, 3840, 20));
+            h.setPhrase (1, phraseForMenus (h.phrases(), {3, 2, 1, 0}, 2 * 3840, 40));
+            h.settle();
+            h.playHead.play();
+            dismissToasts (e);
+            HeadlessWindow window (e);
+            menu.prepare (e);
+            h.settle();
+            const auto first = contentOf (h.phrases().getSequence (0));
+            const auto second = contentOf (h.phrases().getSequence (1));
+
+            const auto at = menu.at (e);
+            window.pointAt (e, at, {});
+            window.pointAt (e, at, juce::ModifierKeys::rightButtonModifier);
+            window.pointAt (e, at, {});
+            ASSERT_TRUE (isAMenuOpen());
+
+            const auto keyswitchAndTick = [&]
+            {
+                std::thread audio (
+                    [&] {
+                        h.process (makeBuffer ({{10, on (1, 25, 100)}, {20, off (1, 25)}}));
+                    });
+                audio.join();
+                e.timerCallback();
+            };
+
+            if (!afterTheChoice)
+            {
+                keyswitchAndTick();
+                pumpMessages();
+            }
+
+            ASSERT_TRUE (chooseInOpenMenu (menu.choice));
+            if (afterTheChoice)
+                keyswitchAndTick();
+            h.settle();
+            h.settle();
+
+            EXPECT_EQ (contentOf (h.phrases().getSequence (1)), second) << "phrase 2 was changed";
+            EXPECT_NE (contentOf (h.phrases().getSequence (0)), first) << "the choice went nowhere";
+            EXPECT_EQ (e.lengthControl.getBars(), 2) << "after the choice phrase 2 is shown";
+            EXPECT_FALSE (isAMenuOpen());
+        }
 }
 
 TEST (ProductEditor, AKeyswitchKeyHeldOnTheInputKeyboardShowsItsPhraseWhileHeld)
@@ -1737,34 +1954,41 @@ TEST (ProductEditor, AClickThatEndsARenameFieldStoresTheNameAndWhatTheClickDrew)
          }},
     };
 
-    for (const auto& field : fields)
-        for (const auto& click : clicks)
-        {
-            SCOPED_TRACE (std::string (field.name) + " ended by a " + click.name);
-            EditorHarness h;
-            auto& e = *h.editor;
-            HeadlessWindow window (e);
-            h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
-            h.settle();
-            while (e.toasts->getNumToasts() > 0) // the temporary folders hold no factory presets
-                e.toasts->removeToast (0);
-            click.prepare (e);
-            const auto before = h.phrases().getSequence (0);
+    // Tab leaves the field without a click: it ends the field before the click comes, in the
+    // same turn.
+    for (const auto tabFirst : {false, true})
+        for (const auto& field : fields)
+            for (const auto& click : clicks)
+            {
+                SCOPED_TRACE (std::string (field.name) + " ended by " + (tabFirst ? "Tab, then a " : "a ")
+                              + click.name);
+                EditorHarness h;
+                auto& e = *h.editor;
+                HeadlessWindow window (e);
+                h.setPhrase (0, withDefaultLanes (h.phrases(), phraseWithNotes ({0, 1})));
+                h.settle();
+                while (e.toasts->getNumToasts() > 0) // the temporary folders hold no factory presets
+                    e.toasts->removeToast (0);
+                click.prepare (e);
+                const auto before = h.phrases().getSequence (0);
 
-            auto* button = field.open (e);
-            auto* typing = button->getRenameLabel().getCurrentTextEditor();
-            ASSERT_NE (typing, nullptr);
-            typing->grabKeyboardFocus();
-            typing->setText ("Snare", false);
+                auto* button = field.open (e);
+                auto* typing = button->getRenameLabel().getCurrentTextEditor();
+                ASSERT_NE (typing, nullptr);
+                typing->grabKeyboardFocus();
+                typing->setText ("Snare", false);
 
-            click.make (e, window);
-            h.settle();
+                if (tabFirst)
+                    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+                click.make (e, window);
+                h.settle();
 
-            const auto stored = h.phrases().getSequence (0);
-            EXPECT_EQ (field.stored (stored), "Snare");
-            EXPECT_TRUE (click.drew (before, stored)) << "stored: " << contentOf (stored);
-            EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored)) << "the window shows it";
-        }
+                const auto stored = h.phrases().getSequence (0);
+                EXPECT_EQ (field.stored (stored), "Snare");
+                EXPECT_TRUE (click.drew (before, stored)) << "stored: " << contentOf (stored);
+                EXPECT_EQ (contentOf (e.pianoRoll.getSequence()), contentOf (stored))
+                    << "the window shows it";
+            }
 }
 
 namespace
@@ -1775,6 +1999,21 @@ juce::String everythingButTheNotes (mirel::MidiSequence phrase)
     phrase.getNotes().clear();
     phrase.sortAndUpdate();
     return contentOf (phrase);
+}
+
+/** A MIDI file of three notes on pitches 60, 62 and 64 in the first beat. */
+juce::File writePattern()
+{
+    juce::MidiMessageSequence notes;
+    for (const auto& [pitch, start] : {std::pair (60, 0), std::pair (62, 120), std::pair (64, 240)})
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8)90), start);
+        notes.addEvent (juce::MidiMessage::noteOff (1, pitch), start + 120);
+    }
+
+    auto written = makeTemporaryFolder ("midi").getChildFile ("pattern.mid");
+    EXPECT_TRUE (writeMidiFile (notes, 480, written));
+    return written;
 }
 
 /** One of the window's own commands that changes the shown phrase, with what it needs first. */
@@ -1821,6 +2060,8 @@ std::vector<WindowCommand> windowCommands()
              auto& roll = h.editor->pianoRoll;
              roll.handleControllerRenamed (roll.getControllerButton (0), "Cutoff");
          }},
+        {"MIDI pattern import", [] (EditorHarness&) {},
+         [] (EditorHarness& h) { h.editor->createRowsFromMidiFile (writePattern().getFullPathName()); }},
     };
 }
 } // namespace

@@ -60,13 +60,8 @@ juce::File writeLargeMidiFile()
             track.addEvent (juce::MidiMessage::noteOff (1, chordPitch (step, voice)), step * 24 + 20);
         }
 
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (96);
-    midiFile.addTrack (track);
-
     auto file = makeTemporaryFolder ("midi").getChildFile ("large.mid");
-    juce::FileOutputStream stream (file);
-    EXPECT_TRUE (midiFile.writeTo (stream));
+    EXPECT_TRUE (writeMidiFile (track, 96, file));
     return file;
 }
 } // namespace

@@ -177,7 +177,7 @@ juce::PopupMenu CurveEditor::createLaneMenu()
 
 void CurveEditor::showMenu (juce::PopupMenu menu)
 {
-    menu.showMenuAsync (juce::PopupMenu::Options().withMinimumWidth (140));
+    menus.show (menu, juce::PopupMenu::Options().withMinimumWidth (140));
 }
 
 //==============================================================================
@@ -212,7 +212,6 @@ juce::Point<int> CurveEditor::getPointPosition (const ControllerPoint& point) co
     const auto y = bottomRow - juce::roundToInt (proportion * (double)bottomRow);
     return {tickToX (point.timestamp), juce::jlimit (0, juce::jmax (0, height), y)};
 }
-
 
 float CurveEditor::pixelsPerTick() const { return length > 0 ? (float)getWidth() / (float)length : 0.0f; }
 

@@ -92,6 +92,9 @@ public:
     /** The menu over empty space and in the drawing modes: "Delete all". */
     juce::PopupMenu createLaneMenu();
 
+    /** Whether one of the two menus is open or its choice not yet carried out. */
+    bool isMenuUnderWay() const noexcept { return menus.isMenuUnderWay(); }
+
     //==============================================================================
     /** The value at a pixel row: the lane's start on the bottom pixel row (and below), its end on the top
         one (and above). */
@@ -128,6 +131,7 @@ private:
     void showMenu (juce::PopupMenu);
     float pixelsPerTick() const;
 
+    MenuTracker menus;
     int length = 10000;
     ControllerLane lane;
     juce::Array<juce::Path> segmentPaths;

@@ -677,12 +677,12 @@ void VelocityEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
-        createMenu().showMenuAsync (juce::PopupMenu::Options().withMinimumWidth (140),
-                                    [safe = juce::Component::SafePointer<VelocityEditor> (this)] (int result)
-                                    {
-                                        if (safe != nullptr)
-                                            safe->handleMenuResult (result);
-                                    });
+        menus.show (createMenu(), juce::PopupMenu::Options().withMinimumWidth (140),
+                    [safe = juce::Component::SafePointer<VelocityEditor> (this)] (int result)
+                    {
+                        if (safe != nullptr)
+                            safe->handleMenuResult (result);
+                    });
         return;
     }
 

@@ -74,6 +74,9 @@ public:
     juce::PopupMenu createMenu() const;
     void handleMenuResult (int result);
 
+    /** Whether the lane menu is open or its choice not yet carried out. */
+    bool isMenuUnderWay() const noexcept { return menus.isMenuUnderWay(); }
+
     /** The value for a pixel row as the pencil computes it (truncating). */
     int pencilValueAt (int y, int height) const;
 
@@ -115,6 +118,8 @@ public:
     void sequenceLoaded (NoteEditor*) override;
 
 private:
+    MenuTracker menus;
+
     bool isEnabledWithParents() const;
     /** Where a slider goes for the note editor's shown length (looked up once per pass). */
     juce::Rectangle<int> boundsOf (NoteSlider&, int shownLength) const;

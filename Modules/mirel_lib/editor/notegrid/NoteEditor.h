@@ -214,6 +214,9 @@ public:
         dismissed). The callbacks given by the editor and its notes hold safe pointers. */
     virtual void showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback);
 
+    /** Whether a menu of this editor or of a note is open or its choice not yet carried out. */
+    bool isMenuUnderWay() const noexcept { return menus.isMenuUnderWay(); }
+
     //==============================================================================
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -258,6 +261,8 @@ public:
     void focusLost (FocusChangeType) override;
 
 private:
+    MenuTracker menus;
+
     struct BrushedCell
     {
         int row, start, end;

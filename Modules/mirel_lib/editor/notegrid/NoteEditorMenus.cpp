@@ -99,7 +99,8 @@ void NoteEditor::showEditorMenu()
 
 void NoteEditor::showPopupMenu (juce::PopupMenu menu, std::function<void (int)> callback)
 {
-    menu.showMenuAsync (
+    menus.show (
+        menu,
         juce::PopupMenu::Options().withMinimumWidth (140).withTargetComponent (this).withMousePosition(),
         std::move (callback));
 }

@@ -681,6 +681,12 @@ juce::PopupMenu PianoRoll::createControllerMenu (int laneIndex)
     return menu;
 }
 
+bool PianoRoll::isMenuUnderWay() const
+{
+    return menus.isMenuUnderWay() || noteEditorView.noteEditor.isMenuUnderWay()
+           || curveEditor.isMenuUnderWay() || velocityEditor.isMenuUnderWay();
+}
+
 void PianoRoll::showControllerMenu (BetterTextButton* button)
 {
     const auto laneIndex = controllerButtons.indexOf (button);
@@ -688,13 +694,13 @@ void PianoRoll::showControllerMenu (BetterTextButton* button)
     if (laneIndex < 0)
         return;
 
-    createControllerMenu (laneIndex).showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (button).withParentComponent (this),
-        [safe = juce::Component::SafePointer<PianoRoll> (this), laneIndex] (int result)
-        {
-            if (safe != nullptr)
-                safe->handleControllerMenuResult (laneIndex, result);
-        });
+    menus.show (createControllerMenu (laneIndex),
+                juce::PopupMenu::Options().withTargetComponent (button).withParentComponent (this),
+                [safe = juce::Component::SafePointer<PianoRoll> (this), laneIndex] (int result)
+                {
+                    if (safe != nullptr)
+                        safe->handleControllerMenuResult (laneIndex, result);
+                });
 }
 
 bool PianoRoll::decodeControllerTypeId (int menuId, LaneType& type)
@@ -989,7 +995,8 @@ void PianoRoll::buttonClicked (juce::Button* button)
     else if (button == &curveStepsButton)
         setControllerCursorMode (3);
     else if (button == &newControllerButton)
-        createControllerTypeMenu (nullptr).showMenuAsync (
+        menus.show (
+            createControllerTypeMenu (nullptr),
             juce::PopupMenu::Options().withTargetComponent (&newControllerButton).withParentComponent (this),
             [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
             {

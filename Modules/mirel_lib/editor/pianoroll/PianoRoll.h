@@ -145,6 +145,10 @@ public:
     /** Opens the controller lane menu of a right-clicked lane button. */
     void showControllerMenu (BetterTextButton* button);
 
+    /** Whether a menu of the piano roll (its lane buttons, the grid, a note, the lanes) is open or
+        its choice not yet carried out: the choice acts on the phrase shown now. */
+    bool isMenuUnderWay() const;
+
     /** The new-controller menu's result: 0 does nothing, else a lane of that type is added. */
     void handleNewControllerChoice (int menuId);
 
@@ -200,6 +204,7 @@ public:
         octaveButton{"Octave"};
 
 private:
+    MenuTracker menus;
     juce::OwnedArray<BetterTextButton> controllerButtons;
 
     /** Buttons replaced while one of them may still be inside its own callback. */

@@ -30,8 +30,9 @@
     phrase is still the one the window loaded; one made on a copy that something else has stored
     over since (a host restore on its thread) is dropped, and the window reloads. What the window
     itself changes (undo, redo, regeneration, renames, row and lane commands) it shows at once,
-    so no gesture is made on the copy from before it. A drag keeps to the phrase it started on:
-    another phrase is shown once its button is up. Every
+    so no gesture is made on the copy from before it. A drag or a menu keeps to the phrase it
+    started on: another phrase is shown once its button is up or its choice is made, and the same
+    phrase shown again meanwhile leaves it alone. Every
     posted message and menu callback holds a safe pointer, so closing the window while one is
     pending is harmless.
 
@@ -132,8 +133,9 @@ public:
 
     /** Shows the current phrase in the piano roll, the length controls and the phrase buttons.
         An open row pop-up or phrase rename field stays open with what is typed, unless its row or
-        phrase is gone; then it closes and stores nothing. While an edit gesture is under way
-        another phrase than the loaded one is shown only once it has ended (the timer looks). */
+        phrase is gone; then it closes and stores nothing. While an edit gesture is under way the
+        piano roll is not reloaded: another phrase than the loaded one (or its rows changed) is
+        shown once the gesture has ended (the timer looks), the loaded one as it is never. */
     void refreshFromCurrentPhrase();
 
     /** The length, time-signature and repeat controls from the piano roll's phrase. */
@@ -226,8 +228,9 @@ private:
     /** Set while a reload waits for the edit gesture under way to end. */
     bool reloadAfterGesture = false;
 
-    /** A button held on the piano roll, the length or the time-signature control, or the repeat
-        box's menu open: each stores into the shown phrase when it moves or ends. */
+    /** A button held on the piano roll, the length or the time-signature control, the repeat
+        box's menu or one of the piano roll's open (or its choice not yet carried out): each stores
+        into the shown phrase when it moves or ends. */
     bool isEditGestureUnderWay() const;
 
     /** Makes a change of the phrases that the window itself asks for (undo, redo, regeneration, a

@@ -14,19 +14,36 @@ void Riffloom2AudioProcessorEditor::postRefresh()
         });
 }
 
+namespace
+{
+/** The rows the piano roll and the row column show. */
+juce::Range<int> rowRangeOf (const PhraseManager& phrases)
+{
+    return {0, juce::jmax (phrases.getNumRows(), 0)};
+}
+} // namespace
+
 void Riffloom2AudioProcessorEditor::refreshFromCurrentPhrase()
 {
     auto& phrases = riffloomProcessor.getPhraseManager();
     const auto current = phrases.getCurrentIndex();
+    const auto shownAsStored = current == shownPhraseIndex
+                               && phrases.getSharedSequence (current) == loadedPhrase
+                               && pianoRoll.getNoteEditor().getRowRange() == rowRangeOf (phrases);
 
-    // A drag keeps to the phrase it started on: shown another one (a keyswitch, a restore) before
-    // its button is up, its next step would store that phrase's old view into the new one.
-    reloadAfterGesture =
-        isEditGestureUnderWay()
-        && (current != shownPhraseIndex || phrases.getSharedSequence (current) != loadedPhrase);
+    // A drag or a menu keeps to the phrase it started on: shown another one (a keyswitch, a
+    // restore) before its button is up, its next step would store that phrase's old view into the
+    // new one. Shown the same phrase again (keyswitches away and back), it would lose what it
+    // has done so far. The rows and captions are not part of it.
+    if (isEditGestureUnderWay())
+    {
+        reloadAfterGesture = !shownAsStored;
 
-    if (reloadAfterGesture)
+        if (shownAsStored)
+            refreshRowsAndCaptions();
+
         return;
+    }
 
     loadPhrase (current);
     refreshRowsAndCaptions();
@@ -38,8 +55,8 @@ void Riffloom2AudioProcessorEditor::loadPhrase (int index)
     shownPhraseIndex = index;
     loadedPhrase = phrases.getSharedSequence (shownPhraseIndex);
 
-    pianoRoll.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
-    rowEditor.setRowRange ({0, juce::jmax (phrases.getNumRows(), 0)});
+    pianoRoll.setRowRange (rowRangeOf (phrases));
+    rowEditor.setRowRange (rowRangeOf (phrases));
     pianoRoll.setSequence (*loadedPhrase);
     fitViewToPhrase();
     updateLengthAndTimeSignature();
@@ -56,7 +73,8 @@ bool Riffloom2AudioProcessorEditor::isEditGestureUnderWay() const
 {
     // The keyboards are left out: a keyswitch key held on the input keyboard shows its phrase.
     return pianoRoll.isMouseButtonDown (true) || lengthControl.isMouseButtonDown (true)
-           || timeSignatureControl.isMouseButtonDown (true) || repeatBox.isPopupActive();
+           || timeSignatureControl.isMouseButtonDown (true) || repeatBox.isPopupActive()
+           || pianoRoll.isMenuUnderWay();
 }
 
 void Riffloom2AudioProcessorEditor::changePhrases (const std::function<void()>& change)
@@ -224,9 +242,7 @@ void Riffloom2AudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& t
 
 void Riffloom2AudioProcessorEditor::valueTreeRedirected (juce::ValueTree& tree)
 {
-    auto& processor = riffloomProcessor;
-
-    if (&tree != &processor.getPianoRollSettings() && &tree != &processor.getEditorSettings())
+    if (&tree != &riffloomProcessor.getPianoRollSettings() && &tree != &riffloomProcessor.getEditorSettings())
     {
         tarnwick::TarnwickEditor::valueTreeRedirected (tree);
         return;

@@ -8,7 +8,11 @@
 void Riffloom2AudioProcessorEditor::createRowsFromMidiFile (const juce::String& path)
 {
     const juce::File file (path);
-    const auto imported = importMidiFileAsCurrentPhrase (file, riffloomProcessor.getPhraseManager());
+    MidiPhraseImport imported;
+
+    // Shown at once, so a click queued while the file was read draws on the imported phrase.
+    changePhrases (
+        [&] { imported = importMidiFileAsCurrentPhrase (file, riffloomProcessor.getPhraseManager()); });
     auto& toastManager = riffloomProcessor.getToastManager();
 
     if (!imported.read)
