@@ -17,6 +17,15 @@ struct BenchmarkPlayHead final : juce::AudioPlayHead
 
     static double quartersIn (int numSamples) { return numSamples / sampleRate * bpm / 60.0; }
 
+    /** Stopped or playing at the tempo, in 4/4, at the timeline's start. */
+    void start (bool playing)
+    {
+        position.setIsPlaying (playing);
+        position.setBpm (bpm);
+        position.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
+        advance (0);
+    }
+
     void advance (int numSamples)
     {
         ppq += quartersIn (numSamples);

@@ -286,10 +286,7 @@ void messageThreadWhilePlaying (benchmark::State& state)
     {
         ProductSession session (numNotes);
         BenchmarkPlayHead playHead;
-        playHead.position.setIsPlaying (true);
-        playHead.position.setBpm (riffloom::benchmarks::bpm);
-        playHead.position.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
-        playHead.advance (0);
+        playHead.start (true);
         session.processor.setPlayHead (&playHead);
         session.open();
 

@@ -74,10 +74,7 @@ struct HostedInstance
     HostedInstance (const TemporaryFolders& folders, bool playing)
         : processor (folders.locations())
     {
-        playHead.position.setIsPlaying (playing);
-        playHead.position.setBpm (bpm);
-        playHead.position.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
-        playHead.advance (0);
+        playHead.start (playing);
 
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -118,10 +118,7 @@ struct PlayingProcessor
         : blockSize (numSamplesPerBlock)
         , audio (2, numSamplesPerBlock)
     {
-        playHead.position.setIsPlaying (true);
-        playHead.position.setBpm (bpm);
-        playHead.position.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
-        playHead.advance (0);
+        playHead.start (true);
 
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
