@@ -1,6 +1,8 @@
 // On its own: the X headers' macros (None, Status, ...) clash with names in the product's headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
+// After the module, whose standard headers it takes for granted.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include "QueuedClick.h"
 
@@ -33,9 +35,19 @@ void queueClick (juce::ComponentPeer& peer, juce::Point<int> inPeer)
         XSendEvent (display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
                     &event);
     }
+}
 
-    // Read only by the message loop, from the connection: what Xlib has read ahead (XSync) would
-    // wait there until other events come.
-    XFlush (display);
+void handleQueuedWindowEvents()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (display, False);
+    }
+
+    // The framework's own handler reads every event Xlib holds or the connection has, as a plug-in
+    // host's run loop calls it.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
 }
 } // namespace riffloom::test

@@ -50,7 +50,7 @@ TEST (QueuedWindowEvents, ABrushClickQueuedBehindUndoOrGenerateIsStoredOnWhatThe
         queueClick (*editor.getPeer(),
                     editor.getLocalPoint (&commandButton, commandButton.getLocalBounds().getCentre()));
         queueClick (*editor.getPeer(), editor.getLocalPoint (&grid, cell));
-        juce::Thread::sleep (100); // the message thread is busy while both clicks arrive
+        handleQueuedWindowEvents(); // the message thread was busy while both clicks arrived
         runMessageLoopFor (200);
 
         auto stored = phrases.getSequence (0);
