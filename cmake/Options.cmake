@@ -12,8 +12,8 @@ option(RIFFLOOM_BUILD_TESTS "Build the test suites" ON)
 option(RIFFLOOM_BUILD_BENCHMARKS "Build the benchmarks" ON)
 set(RIFFLOOM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address;undefined or thread")
 
-# Precompiled headers are cached only when ccache may skip the checks that
-# such headers defeat (their macros, the build's time, a header newer than the compile).
+# Sources compiled with a precompiled header are cached only when ccache may skip the checks
+# that such headers defeat (their macros, the build's time, a header newer than the compile).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(_riffloom_ccache "${CMAKE_COMMAND}" -E env

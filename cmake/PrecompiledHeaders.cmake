@@ -1,5 +1,8 @@
 # The framework's and our modules' headers, parsed once per target instead of once per source:
-# most of a product or test source's compile time is reading them.
+# most of a product or test source's compile time is reading them. A precompiled header holds
+# its build folder's paths, so ccache cannot share these sources between build folders; turn
+# this off where a cache filled by other folders matters more.
+option(RIFFLOOM_PRECOMPILE_HEADERS "Precompile the framework's and the modules' headers" ON)
 set(RIFFLOOM_PRECOMPILED_HEADERS
     <juce_audio_utils/juce_audio_utils.h>
     <mirel_lib/mirel_lib.h>
@@ -24,6 +27,9 @@ endfunction()
 
 # riffloom_precompile_headers(<target> [<header>...])
 function(riffloom_precompile_headers target)
+    if(NOT RIFFLOOM_PRECOMPILE_HEADERS)
+        return()
+    endif()
     target_precompile_headers(${target} PRIVATE ${RIFFLOOM_PRECOMPILED_HEADERS} ${ARGN})
     _riffloom_skip_precompiled_headers(${target})
 endfunction()
