@@ -1,7 +1,8 @@
 # The plug-in in a real host: headless Ardour (Debian's `ardour` package) loads the built VST3
 # bundle, with the factory presets staged, and runs each step of a test in a process of its
 # own (Tests/Ardour/riffloom_session.lua). A small library preloaded into Ardour fills its
-# plug-in list, which the headless program never does itself.
+# plug-in list, which the headless program never does itself. The runner only starts processes
+# and reads files, so it builds the framework's core and message loop alone.
 add_library(riffloom_ardour_preload MODULE "${CMAKE_SOURCE_DIR}/Tests/Ardour/ArdourPreload.cpp")
 target_link_libraries(riffloom_ardour_preload PRIVATE ${CMAKE_DL_LIBS})
 
@@ -20,7 +21,7 @@ target_compile_definitions(riffloom_ardour_tests PRIVATE
     RIFFLOOM_FACTORY_PRESETS_DIR="${RIFFLOOM_FACTORY_PRESETS_DIR}"
     RIFFLOOM_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Riffloom2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 target_link_libraries(riffloom_ardour_tests PRIVATE
-    juce::juce_gui_basics
+    juce::juce_events
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags
     GTest::gtest)

@@ -21,7 +21,6 @@ if(RIFFLOOM_INTEGRATION_SOURCES)
         RIFFLOOM_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Riffloom2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         RIFFLOOM_VERSION="${RIFFLOOM_VERSION}")
     target_link_libraries(riffloom_integration_tests PRIVATE
-        juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_gui_basics
         juce::juce_recommended_config_flags

@@ -12,10 +12,14 @@ option(RIFFLOOM_BUILD_TESTS "Build the test suites" ON)
 option(RIFFLOOM_BUILD_BENCHMARKS "Build the benchmarks" ON)
 set(RIFFLOOM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address;undefined or thread")
 
+# Sources compiled with a precompiled header are cached only when ccache may skip the checks
+# that such headers defeat (their macros, the build's time, a header newer than the compile).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(_riffloom_ccache "${CMAKE_COMMAND}" -E env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${CCACHE_PROGRAM}")
+    set(CMAKE_C_COMPILER_LAUNCHER ${_riffloom_ccache})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_riffloom_ccache})
 endif()
 
 if(RIFFLOOM_SANITIZE)

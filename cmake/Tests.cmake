@@ -19,15 +19,28 @@ target_compile_definitions(riffloom_test_support
            RIFFLOOM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 target_link_libraries(riffloom_test_support PUBLIC riffloom_test_environment GTest::gtest GTest::gmock X11::X11)
 
+# A build that runs only some tests (scripts/test-tsan.sh passes its --gtest_filter) compiles
+# only the test sources that define them.
+set(RIFFLOOM_TEST_FILTER "" CACHE STRING "Build only the test sources this GoogleTest filter can run")
+include(cmake/TestSelection.cmake)
+
 # riffloom_add_test_suite(<name> <folder under Tests/>)
 function(riffloom_add_test_suite name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${folder}/*.cpp")
     if(NOT sources)
         return()
     endif()
+    if(NOT RIFFLOOM_TEST_FILTER STREQUAL "")
+        riffloom_select_test_sources(sources "${RIFFLOOM_TEST_FILTER}" ${sources})
+        # With none of its tests chosen the suite is its main alone, which runs no test.
+        if(NOT sources)
+            set(sources "${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp")
+        endif()
+    endif()
     add_executable(${name} ${sources})
     riffloom_use_shared_code(${name})
     target_link_libraries(${name} PRIVATE riffloom_test_support)
+    riffloom_precompile_headers(${name} <gtest/gtest.h> <gmock/gmock.h>)
     # Helpers shared by a suite's topic folders sit at the suite's root.
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/Tests/${folder}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
