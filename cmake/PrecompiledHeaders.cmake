@@ -34,3 +34,13 @@ function(riffloom_precompile_headers target)
     _riffloom_skip_precompiled_headers(${target})
 endfunction()
 
+
+# riffloom_reuse_precompiled_headers(<target> <donor>): the donor's header, for a target built
+# with the same options (the test suites), so it is compiled once for all of them.
+function(riffloom_reuse_precompiled_headers target donor)
+    if(NOT RIFFLOOM_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+    _riffloom_skip_precompiled_headers(${target})
+endfunction()
