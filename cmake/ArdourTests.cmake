@@ -25,6 +25,7 @@ target_link_libraries(riffloom_ardour_tests PRIVATE
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags
     GTest::gtest)
+riffloom_build_as_test_harness(riffloom_ardour_tests)
 add_dependencies(riffloom_ardour_tests Riffloom2_VST3 factory_presets riffloom_ardour_preload)
 
 gtest_discover_tests(riffloom_ardour_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

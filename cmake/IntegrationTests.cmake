@@ -27,6 +27,7 @@ if(RIFFLOOM_INTEGRATION_SOURCES)
         juce::juce_recommended_warning_flags
         GTest::gtest
         GTest::gmock)
+    riffloom_build_as_test_harness(riffloom_integration_tests)
     # Tests run against the freshly built bundle.
     add_dependencies(riffloom_integration_tests Riffloom2_VST3)
     gtest_discover_tests(riffloom_integration_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

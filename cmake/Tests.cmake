@@ -24,6 +24,18 @@ target_link_libraries(riffloom_test_support PUBLIC riffloom_test_environment GTe
 set(RIFFLOOM_TEST_FILTER "" CACHE STRING "Build only the test sources this GoogleTest filter can run")
 include(cmake/TestSelection.cmake)
 
+# riffloom_build_as_test_harness(<target>): a test runner's own code, and the framework's modules
+# where a runner builds them itself (the integration host, the Ardour runner), build at -O1 in a
+# release build, which takes about a third off their compile time. The tests drive the product's
+# shared code or its bundle, which keep their release build, so what is tested is what ships. Set
+# on the sources, as the framework's recommended flags come after a target's own options.
+file(GLOB _riffloom_framework_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+function(riffloom_build_as_test_harness target)
+    get_target_property(harness_sources ${target} SOURCES)
+    set_property(SOURCE ${harness_sources} ${_riffloom_framework_sources} TARGET_DIRECTORY ${target}
+                 PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # riffloom_add_test_suite(<name> <folder under Tests/>)
 function(riffloom_add_test_suite name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${folder}/*.cpp")
@@ -48,6 +60,7 @@ function(riffloom_add_test_suite name folder)
         riffloom_precompile_headers(${name} <gtest/gtest.h> <gmock/gmock.h>)
         set_property(GLOBAL PROPERTY RIFFLOOM_TEST_HEADER_DONOR ${name})
     endif()
+    riffloom_build_as_test_harness(${name})
     # Helpers shared by a suite's topic folders sit at the suite's root.
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/Tests/${folder}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
@@ -59,16 +72,34 @@ riffloom_add_test_suite(riffloom2_tests Riffloom2)
 # The content tests read the factory presets the build writes.
 add_dependencies(riffloom2_tests factory_presets)
 
-# The standalone window on the display, read back from the screen: each run gets an X server
-# of its own, of the size it names, so no other test's window shows in the pictures. The
-# window draws its own title bar, so none needs a window manager.
+# riffloom_add_own_display_test(<name> <suite> <filter> <size>): tests of a suite run on an X server
+# of their own, of that size (WIDTHxHEIGHT); they find its size in RIFFLOOM_OWN_DISPLAY and skip
+# themselves on the display the other tests share.
 find_program(RIFFLOOM_XVFB_RUN xvfb-run REQUIRED)
-foreach(size 1920x1200 1366x768)
-    set(name "StandaloneWindowOnScreen.OnItsOwnDisplay.${size}")
+function(riffloom_add_own_display_test name suite filter size)
     add_test(NAME "${name}"
-        COMMAND "${RIFFLOOM_XVFB_RUN}" -a -s "-screen 0 ${size}x24" $<TARGET_FILE:riffloom2_tests>
-                --gtest_filter=StandaloneWindowOnScreen.*)
-    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "RIFFLOOM_OWN_DISPLAY=${size}" TIMEOUT 300)
+        COMMAND "${RIFFLOOM_XVFB_RUN}" -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${suite}>
+                "--gtest_filter=${filter}")
+    # A filter that picks no test is a mistake of the list, not a pass.
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "RIFFLOOM_OWN_DISPLAY=${size}" TIMEOUT 300
+                                              FAIL_REGULAR_EXPRESSION "Running 0 tests")
+endfunction()
+
+# The standalone window on the display, read back from the screen, so that no other test's window
+# shows in the pictures. The window draws its own title bar, so none needs a window manager.
+foreach(size 1920x1200 1366x768)
+    riffloom_add_own_display_test("StandaloneWindowOnScreen.OnItsOwnDisplay.${size}" riffloom2_tests
+                                  "StandaloneWindowOnScreen.*" ${size})
+endforeach()
+
+# Real pop-up menus close when the process loses the keyboard focus, which other tests' windows on
+# a shared display take. The editing session's seeds run one a server, in parallel.
+riffloom_add_own_display_test("MenuTracker.OnItsOwnDisplay" mirel_lib_tests "MenuTracker.*" 1920x1080)
+riffloom_add_own_display_test("ProductEditor.AMenuChoiceAcrossAKeyswitch.OnItsOwnDisplay" riffloom2_tests
+                              "ProductEditor.AMenuChoiceAcrossAKeyswitch*" 1920x1080)
+foreach(seed RANGE 9)
+    riffloom_add_own_display_test("EditingSession.OnItsOwnDisplay.${seed}" riffloom2_tests
+                                  "Seeds/EditingSession.*/${seed}" 1920x1080)
 endforeach()
 
 include(cmake/IntegrationTests.cmake)

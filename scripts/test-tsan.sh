@@ -23,6 +23,9 @@ cmake --build "$build" --target mirel_lib_tests tarnwick_module_tests riffloom2_
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 cd "$build"
-xvfb-run -a ./mirel_lib_tests "$@"
-xvfb-run -a ./tarnwick_module_tests "$@"
-xvfb-run -a ./riffloom2_tests "$@"
+# Each suite runs alone on an X server of its own, so the tests that open real menus run too.
+export RIFFLOOM_OWN_DISPLAY=1920x1080
+screen=(-s "-screen 0 ${RIFFLOOM_OWN_DISPLAY}x24")
+xvfb-run -a "${screen[@]}" ./mirel_lib_tests "$@"
+xvfb-run -a "${screen[@]}" ./tarnwick_module_tests "$@"
+xvfb-run -a "${screen[@]}" ./riffloom2_tests "$@"

@@ -6,6 +6,14 @@
 
 namespace riffloom::test
 {
+/** Whether this process has an X server of its own: the test list starts one for each run of the
+    tests that open real menus, since on a display shared with other tests their windows take the
+    focus, and the framework then closes this process's menus. */
+inline bool hasDisplayOfItsOwn()
+{
+    return juce::SystemStats::getEnvironmentVariable ("RIFFLOOM_OWN_DISPLAY", {}).isNotEmpty();
+}
+
 /** A small window of the test process on the display that holds the keyboard focus, as the window
     the user works in does: the framework closes the menus of a process that has none. Keep one
     while menus are open. Message thread only. */

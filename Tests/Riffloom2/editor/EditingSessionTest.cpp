@@ -2797,14 +2797,17 @@ int environmentCount (const char* name, int fallback)
 }
 } // namespace
 
-// CI runs 10 seeds of 1000 gestures each; RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_GESTURES
-// run more, or longer, sessions by hand.
+// CI runs 10 seeds of 1000 gestures each, each on an X server of its own (the session opens real
+// menus); RIFFLOOM_SESSION_SEEDS and RIFFLOOM_SESSION_GESTURES run more, or longer, sessions by hand.
 class EditingSession : public ::testing::TestWithParam<int>
 {
 };
 
 TEST_P (EditingSession, EveryGestureKeepsWhatTheUserMadeAndUndoReturnsToTheStart)
 {
+    if (!hasDisplayOfItsOwn())
+        GTEST_SKIP() << "opens real menus: needs an X server of its own (RIFFLOOM_OWN_DISPLAY)";
+
     runSession (GetParam(), environmentCount ("RIFFLOOM_SESSION_GESTURES", 1000));
 }
 

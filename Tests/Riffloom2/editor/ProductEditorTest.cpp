@@ -1596,6 +1596,9 @@ std::vector<RightClickMenu> rightClickMenus()
 
 TEST (ProductEditor, AMenuChoiceAcrossAKeyswitchActsOnThePhraseTheMenuWasOpenedOn)
 {
+    if (!hasDisplayOfItsOwn())
+        GTEST_SKIP() << "opens real menus: needs an X server of its own (RIFFLOOM_OWN_DISPLAY)";
+
     const FocusedWindow focus;
 
     // The keyswitch and the tick come while the menu is open, or after the choice, before the

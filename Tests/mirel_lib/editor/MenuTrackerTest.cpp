@@ -9,6 +9,9 @@ using namespace riffloom::test;
 // also one that never opens.
 TEST (MenuTracker, AMenuIsUnderWayUntilItsChoiceIsCarriedOutAndNoLongerOnceItEnds)
 {
+    if (!hasDisplayOfItsOwn())
+        GTEST_SKIP() << "opens real menus: needs an X server of its own (RIFFLOOM_OWN_DISPLAY)";
+
     const FocusedWindow focus;
     mirel::MenuTracker menus;
     std::vector<int> results;
