@@ -560,6 +560,10 @@ TEST (HostThreads, AProgramChangeOnTheAudioThreadIsLoadedByAnotherThread)
 
     instance.block();
     ASSERT_GT (blocksUntilLoaded, 0) << "loaded at a later block";
+    // Each block sleeps a millisecond: well before the loader's own look once a second, the
+    // request woke it.
+    EXPECT_LT (blocksUntilLoaded, tarnwick::ProgramLoadThread::recheckMilliseconds / 2)
+        << "the request did not wake the loader";
     EXPECT_EQ (instance.get (ids::randomVelocity), 12.0f);
     EXPECT_EQ (instance.get (ids::swingAmount), 0.0f) << "a preset load keeps the swing";
     EXPECT_EQ (instance.host.controllerParameters.at ((size_t)instance.host.randomVelocityIndex),
